@@ -1,5 +1,5 @@
 #pragma once
-// AES-ECB with PKCS#7 padding (16- or 32-byte keys), MD5 and Base64, on OpenSSL.
+// AES-ECB with PKCS#7 padding (16-, 24- or 32-byte keys), MD5 and Base64, on OpenSSL.
 // Failures are values: none, never an exception or a crash.
 
 #include <optional>
@@ -16,7 +16,8 @@ std::optional<std::string> AesEcbDecrypt(std::string_view key, std::string_view 
 std::string Md5Hex(std::string_view data);
 // Standard alphabet, with padding, no line breaks.
 std::string Base64Encode(std::string_view data);
-// Strict standard Base64 (padding required); none for any other text.
+// Strict standard Base64 (padding required, canonical zero pad bits, no white space); none
+// for any other text.
 std::optional<std::string> Base64Decode(std::string_view text);
 
 }  // namespace quox::crypto

@@ -32,10 +32,18 @@ struct DateTime {
     int64_t Ticks = 0;
 
     // Builds a moment from calendar parts; out-of-range parts are a programmer error.
-    static DateTime From(int year, int month, int day, int hour = 0, int minute = 0,
-                         int second = 0, int millisecond = 0);
-    // Parses "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss"; none for anything else.
+    static DateTime From(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                         int millisecond = 0);
+    // Parses "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" (exact digit counts, a real calendar day);
+    // none for anything else.
     static std::optional<DateTime> Parse(std::string_view text);
+    // True for a leap year of the proleptic Gregorian calendar.
+    static bool IsLeapYear(int year);
+    // Days of month (1-12) in year: 28 to 31.
+    static int DaysInMonth(int year, int month);
+    // True when the parts name a moment of years 1-9999.
+    static bool IsValid(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                        int millisecond = 0);
 
     int Year() const;
     int Month() const;

@@ -17,6 +17,25 @@ struct Vec2 {
     bool operator==(const Vec2&) const = default;
     float Length() const { return std::sqrt(x * x + y * y); }
     static float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
+    // This vector turned counter-clockwise by degrees (exact for multiples of 90).
+    Vec2 Rotated(float degrees) const {
+        if (degrees == 0) {
+            return *this;
+        }
+        const float turns = degrees / 90.0f;
+        if (turns == std::floor(turns)) {
+            switch (((static_cast<int>(turns) % 4) + 4) % 4) {
+                case 1: return {-y, x};
+                case 2: return {-x, -y};
+                case 3: return {y, -x};
+                default: return *this;
+            }
+        }
+        const float r = degrees * 3.14159265358979f / 180.0f;
+        const float c = std::cos(r);
+        const float s = std::sin(r);
+        return {x * c - y * s, x * s + y * c};
+    }
 };
 
 // Axis-aligned rectangle: centre and size.
@@ -30,6 +49,14 @@ struct Rect {
     bool Contains(Vec2 p) const {
         return p.x >= Left() && p.x <= Right() && p.y >= Bottom() && p.y <= Top();
     }
+};
+
+// Space kept free inside a layout rectangle, per side.
+struct Padding {
+    float left = 0;
+    float right = 0;
+    float top = 0;
+    float bottom = 0;
 };
 
 struct Color {

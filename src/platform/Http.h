@@ -12,19 +12,19 @@
 namespace quox {
 
 struct HttpRequest {
-    enum class Method { Get, Post };
+    enum class Method { Get = 0, Post = 1 };
     Method method = Method::Get;
     std::string url;
-    std::string body;                           // raw body for POST
+    std::string body;                            // raw body for POST
     std::map<std::string, std::string> headers;  // sent as given
-    int timeoutSeconds = 10;                    // whole seconds; 0 = no limit
+    int timeoutSeconds = 10;                     // whole seconds; 0 = no limit
 };
 
 struct HttpResponse {
     enum class Result {
-        Success,         // a reply with a 2xx status
-        ProtocolError,   // a reply with a status outside 2xx
-        ConnectionError  // no reply: refused, unreachable, timed out, TLS failure
+        Success = 0,         // a reply with a 2xx status
+        ProtocolError = 1,   // a reply with a status outside 2xx
+        ConnectionError = 2  // no reply: refused, unreachable, timed out, TLS failure
     };
     Result result = Result::ConnectionError;
     int status = 0;     // HTTP status code, 0 when there was no reply
@@ -47,7 +47,9 @@ public:
     virtual int InFlight() const = 0;
 };
 
-// libcurl multi interface; TLS peers are verified.
+// libcurl multi interface; TLS peers and host names are verified; http and https only.
+// Destroying the client abandons the requests in flight: their callbacks never run.
+// A callback must not destroy the client that runs it.
 std::unique_ptr<IHttpClient> MakeCurlHttpClient();
 
 // A scripted client for unit tests: requests are recorded, answers queued by URL.
@@ -57,13 +59,17 @@ public:
         HttpRequest request;
         HttpCallback done;
     };
+    // Records the request; it waits until a test answers it.
     void Send(HttpRequest request, HttpCallback done) override;
+    // Runs the callbacks of the requests answered before this call.
     void Poll() override;
-    int InFlight() const override { return static_cast<int>(_pending.size()); }
+    // Requests not yet answered plus answered ones whose callback has not run yet.
+    int InFlight() const override { return static_cast<int>(_pending.size() + _ready.size()); }
 
     // Answers the oldest pending request whose URL starts with prefix at the next Poll;
     // false when none is pending.
     bool Answer(const std::string& urlPrefix, HttpResponse response);
+    // Every request sent so far, oldest first.
     const std::vector<HttpRequest>& History() const { return _history; }
 
 private:

@@ -22,9 +22,14 @@ public:
     static void Error(std::string_view text);
     // Where lines go besides the capture; default writes to stderr. Pass nullptr for silence.
     static void SetSink(std::function<void(const LogLine&)> sink);
+    // Back to the default sink (stderr, "[info] text" / "[error] text").
+    static void ResetSink();
+
+private:
+    static void Write(LogLevel level, std::string_view text);
 };
 
-// Records every line logged while it lives (captures nest; the innermost sees all lines too).
+// Records every line logged while it lives (captures nest: every live capture sees each line).
 class LogCapture {
 public:
     LogCapture();

@@ -8,12 +8,15 @@
 
 namespace quox {
 
-enum class TextAlign { Left, Center, Right };
-enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+// Horizontal placement of a text in its rectangle (vertically it is centred).
+enum class TextAlign { Left = 0, Center = 1, Right = 2 };
+// How an image is cut by its fill amount: Horizontal keeps the left part, Vertical the
+// bottom part, Radial360 a clockwise sector from the top.
+enum class FillMethod { None = 0, Horizontal = 1, Vertical = 2, Radial360 = 3 };
 
 struct SpriteDraw {
     std::string sprite;  // sprite name; empty draws a plain rectangle in color
-    Rect rect;
+    Rect rect;           // world units, before rotation about its centre
     Color color;
     float rotation = 0;  // degrees
     bool grey = false;
@@ -33,9 +36,12 @@ struct TextDraw {
 class IRenderer {
 public:
     virtual ~IRenderer() = default;
+    // Draws a sprite (its colour multiplied by color), or a plain rectangle when unnamed.
     virtual void DrawSprite(const SpriteDraw& d) = 0;
+    // Draws one text inside rect (font size in world units).
     virtual void DrawText(const TextDraw& d) = 0;
-    // Limits drawing to a world rectangle until the matching PopClip.
+    // Limits drawing to a world rectangle (intersected with the current clip) until the
+    // matching PopClip.
     virtual void PushClip(const Rect& r) = 0;
     virtual void PopClip() = 0;
 };

@@ -1,0 +1,70 @@
+// quox: the desktop game in an SDL window.
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+#include "app/desktop/DesktopTestScene.h"
+#include "platform/Assets.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/World.h"
+#include "platform/sdl/SdlApp.h"
+
+namespace {
+
+// A positive whole-number setting, or none.
+std::optional<int> PositiveSetting(const char* key) {
+    auto text = quox::Settings::Get(key);
+    if (!text)
+        return std::nullopt;
+    try {
+        int v = std::stoi(*text);
+        if (v > 0)
+            return v;
+    } catch (const std::exception&) {
+    }
+    quox::Log::Error(std::string("setting ") + key + " is not a positive number: " + *text);
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Quox, the desktop game"};
+    std::string assets;
+    int frames = 0;
+    std::string screenshot;
+    bool skipBoot = false;
+    cli.add_option("--assets", assets, "folder of the game's assets")
+        ->check(CLI::ExistingDirectory);
+    cli.add_option("--frames", frames, "run this many frames, then exit")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--screenshot", screenshot, "write the last frame to this PNG file");
+    cli.add_flag("--skip-boot", skipBoot,
+                 "go straight to the main scene, without the boot sequence");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (!assets.empty())
+        quox::Assets::SetRoot(assets);
+
+    quox::SdlAppOptions options;
+    options.frames = frames;
+    options.screenshot = screenshot;
+    if (auto w = PositiveSetting("windowWidth"))
+        options.windowWidth = *w;
+    if (auto h = PositiveSetting("windowHeight"))
+        options.windowHeight = *h;
+
+    quox::World world;
+    world.RegisterScene(quox::DesktopTestScene::Name, quox::DesktopTestScene::Build);
+    // Until the game's scenes land there is no boot sequence to skip.
+    quox::Log::Info(std::string("opening the test scene") + (skipBoot ? " (boot skipped)" : ""));
+    world.LoadScene(quox::DesktopTestScene::Name);
+
+    quox::SdlApp app(options);
+    if (!app.Open())
+        return 1;
+    return app.Run(world);
+}

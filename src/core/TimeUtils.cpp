@@ -1,0 +1,37 @@
+#include "core/TimeUtils.h"
+
+#include "core/StringFormat.h"
+#include "platform/Clock.h"
+
+namespace quox {
+
+namespace {
+
+std::function<std::string(const std::string&)>& TextLookup() {
+    static std::function<std::string(const std::string&)> lookup;
+    return lookup;
+}
+
+}  // namespace
+
+bool TimeUtils::IsDailyFirst(int64_t ticks) {
+    return ticks < Clock::Now().Date().Ticks;
+}
+
+std::string TimeUtils::GetDayCountDownTime(int second) {
+    int hours = second / 3600;
+    int days = 0;
+    if (second >= 90000) {
+        days = second / 86400;
+        hours %= 24;
+    }
+    const std::string key = "qrmb_5";
+    const auto& lookup = TextLookup();
+    return Format(lookup ? lookup(key) : key, days, hours);
+}
+
+void TimeUtils::SetTextLookup(std::function<std::string(const std::string& key)> lookup) {
+    TextLookup() = std::move(lookup);
+}
+
+}  // namespace quox

@@ -1,0 +1,75 @@
+#include "platform/Settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Assets.h"
+#include "platform/Log.h"
+
+namespace quox {
+
+namespace {
+
+struct SettingsState {
+    std::mutex mutex;
+    bool loaded = false;
+    nlohmann::json values = nlohmann::json::object();
+};
+
+SettingsState& State() {
+    static SettingsState state;
+    return state;
+}
+
+// Merges the members of the object in file path into values; logs why when it cannot.
+void MergeFile(const std::string& path, nlohmann::json& values) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("settings file not found: " + path);
+        return;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        Log::Error("settings file is not a JSON object: " + path);
+        return;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        values[it.key()] = it.value();
+}
+
+}  // namespace
+
+std::optional<std::string> Settings::Get(std::string_view key) {
+    SettingsState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.loaded) {
+        state.loaded = true;
+        state.values = nlohmann::json::object();
+        MergeFile(Assets::PathOf("settings.json"), state.values);
+        if (const char* overridePath = std::getenv("QUOX_SETTINGS");
+            overridePath && *overridePath) {
+            MergeFile(overridePath, state.values);
+        }
+    }
+    auto found = state.values.find(key);
+    if (found == state.values.end() || found->is_null())
+        return std::nullopt;
+    if (found->is_string())
+        return found->get<std::string>();
+    return found->dump();
+}
+
+void Settings::Reload() {
+    SettingsState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.loaded = false;
+    state.values = nlohmann::json::object();
+}
+
+}  // namespace quox

@@ -1,0 +1,22 @@
+#pragma once
+// The implementer's settings: assets/settings.json, a flat JSON object (service addresses,
+// time-outs, cipher keys, font, window size). A second file named by the QUOX_SETTINGS
+// environment variable, when set, overrides it member by member. The code holds no value of
+// its own: what a setting says lives in the file.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quox {
+
+class Settings {
+public:
+    // The value of key: a string member as it is, any other member as its JSON text; none
+    // when neither file has the key (or a file cannot be read, which is logged once).
+    static std::optional<std::string> Get(std::string_view key);
+    // Forgets what was read; the next Get reads both files again.
+    static void Reload();
+};
+
+}  // namespace quox

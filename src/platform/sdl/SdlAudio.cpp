@@ -1,0 +1,421 @@
+#include "platform/sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <numbers>
+
+#include "platform/Log.h"
+
+namespace quox {
+
+namespace {
+
+enum class EWave { Sine = 0, Square = 1, Triangle = 2, Saw = 3 };
+
+// A mono sample buffer that notes and noise bursts are mixed into.
+class Synth {
+public:
+    Synth(int rate, float seconds)
+        : _rate(rate), _samples(static_cast<size_t>(std::lround(seconds * rate)), 0.0f) {}
+
+    // A note from start for length seconds, its pitch gliding from f0 to f1, with a linear
+    // attack and an exponential fade that reaches silence at its end.
+    void Tone(float start, float length, float f0, float f1, EWave wave, float amp,
+              float attack = 0.005f) {
+        const size_t first = Index(start);
+        const size_t count = Index(length);
+        double phase = 0;
+        for (size_t i = 0; i < count && first + i < _samples.size(); ++i) {
+            const float t = static_cast<float>(i) / _rate;
+            const float u = t / length;
+            const float f = f0 + (f1 - f0) * u;
+            phase += f / _rate;
+            const float envelope = std::min(1.0f, t / attack) * (1 - u) * std::exp(-3.0f * u);
+            _samples[first + i] += amp * envelope * Wave(wave, phase);
+        }
+    }
+
+    // A burst of white noise with the same envelope as Tone; seeded so clips are repeatable.
+    void Noise(float start, float length, float amp, uint32_t seed) {
+        const size_t first = Index(start);
+        const size_t count = Index(length);
+        uint32_t state = seed | 1u;
+        for (size_t i = 0; i < count && first + i < _samples.size(); ++i) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const float white = static_cast<float>(state) / 2147483648.0f - 1.0f;
+            const float u = static_cast<float>(i) / static_cast<float>(count);
+            _samples[first + i] += amp * (1 - u) * (1 - u) * white;
+        }
+    }
+
+    // The samples scaled so that the loudest one is peak, short fades at both ends against
+    // clicks.
+    std::vector<float> Finish(float peak = 0.8f) {
+        float loudest = 0;
+        for (float s : _samples) {
+            loudest = std::max(loudest, std::abs(s));
+        }
+        if (loudest > 0) {
+            for (float& s : _samples) {
+                s = s / loudest * peak;
+            }
+        }
+        const size_t fade = std::min(_samples.size() / 2, static_cast<size_t>(_rate / 500));
+        for (size_t i = 0; i < fade; ++i) {
+            const float g = static_cast<float>(i) / static_cast<float>(fade);
+            _samples[i] *= g;
+            _samples[_samples.size() - 1 - i] *= g;
+        }
+        return std::move(_samples);
+    }
+
+private:
+    size_t Index(float seconds) const {
+        return static_cast<size_t>(std::max(0L, std::lround(seconds * _rate)));
+    }
+    static float Wave(EWave wave, double phase) {
+        const double p = phase - std::floor(phase);
+        switch (wave) {
+            case EWave::Sine:
+                return static_cast<float>(std::sin(2 * std::numbers::pi * p));
+            case EWave::Square:
+                return p < 0.5 ? 0.6f : -0.6f;
+            case EWave::Triangle:
+                return static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
+            case EWave::Saw:
+                return static_cast<float>(2 * p - 1) * 0.7f;
+        }
+        return 0;
+    }
+
+    int _rate;
+    std::vector<float> _samples;
+};
+
+// Frequency of a note given in semitones from A4 (440 Hz).
+float Note(int semitonesFromA4) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f);
+}
+constexpr int C4 = -9, D4 = -7, E4 = -5, G4 = -2, A4 = 0, C5 = 3, D5 = 5, E5 = 7, G5 = 10, A5 = 12,
+              C6 = 15, E6 = 19, G6 = 22;
+
+// The looping music: four bars at 120 beats a minute (8 s), a pentatonic tune over a bass
+// line, every note fading out before the loop point.
+void Music(Synth& s) {
+    constexpr float eighth = 0.25f;
+    const int tune[32] = {E5, G5, A5, G5, E5, D5, C5, D5, E5, G5, A5, C6, A5, G5, E5, G5,
+                          A5, G5, E5, D5, C5, D5, E5, C5, D5, E5, G5, E5, D5, C5, D5, C5};
+    for (int i = 0; i < 32; ++i) {
+        const float f = Note(tune[i]);
+        s.Tone(i * eighth, eighth * 0.95f, f, f, EWave::Triangle, 0.5f, 0.01f);
+    }
+    const int bass[8] = {C4 - 12, C4 - 12, A4 - 24, A4 - 24, D4 - 12, G4 - 24, C4 - 12, C4 - 12};
+    for (int bar = 0; bar < 4; ++bar) {
+        for (int beat = 0; beat < 4; ++beat) {
+            const float f = Note(bass[bar * 2 + beat / 2]);
+            s.Tone((bar * 4 + beat) * 2 * eighth, 2 * eighth * 0.9f, f, f, EWave::Sine, 0.45f,
+                   0.01f);
+        }
+    }
+}
+
+// The effect recipes by clip name.
+const std::map<std::string_view, std::function<void(Synth&)>>& Recipes() {
+    static const std::map<std::string_view, std::function<void(Synth&)>> recipes = {
+        {"click",
+         [](Synth& s) {
+             s.Tone(0, 0.06f, 1800, 1200, EWave::Square, 0.6f, 0.001f);
+             s.Noise(0, 0.02f, 0.3f, 11);
+         }},
+        {"warning",
+         [](Synth& s) {
+             s.Tone(0, 0.18f, 880, 880, EWave::Square, 0.6f);
+             s.Tone(0.24f, 0.18f, 880, 880, EWave::Square, 0.6f);
+         }},
+        {"get",
+         [](Synth& s) {
+             s.Tone(0, 0.12f, Note(C6), Note(C6), EWave::Sine, 0.7f);
+             s.Tone(0.1f, 0.12f, Note(E6), Note(E6), EWave::Sine, 0.7f);
+             s.Tone(0.2f, 0.15f, Note(G6), Note(G6), EWave::Sine, 0.7f);
+         }},
+        {"success",
+         [](Synth& s) {
+             const int notes[4] = {C5, E5, G5, C6};
+             for (int i = 0; i < 4; ++i) {
+                 const float len = i == 3 ? 0.35f : 0.15f;
+                 s.Tone(i * 0.15f, len, Note(notes[i]), Note(notes[i]), EWave::Triangle, 0.7f);
+             }
+         }},
+        {"fail",
+         [](Synth& s) {
+             const int notes[3] = {G4, E4, C4};
+             for (int i = 0; i < 3; ++i) {
+                 s.Tone(i * 0.25f, i == 2 ? 0.3f : 0.25f, Note(notes[i]), Note(notes[i]) * 0.97f,
+                        EWave::Saw, 0.6f);
+             }
+         }},
+        {"levelup",
+         [](Synth& s) {
+             const int notes[6] = {C5, E5, G5, C6, E6, G6};
+             for (int i = 0; i < 6; ++i) {
+                 s.Tone(i * 0.1f, i == 5 ? 0.4f : 0.12f, Note(notes[i]), Note(notes[i]),
+                        EWave::Square, 0.45f);
+             }
+         }},
+        {"skill", [](Synth& s) { s.Tone(0, 0.5f, 300, 1500, EWave::Sine, 0.8f, 0.02f); }},
+        {"sunflower",
+         [](Synth& s) {
+             s.Tone(0, 0.1f, 600, 900, EWave::Sine, 0.8f);
+             s.Tone(0.1f, 0.15f, 1200, 1200, EWave::Sine, 0.6f);
+         }},
+        {"money",
+         [](Synth& s) {
+             s.Tone(0, 0.08f, 988, 988, EWave::Square, 0.5f);
+             s.Tone(0.08f, 0.32f, 1319, 1319, EWave::Square, 0.5f);
+         }},
+        {"sell", [](Synth& s) { s.Tone(0, 0.3f, 1000, 500, EWave::Triangle, 0.8f); }},
+        {"merge",
+         [](Synth& s) {
+             s.Tone(0, 0.2f, 400, 1200, EWave::Sine, 0.8f);
+             s.Tone(0.18f, 0.17f, 1600, 1600, EWave::Triangle, 0.5f);
+         }},
+        {"alarm",
+         [](Synth& s) {
+             for (int i = 0; i < 6; ++i) {
+                 const float f = i % 2 == 0 ? 660.0f : 880.0f;
+                 s.Tone(i * 0.15f, 0.14f, f, f, EWave::Square, 0.5f);
+             }
+         }},
+        {"turntable",
+         [](Synth& s) {
+             // Ticks that slow down like a wheel coming to rest.
+             float t = 0;
+             float gap = 0.05f;
+             for (uint32_t i = 0; t < 1.95f; ++i) {
+                 s.Noise(t, 0.015f, 0.5f, 100 + i);
+                 s.Tone(t, 0.03f, 2000, 1800, EWave::Square, 0.3f, 0.001f);
+                 t += gap;
+                 gap *= 1.09f;
+             }
+         }},
+        {"lose",
+         [](Synth& s) {
+             s.Tone(0, 0.4f, Note(G4), Note(G4) * 0.95f, EWave::Saw, 0.6f);
+             s.Tone(0.4f, 0.8f, Note(C4), Note(C4 - 12), EWave::Saw, 0.6f);
+         }},
+        {"attack",
+         [](Synth& s) {
+             s.Noise(0, 0.05f, 0.5f, 7);
+             s.Tone(0, 0.12f, 880, 220, EWave::Square, 0.5f, 0.001f);
+         }},
+        {"main", &Music},
+    };
+    return recipes;
+}
+
+// A short "pew" whose pitch follows the name, for clips the catalogue does not hold
+// (the heroes' attack voices).
+void MadeClip(Synth& s, std::string_view name) {
+    uint32_t hash = 2166136261u;
+    for (char c : name) {
+        hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    }
+    const float f = 300.0f + static_cast<float>(hash % 900);
+    s.Noise(0, 0.04f, 0.4f, hash);
+    s.Tone(0, kMadeClipSeconds, f * 2, f, EWave::Square, 0.5f, 0.001f);
+}
+
+float CatalogueSeconds(std::string_view name) {
+    for (const AudioClipInfo& info : kGameAudioClips) {
+        if (info.name == name) {
+            return info.seconds;
+        }
+    }
+    return kMadeClipSeconds;
+}
+
+}  // namespace
+
+struct SdlAudio::Impl {
+    struct Clip {
+        std::vector<int16_t> pcm;  // interleaved, in the device's format
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    bool open = false;
+    int rate = 0;
+    int channels = 0;
+    int sources = 0;
+    std::vector<std::string> order;
+    std::map<std::string, Clip, std::less<>> clips;
+    SilentAudio silent;  // stands in when no device could be opened
+
+    bool Open() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::Error(std::string("audio: no sound device, playing silence: ") + SDL_GetError());
+            return false;
+        }
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            Log::Error(std::string("audio: no sound device, playing silence: ") + Mix_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS ||
+            channels < 1) {
+            Log::Error("audio: unusable sound format, playing silence");
+            Mix_CloseAudio();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        Mix_AllocateChannels(0);
+        return true;
+    }
+
+    bool Make(std::string_view name) {
+        std::vector<float> mono = Synthesise(name, rate);
+        Clip clip;
+        clip.pcm.reserve(mono.size() * channels);
+        for (float s : mono) {
+            const auto v = static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767));
+            clip.pcm.insert(clip.pcm.end(), static_cast<size_t>(channels), v);
+        }
+        clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm.data()),
+                                       static_cast<Uint32>(clip.pcm.size() * sizeof(int16_t)));
+        if (clip.chunk == nullptr) {
+            Log::Error("audio: clip " + std::string(name) +
+                       " could not be made: " + Mix_GetError());
+            return false;
+        }
+        order.emplace_back(name);
+        clips.emplace(std::string(name), std::move(clip));
+        return true;
+    }
+
+    bool Valid(AudioSourceId source) const { return source >= 0 && source < sources; }
+
+    ~Impl() {
+        if (!open) {
+            return;
+        }
+        Mix_HaltChannel(-1);
+        for (auto& [name, clip] : clips) {
+            Mix_FreeChunk(clip.chunk);
+        }
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+};
+
+SdlAudio::SdlAudio() : _impl(std::make_unique<Impl>()) {
+    _impl->open = _impl->Open();
+    if (!_impl->open) {
+        return;
+    }
+    for (const AudioClipInfo& info : kGameAudioClips) {
+        _impl->Make(info.name);
+    }
+}
+
+SdlAudio::~SdlAudio() = default;
+
+bool SdlAudio::IsOpen() const {
+    return _impl->open;
+}
+
+std::vector<float> SdlAudio::Synthesise(std::string_view name, int sampleRate) {
+    Synth synth(sampleRate, CatalogueSeconds(name));
+    const auto& recipes = Recipes();
+    auto found = recipes.find(name);
+    if (found != recipes.end()) {
+        found->second(synth);
+    } else {
+        MadeClip(synth, name);
+    }
+    return synth.Finish();
+}
+
+std::vector<std::string> SdlAudio::ClipNames() const {
+    return _impl->open ? _impl->order : _impl->silent.ClipNames();
+}
+
+bool SdlAudio::EnsureClip(const std::string& name) {
+    if (!_impl->open) {
+        return _impl->silent.EnsureClip(name);
+    }
+    if (name.empty()) {
+        return false;
+    }
+    return _impl->clips.contains(name) || _impl->Make(name);
+}
+
+AudioSourceId SdlAudio::AddSource() {
+    if (!_impl->open) {
+        return _impl->silent.AddSource();
+    }
+    const AudioSourceId id = _impl->sources++;
+    Mix_AllocateChannels(_impl->sources);
+    Mix_Volume(id, MIX_MAX_VOLUME);
+    return id;
+}
+
+void SdlAudio::Play(AudioSourceId source, const std::string& clip, float volume, bool loop) {
+    if (!_impl->open) {
+        _impl->silent.Play(source, clip, volume, loop);
+        return;
+    }
+    if (!_impl->Valid(source)) {
+        return;
+    }
+    SetVolume(source, volume);
+    Mix_HaltChannel(source);
+    auto found = _impl->clips.find(clip);
+    if (found == _impl->clips.end()) {
+        return;
+    }
+    Mix_PlayChannel(source, found->second.chunk, loop ? -1 : 0);
+}
+
+void SdlAudio::Stop(AudioSourceId source) {
+    if (!_impl->open) {
+        _impl->silent.Stop(source);
+        return;
+    }
+    if (_impl->Valid(source)) {
+        Mix_HaltChannel(source);
+    }
+}
+
+bool SdlAudio::IsPlaying(AudioSourceId source) const {
+    if (!_impl->open) {
+        return _impl->silent.IsPlaying(source);
+    }
+    return _impl->Valid(source) && Mix_Playing(source) != 0;
+}
+
+void SdlAudio::SetVolume(AudioSourceId source, float volume) {
+    if (!_impl->open) {
+        _impl->silent.SetVolume(source, volume);
+        return;
+    }
+    if (_impl->Valid(source)) {
+        Mix_Volume(source,
+                   static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    }
+}
+
+void SdlAudio::Advance(float dt) {
+    if (!_impl->open) {
+        _impl->silent.Advance(dt);
+    }
+}
+
+}  // namespace quox

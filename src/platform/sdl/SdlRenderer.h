@@ -1,0 +1,59 @@
+#pragma once
+// The IRenderer of the SDL backend: world rectangles through a ScreenCamera onto an
+// SDL_Renderer, sprites painted by a SpritePainter, text by a TextPainter, clips as a
+// stack of pixel rectangles (each inside the one below it).
+//
+// Radial fills start at the top and run clockwise; horizontal fills grow from the left
+// and vertical fills from the bottom. Rotation is counter-clockwise about the rectangle's
+// centre, like the node's.
+
+#include <vector>
+
+#include "platform/Renderer.h"
+#include "platform/sdl/ScreenCamera.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace quox {
+
+class SpritePainter;
+class TextPainter;
+
+class SdlRenderer final : public IRenderer {
+public:
+    // Draws onto renderer with the given painters (all borrowed).
+    SdlRenderer(SDL_Renderer* renderer, SpritePainter& sprites, TextPainter& texts);
+
+    void SetCamera(const ScreenCamera& camera) { _camera = camera; }
+    const ScreenCamera& Camera() const { return _camera; }
+    // Starts a frame: clears to background, drops any clip left over, ticks the caches.
+    void BeginFrame(Color background = Color::Black());
+
+    void DrawSprite(const SpriteDraw& d) override;
+    void DrawText(const TextDraw& d) override;
+    void PushClip(const Rect& r) override;
+    // Ends the innermost clip (a pop without a push is logged and ignored).
+    void PopClip() override;
+    // Number of clips in force.
+    size_t ClipDepth() const { return _clips.size(); }
+
+private:
+    struct PixelClip {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    void ApplyClip();
+    bool ClippedAway() const {
+        return !_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0);
+    }
+    void DrawPlain(const SpriteDraw& d, float x, float y, float w, float h);
+    void DrawRadial(const SpriteDraw& d, SDL_Texture* texture, float x, float y, float w, float h);
+
+    SDL_Renderer* _renderer;
+    SpritePainter& _sprites;
+    TextPainter& _texts;
+    ScreenCamera _camera;
+    std::vector<PixelClip> _clips;
+};
+
+}  // namespace quox

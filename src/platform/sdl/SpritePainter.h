@@ -1,0 +1,53 @@
+#pragma once
+// Sprites painted from their names. A family painter is chosen by the longest matching name
+// prefix (case-insensitive); other names get the generic panel. Textures are made on first
+// use per name, grey look and size bucket, and cached; the cache drops textures that have
+// not been used for a while once it grows large.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/sdl/RgbaImage.h"
+#include "platform/sdl/SpriteFamilies.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace quox {
+
+class SpritePainter {
+public:
+    // Paints for renderer (borrowed; must outlive the painter). The built-in families are in.
+    explicit SpritePainter(SDL_Renderer* renderer);
+    ~SpritePainter();
+    SpritePainter(const SpritePainter&) = delete;
+    SpritePainter& operator=(const SpritePainter&) = delete;
+
+    // Adds (or replaces) the painter of names that start with prefix.
+    void AddFamily(std::string prefix, SpriteFamilyPainter painter);
+    // The prefix of the family that paints name; empty for the generic painter.
+    std::string FamilyOf(std::string_view name) const;
+    // The picture of name at width × height pixels, desaturated when grey. The empty name
+    // is plain white. Deterministic: the same arguments give the same pixels.
+    RgbaImage Paint(std::string_view name, int width, int height, bool grey) const;
+
+    // The texture of name to draw at about width × height pixels (painted at the size
+    // bucket that holds it); none when SDL cannot make it.
+    SDL_Texture* Texture(const std::string& name, int width, int height, bool grey);
+    // Marks a new frame; may release textures unused for many frames.
+    void BeginFrame();
+    // Number of cached textures.
+    size_t CachedCount() const;
+
+    // The size a texture for a draw of `pixels` is painted at (grows in steps of 1/8 of
+    // the power of two below it, so small size changes reuse a texture).
+    static int Bucket(int pixels);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace quox

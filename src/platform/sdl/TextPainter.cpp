@@ -1,0 +1,217 @@
+#include "platform/sdl/TextPainter.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Settings.h"
+
+namespace quox {
+
+namespace {
+
+constexpr const char* kDebianFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr int kMaxPixelSize = 400;
+constexpr size_t kCacheSoftLimit = 256;
+constexpr uint64_t kIdleFrames = 120;
+
+struct FontCloser {
+    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+};
+struct TextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+struct CachedText {
+    std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+    int width = 0;
+    int height = 0;
+    uint64_t lastUsed = 0;
+};
+
+// Number of UTF-8 code points of each line of text.
+std::vector<int> LineLengths(const std::string& text) {
+    std::vector<int> lines{0};
+    for (unsigned char ch : text) {
+        if (ch == '\n') {
+            lines.push_back(0);
+        } else if ((ch & 0xC0) != 0x80) {
+            ++lines.back();
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+struct TextPainter::Impl {
+    SDL_Renderer* renderer = nullptr;
+    std::string fontPath;
+    bool ttfReady = false;
+    bool tried = false;
+    bool available = false;
+    std::map<std::pair<int, bool>, std::unique_ptr<TTF_Font, FontCloser>> fonts;
+    std::unordered_map<std::string, CachedText> cache;
+    uint64_t frame = 0;
+
+    TTF_Font* Font(int pixelSize, bool bold) {
+        auto key = std::make_pair(pixelSize, bold);
+        auto found = fonts.find(key);
+        if (found != fonts.end())
+            return found->second.get();
+        TTF_Font* font = TTF_OpenFontIndex(fontPath.c_str(), pixelSize, 0);
+        if (font == nullptr)
+            return nullptr;
+        if (bold)
+            TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+        fonts[key].reset(font);
+        return font;
+    }
+
+    // Hollow boxes in place of characters, laid out like the text would be.
+    void DrawBoxes(const TextDraw& d, const SDL_FRect& area, int pixelSize) {
+        auto lines = LineLengths(d.text);
+        float advance = pixelSize * 0.8f;
+        float lineHeight = pixelSize * 1.2f;
+        float top = area.y + (area.h - lineHeight * static_cast<float>(lines.size())) / 2;
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, d.color.r, d.color.g, d.color.b, d.color.a);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            float width = advance * static_cast<float>(lines[i]);
+            float x = area.x;
+            if (d.align == TextAlign::Center)
+                x += (area.w - width) / 2;
+            if (d.align == TextAlign::Right)
+                x += area.w - width;
+            float y = top + lineHeight * static_cast<float>(i) + pixelSize * 0.2f;
+            for (int c = 0; c < lines[i]; ++c) {
+                SDL_FRect box{x + advance * static_cast<float>(c) + pixelSize * 0.1f, y,
+                              pixelSize * 0.6f, pixelSize * 0.8f};
+                SDL_RenderDrawRectF(renderer, &box);
+            }
+        }
+    }
+};
+
+std::string TextPainter::DefaultFontPath() {
+    const char* env = std::getenv("QUOX_FONT");
+    if (env != nullptr && env[0] != '\0')
+        return env;
+    if (auto setting = Settings::Get("font"); setting && !setting->empty())
+        return *setting;
+    return kDebianFont;
+}
+
+TextPainter::TextPainter(SDL_Renderer* renderer, std::string fontPath)
+    : _impl(std::make_unique<Impl>()) {
+    _impl->renderer = renderer;
+    _impl->fontPath = fontPath.empty() ? DefaultFontPath() : std::move(fontPath);
+    _impl->ttfReady = TTF_Init() == 0;
+    if (!_impl->ttfReady)
+        Log::Error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+}
+
+TextPainter::~TextPainter() {
+    _impl->cache.clear();
+    _impl->fonts.clear();
+    if (_impl->ttfReady)
+        TTF_Quit();
+}
+
+const std::string& TextPainter::FontPath() const {
+    return _impl->fontPath;
+}
+
+bool TextPainter::FontAvailable() {
+    if (_impl->tried)
+        return _impl->available;
+    _impl->tried = true;
+    _impl->available = _impl->ttfReady && _impl->Font(28, false) != nullptr;
+    if (!_impl->available) {
+        Log::Error("font not found: " + _impl->fontPath + " (" + TTF_GetError() +
+                   "); text is drawn as boxes");
+    }
+    return _impl->available;
+}
+
+void TextPainter::Draw(const TextDraw& d, const ScreenCamera& camera) {
+    if (d.text.empty() || d.color.a == 0 || d.fontSize <= 0)
+        return;
+    int pixelSize =
+        std::clamp(static_cast<int>(std::lround(d.fontSize * camera.scale)), 1, kMaxPixelSize);
+    Vec2 topLeft = camera.ToScreen({d.rect.Left(), d.rect.Top()});
+    SDL_FRect area{topLeft.x, topLeft.y, std::max(0.0f, d.rect.size.x * camera.scale),
+                   std::max(0.0f, d.rect.size.y * camera.scale)};
+    if (!FontAvailable()) {
+        _impl->DrawBoxes(d, area, pixelSize);
+        return;
+    }
+    int wrap = static_cast<int>(std::lround(area.w));
+    std::string key = d.text + '\x1f' + std::to_string(pixelSize) + (d.bold ? "b" : "r") +
+                      std::to_string(wrap) + static_cast<char>('0' + static_cast<int>(d.align));
+    auto found = _impl->cache.find(key);
+    if (found == _impl->cache.end()) {
+        TTF_Font* font = _impl->Font(pixelSize, d.bold);
+        if (font == nullptr)
+            return;
+        int wrapAlign = d.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                        : d.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                      : TTF_WRAPPED_ALIGN_CENTER;
+        TTF_SetFontWrappedAlign(font, wrapAlign);
+        SDL_Surface* surface =
+            TTF_RenderUTF8_Blended_Wrapped(font, d.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                           static_cast<Uint32>(std::max(wrap, 0)));
+        if (surface == nullptr)
+            return;  // nothing visible (only spaces) or a bad UTF-8 text
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(_impl->renderer, surface);
+        CachedText entry;
+        entry.width = surface->w;
+        entry.height = surface->h;
+        SDL_FreeSurface(surface);
+        if (texture == nullptr)
+            return;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        entry.texture.reset(texture);
+        found = _impl->cache.emplace(key, std::move(entry)).first;
+    }
+    CachedText& text = found->second;
+    text.lastUsed = _impl->frame;
+    float x = area.x;
+    if (d.align == TextAlign::Center)
+        x += (area.w - static_cast<float>(text.width)) / 2;
+    if (d.align == TextAlign::Right)
+        x += area.w - static_cast<float>(text.width);
+    float y = area.y + (area.h - static_cast<float>(text.height)) / 2;
+    // Whole pixels keep the glyphs sharp.
+    SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), text.width,
+                 text.height};
+    SDL_SetTextureColorMod(text.texture.get(), d.color.r, d.color.g, d.color.b);
+    SDL_SetTextureAlphaMod(text.texture.get(), d.color.a);
+    SDL_RenderCopy(_impl->renderer, text.texture.get(), nullptr, &dst);
+}
+
+void TextPainter::BeginFrame() {
+    ++_impl->frame;
+    auto& cache = _impl->cache;
+    if (cache.size() <= kCacheSoftLimit)
+        return;
+    uint64_t now = _impl->frame;
+    std::erase_if(cache, [now](const auto& e) { return e.second.lastUsed + kIdleFrames < now; });
+    if (cache.size() > 2 * kCacheSoftLimit) {
+        std::erase_if(cache, [now](const auto& e) { return e.second.lastUsed + 1 < now; });
+    }
+}
+
+size_t TextPainter::CachedCount() const {
+    return _impl->cache.size();
+}
+
+}  // namespace quox

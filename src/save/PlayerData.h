@@ -1,0 +1,149 @@
+#pragma once
+// The saved record of one player: levels, experience, money, energy, ad counters, online
+// time, the records of every feature, and the economy operations that change them. The
+// data manager owns the one live record; nothing else keeps a copy.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/DateTime.h"
+#include "platform/JsonRecord.h"
+#include "save/EGetMoneyType.h"
+#include "save/ELevelUpExpType.h"
+#include "save/JsonOptional.h"
+#include "save/LevelUpRewardData.h"
+#include "save/PackageData.h"
+#include "save/RedPocketRecord.h"
+#include "save/RouletteData.h"
+#include "save/SevenGoalData.h"
+#include "save/SignData.h"
+#include "save/TaskData.h"
+#include "save/TechonologyData.h"
+#include "save/WinPhoneData.h"
+#include "save/WithDrawData.h"
+
+namespace quox {
+
+struct HeroConfig;
+
+struct PlayerData {
+    // Ad coins for withdrawals that videos can earn in one day.
+    static constexpr int MaxDailyAdCoin = 50;
+
+    bool IsNewPlayer = false;
+    int PlayerLevel = 0;
+    int Level = 0;  // highest hero level reached on the board
+    int GameLevel = 0;
+    int Exp = 0;
+    std::string Id;
+    std::string NickName;
+    std::string HeadName;
+    int64_t Money = 0;  // 1/10000 yuan
+    int Energy = 0;
+    float TodayOnlineTime = 0;
+    float TotalOnlineTime = 0;
+    std::string LoginDateTime;  // first start of the current day, "yyyy-MM-dd HH:mm:ss"
+    int TodayEnergyCount = 0;
+    float DailyFLBtnCountDown = 0;
+    std::vector<WithDrawVideoData> WithDrawVideoDataList;
+    SevenGoalData SevenGoalDatas;
+    quox::TaskData TaskData;
+    quox::RouletteData RouletteData;
+    quox::OnlineRewardData OnlineRewardData;
+    quox::LevelUpRewardData LevelUpRewardData;
+    quox::LevelRewardData LevelRewardData;
+    std::vector<PackageData> ItemDatas;
+    quox::SignData SignData;
+    quox::WithDrawData WithDrawData;
+    quox::WinPhoneData WinPhoneData;
+    int WinPhoneTurnCount = 0;
+    TechonologyData TechData;
+    bool InGuide = false;
+    int GuideStep = 0;
+    std::string GUID;
+    bool BindWeChat = false;
+    int TotalADCount = 0;
+    int DailyAdCoin = 0;
+    std::optional<std::string> OpenId;
+    std::optional<std::string> UserId;
+    int64_t EndTime = 0;  // local ticks of the last save
+    int PigLevel = 0;
+    int PigExp = 0;
+    int AdCoin = 0;   // ad coins for withdrawals (server-synced)
+    int AdConut = 0;  // ad coins for the piggy bank
+    int FlyRedPocketDailyCount = 0;
+    float FlyRedPocketTime = 0;
+    std::vector<int> BossRedPocketList;
+    std::vector<RedPocketRecord> RedRecordList;
+    std::vector<std::string> AddressList;  // name, phone, address
+
+    // A new player's record (reported to the host with its GUID).
+    static PlayerData CreatePlayerData();
+
+    // The start-of-run refresh: event day, goal table, history trim, sign-in cycle; on the
+    // first start of a day also the daily counters.
+    void DailyRefresh();
+    // Per-frame clocks: online times, fly-in red-packet timer, sign-in online time and the
+    // daily-benefit cool-down.
+    void UpdateTime(float deltaTime);
+
+    // Adds money (a negative amount changes nothing) with its history line and counters,
+    // and reports it to the host; the new Money.
+    int64_t AddMoney(int64_t addMoney, EGetMoneyType type);
+    // Takes money without any check or history line; the new Money.
+    int64_t UseMoney(int64_t useMoney);
+    // Takes a yuan amount (a withdrawal) with its history line; the new Money as float.
+    float UseMoney(float useMoney, EGetMoneyType type);
+
+    // Adds experience and climbs the level table (the top level keeps collecting); the new
+    // Exp. A non-positive amount changes nothing.
+    int AddExp(int exp);
+    // Adds the experience of a source (setting "LevelUpExp_" + its number; a missing setting
+    // adds nothing, logged).
+    void AddExp(ELevelUpExpType expType);
+    // Progress in the current level, Exp / the level's LevelUpExp.
+    float GetExpRatio() const;
+
+    // Adds positive energy, no cap; the new Energy.
+    int AddEnergy(int num);
+    // Takes positive energy, no floor; the new Energy.
+    int UseEnergy(int num);
+
+    // One finished reward video: ad coins (at most 50 a day for withdrawals), counters,
+    // the video task and its experience.
+    void AddAdCount();
+    // Adds to the piggy-bank ad coins and saves.
+    void ChangeAdCoin(int adCoin);
+    // The reward of a won level, called after GameLevel was raised: a boss amount when the
+    // level closed a stage of 5, else maybe a level money pop-up.
+    void AddBossRedPocket();
+
+    // The hero's level is reached on the board.
+    bool IsUnLockHero(const HeroConfig& hero) const;
+    // LoginDateTime as a moment; year 1 when it cannot be read.
+    DateTime getLoginDataTime() const;
+    // Writes LoginDateTime.
+    void setLoginDataTime(DateTime time);
+    // The piggy bank can be fed.
+    bool HasRedPoint_Pig() const;
+    // [stage, place in the stage] of a battle level: 1 → [1, 1], 5 → [1, 5], 6 → [2, 1].
+    static std::array<int, 2> GetGameLevelStage(int level);
+    // The Level table id used for the reward of the level won just before gameLevel: the won
+    // level, with levels above 50 reusing rows 11–50.
+    static int GetLevelRowId(int gameLevel);
+    // Some goal of that seven-day event day is ready to claim.
+    bool ShowSevenDayRedPoint(int day);
+};
+QUOX_RECORD(PlayerData, IsNewPlayer, PlayerLevel, Level, GameLevel, Exp, Id, NickName, HeadName,
+            Money, Energy, TodayOnlineTime, TotalOnlineTime, LoginDateTime, TodayEnergyCount,
+            DailyFLBtnCountDown, WithDrawVideoDataList, SevenGoalDatas, TaskData, RouletteData,
+            OnlineRewardData, LevelUpRewardData, LevelRewardData, ItemDatas, SignData,
+            WithDrawData, WinPhoneData, WinPhoneTurnCount, TechData, InGuide, GuideStep, GUID,
+            BindWeChat, TotalADCount, DailyAdCoin, OpenId, UserId, EndTime, PigLevel, PigExp,
+            AdCoin, AdConut, FlyRedPocketDailyCount, FlyRedPocketTime, BossRedPocketList,
+            RedRecordList, AddressList)
+
+}  // namespace quox

@@ -1,0 +1,35 @@
+#pragma once
+// The seven-day goal table: goals by day and type.
+
+#include "platform/JsonRecord.h"
+#include "tables/TableClass.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quox {
+
+// One seven-day goal.
+struct SevenGoalConfig {
+    int day = 0;
+    int type = 0;
+    std::string desc;
+    std::string icon;
+    int maxProgress = 0;
+    int score = 0;
+    int rewardtype = 0;
+    std::string rewardName;
+    int money = 0;
+};
+QUOX_RECORD(SevenGoalConfig, day, type, desc, icon, maxProgress, score, rewardtype, rewardName,
+            money)
+
+// The SevenGoal table (asset "SevenGoal").
+class SevenGoalTbl : public TableClass<SevenGoalConfig> {
+public:
+    // The asset whose text holds this table.
+    static constexpr std::string_view AssetName = "SevenGoal";
+};
+
+}  // namespace quox

@@ -1,0 +1,752 @@
+#include "tables/TableChecker.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "platform/JsonRecord.h"
+#include "tables/ByteReader.h"
+#include "tables/LanguageKeys.h"
+#include "tables/TableManager.h"
+#include "tables/TableSchema.h"
+
+namespace quox {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Settings the game reads: key, kind, whether the code gives a default.
+struct SettingKey {
+    std::string_view key;
+    EFieldKind kind;
+    bool hasDefault;
+};
+
+constexpr SettingKey kSettings[] = {
+    {"ADCD", EFieldKind::Int32, true},
+    {"AdFeedAdDelaySeconds", EFieldKind::Float, true},
+    {"AdGetMoneyLimit", EFieldKind::Int32, true},
+    {"bossMoneyMin", EFieldKind::Int32, true},
+    {"bossMoneyMax", EFieldKind::Int32, true},
+    {"CreateEnergyTime", EFieldKind::Int32, false},
+    {"EnergyDailyCount", EFieldKind::Int32, true},
+    {"EnergyDailyFLAchieveBtnCD", EFieldKind::Int32, true},
+    {"EnergyFSADPro", EFieldKind::Float, false},
+    {"FeedAdDelaySeconds", EFieldKind::Float, true},
+    {"FlyRedPocketCD", EFieldKind::Int32, true},
+    {"FlyRedPocketDailyCount", EFieldKind::Int32, true},
+    {"FlyRedPocketMoneyMin", EFieldKind::Int32, true},
+    {"FlyRedPocketMoneyMax", EFieldKind::Int32, true},
+    {"FreeEnergy", EFieldKind::Int32, false},
+    {"gameLevelUpMoneyMin", EFieldKind::Int32, true},
+    {"gameLevelUpMoneyMax", EFieldKind::Int32, true},
+    {"GuideMaxLevel", EFieldKind::Int32, false},
+    {"GuideStopSeconds", EFieldKind::Int32, false},
+    {"LevelRewardCoe", EFieldKind::Float, false},
+    {"LevelRewardMax", EFieldKind::Int64, false},
+    {"LevelUpExp_1", EFieldKind::Int32, false},
+    {"LevelUpExp_2", EFieldKind::Int32, false},
+    {"LevelUpExp_3", EFieldKind::Int32, false},
+    {"LevelUpExp_4", EFieldKind::Int32, false},
+    {"LevelUpExp_5", EFieldKind::Int32, false},
+    {"LevelUpExp_6", EFieldKind::Int32, false},
+    {"LevelUpExp_7", EFieldKind::Int32, false},
+    {"MaxEnergy", EFieldKind::Int32, false},
+    {"MaxLevelEnergy", EFieldKind::Int32, false},
+    {"MaxLv", EFieldKind::Int32, true},
+    {"maxScale", EFieldKind::Float, false},
+    {"minScale", EFieldKind::Float, false},
+    {"MergeEnergy", EFieldKind::Int32, false},
+    {"NewPlayerEnergy", EFieldKind::Int32, true},
+    {"PackageMoneyTimeMin", EFieldKind::Int32, false},
+    {"PackageMoneyTimeMax", EFieldKind::Int32, false},
+    {"RecommendationLimitLevel", EFieldKind::Int32, false},
+    {"RedBagLessMin", EFieldKind::Int32, false},
+    {"RedBagLessMax", EFieldKind::Int32, false},
+    {"RedBagMoreMin", EFieldKind::Int32, false},
+    {"RedBagMoreMax", EFieldKind::Int32, false},
+    {"RewardEnergLevel", EFieldKind::Int32, false},
+    {"RewardViewInteractionAdDelaySeconds", EFieldKind::Float, true},
+    {"RewardViewInteractionAdPro", EFieldKind::Float, true},
+    {"RouletteAdCountList", EFieldKind::String, true},
+    {"RouletteCount", EFieldKind::Int32, true},
+};
+
+// The fields that identify a record of a table (duplicates are reported).
+const std::map<std::string, std::vector<std::string>, std::less<>>& KeyFields() {
+    static const std::map<std::string, std::vector<std::string>, std::less<>> keys = {
+        {"Bonus", {"day"}},
+        {"Config", {"key"}},
+        {"Enemy", {"type"}},
+        {"Hero", {"Level"}},
+        {"LevelReward", {"Level"}},
+        {"LevelUp", {"Level"}},
+        {"LevelUpReward", {"Level"}},
+        {"OnlineReward", {"id"}},
+        {"PigLevel", {"level"}},
+        {"Robot", {"id"}},
+        {"Roulette", {"index"}},
+        {"SevenGoal", {"day", "type"}},
+        {"SevenGoalWithDrawItem", {"id"}},
+        {"Shop", {"TechID"}},
+        {"Sign", {"day"}},
+        {"SignOnlineReward", {"min"}},
+        {"Task", {"taskId"}},
+        {"Technology", {"TechID"}},
+        {"WinPhoneNoticeConfig", {"id"}},
+        {"WinPhoneRobotConfig", {"id"}},
+        {"WinPhoneTurntableRewards", {"round", "rewardIndex"}},
+        {"WithDraw", {"id"}},
+        {"WithDrawNewPlayer", {"id"}},
+        {"WithDrawVideo", {"id"}},
+    };
+    return keys;
+}
+
+// Tables whose rows are found by position: the field must count up from start by one.
+struct Numbering {
+    std::string_view field;
+    int64_t start;
+    std::optional<size_t> rows;  // the exact number of rows, when the game fixes it
+};
+
+const std::map<std::string, Numbering, std::less<>>& Numberings() {
+    static const std::map<std::string, Numbering, std::less<>> numberings = {
+        {"Hero", {"Level", 1, 72}},
+        {"LevelUp", {"Level", 1, std::nullopt}},
+        {"Technology", {"TechID", 1, std::nullopt}},
+        {"Shop", {"TechID", 1, std::nullopt}},
+        {"PigLevel", {"level", 1, std::nullopt}},
+        {"Sign", {"day", 1, std::nullopt}},
+        {"Bonus", {"day", 1, std::nullopt}},
+        {"Roulette", {"index", 0, 8}},
+    };
+    return numberings;
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::optional<int64_t> IntOf(const Json& record, std::string_view field) {
+    auto it = record.find(std::string(field));
+    if (it == record.end() || !it->is_number_integer())
+        return std::nullopt;
+    return it->get<int64_t>();
+}
+
+std::string TextOf(const Json& record, std::string_view field) {
+    auto it = record.find(std::string(field));
+    if (it == record.end() || !it->is_string())
+        return {};
+    return it->get<std::string>();
+}
+
+// "17" for numbers, the text itself for strings.
+std::string ValueText(const Json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+std::string KindOfValue(const Json& value) {
+    if (value.is_null())
+        return "null";
+    if (value.is_boolean())
+        return "bool";
+    if (value.is_string())
+        return "string";
+    if (value.is_number_float())
+        return "decimal number";
+    if (value.is_number())
+        return "integer";
+    if (value.is_array())
+        return "array";
+    return "object";
+}
+
+// Finds members that appear twice in one object (the parser keeps only one of them).
+class DuplicateFinder : public nlohmann::json_sax<nlohmann::json> {
+public:
+    struct Duplicate {
+        int64_t record;  // 0-based element of the top-level array, −1 outside
+        std::string member;
+    };
+    std::vector<Duplicate> duplicates;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        if (_depth == 1)
+            ++_record;
+        ++_depth;
+        _keys.emplace_back();
+        return true;
+    }
+    bool key(string_t& name) override {
+        if (!_keys.back().insert(name).second)
+            duplicates.push_back({_depth == 2 ? _record : -1, name});
+        return true;
+    }
+    bool end_object() override {
+        --_depth;
+        _keys.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        ++_depth;
+        return true;
+    }
+    bool end_array() override {
+        --_depth;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    int _depth = 0;
+    int64_t _record = -1;
+    std::vector<std::set<std::string>> _keys;
+};
+
+class Report {
+public:
+    explicit Report(std::vector<TableProblem>& problems, std::string file)
+        : _problems(problems), _file(std::move(file)) {}
+    void Add(std::string record, std::string message) {
+        _problems.push_back({_file, std::move(record), std::move(message)});
+    }
+
+private:
+    std::vector<TableProblem>& _problems;
+    std::string _file;
+};
+
+// "record 6 (Level 6)": the 1-based position and the identifying fields when readable.
+std::string RecordLabel(std::string_view assetName, const Json& record, size_t index) {
+    std::string label = "record " + std::to_string(index + 1);
+    auto keys = KeyFields().find(assetName);
+    if (keys == KeyFields().end() || !record.is_object())
+        return label;
+    std::string ids;
+    for (const std::string& field : keys->second) {
+        auto it = record.find(field);
+        if (it == record.end())
+            continue;
+        if (!ids.empty())
+            ids += ", ";
+        ids += field + " " + ValueText(*it);
+    }
+    return ids.empty() ? label : label + " (" + ids + ")";
+}
+
+void CheckMember(Report& report, const std::string& label, const FieldInfo& field,
+                 const Json& value) {
+    const std::string where = "member \"" + field.name + "\": ";
+    const std::string expected = "expected " + std::string(FieldKindName(field.kind));
+    if (value.is_null()) {
+        report.Add(label, where + "null (the game keeps the default)");
+        return;
+    }
+    switch (field.kind) {
+        case EFieldKind::Int32:
+        case EFieldKind::Int64: {
+            if (!value.is_number_integer()) {
+                report.Add(label,
+                           where + expected + ", found " + KindOfValue(value) + " " + value.dump());
+                return;
+            }
+            const bool wide = field.kind == EFieldKind::Int64;
+            if (value.is_number_unsigned() &&
+                value.get<uint64_t>() >
+                    static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+                report.Add(label, where + value.dump() + " does not fit a " +
+                                      std::string(FieldKindName(field.kind)));
+                return;
+            }
+            const int64_t number = value.get<int64_t>();
+            if (!wide && (number < std::numeric_limits<int32_t>::min() ||
+                          number > std::numeric_limits<int32_t>::max())) {
+                report.Add(label, where + value.dump() + " does not fit an int");
+            }
+            return;
+        }
+        case EFieldKind::Float:
+            if (!value.is_number()) {
+                report.Add(label,
+                           where + expected + ", found " + KindOfValue(value) + " " + value.dump());
+            }
+            return;
+        case EFieldKind::String:
+            if (!value.is_string()) {
+                report.Add(label,
+                           where + expected + ", found " + KindOfValue(value) + " " + value.dump());
+            }
+            return;
+        case EFieldKind::Bool:
+            if (!value.is_boolean()) {
+                report.Add(label,
+                           where + expected + ", found " + KindOfValue(value) + " " + value.dump());
+            }
+            return;
+    }
+}
+
+// Rules of single tables beyond the schema.
+void CheckTableRules(Report& report, std::string_view assetName, const Json& array) {
+    auto label = [&](size_t i) { return RecordLabel(assetName, array[i], i); };
+    auto keys = KeyFields().find(assetName);
+    if (keys != KeyFields().end()) {
+        std::map<std::string, size_t> seen;
+        for (size_t i = 0; i < array.size(); ++i) {
+            if (!array[i].is_object())
+                continue;
+            std::string id;
+            for (const std::string& field : keys->second) {
+                auto it = array[i].find(field);
+                id += (it == array[i].end() ? std::string("<missing>") : ValueText(*it)) + "\x1f";
+            }
+            auto [first, fresh] = seen.emplace(id, i);
+            if (!fresh) {
+                report.Add(label(i), "duplicate key: record " + std::to_string(first->second + 1) +
+                                         " has the same key");
+            }
+        }
+    }
+    auto numbering = Numberings().find(assetName);
+    if (numbering != Numberings().end()) {
+        const Numbering& rule = numbering->second;
+        if (rule.rows && array.size() != *rule.rows) {
+            report.Add("", "the table must have exactly " + std::to_string(*rule.rows) +
+                               " rows, it has " + std::to_string(array.size()));
+        }
+        for (size_t i = 0; i < array.size(); ++i) {
+            const int64_t want = rule.start + static_cast<int64_t>(i);
+            auto got = IntOf(array[i], rule.field);
+            if (!got || *got != want) {
+                report.Add(label(i), std::string(rule.field) + " must be " + std::to_string(want) +
+                                         " (rows are numbered " + std::to_string(rule.start) +
+                                         ", " + std::to_string(rule.start + 1) + ", … in order)");
+            }
+        }
+    }
+    for (size_t i = 0; i < array.size(); ++i) {
+        const Json& record = array[i];
+        if (!record.is_object())
+            continue;
+        auto atLeast = [&](std::string_view field, int64_t low) {
+            auto value = IntOf(record, field);
+            if (value && *value < low) {
+                report.Add(label(i),
+                           std::string(field) + " must be at least " + std::to_string(low));
+            }
+        };
+        auto ordered = [&](std::string_view low, std::string_view high) {
+            auto a = IntOf(record, low);
+            auto b = IntOf(record, high);
+            if (a && b && *a > *b) {
+                report.Add(label(i), std::string(low) + " is above " + std::string(high));
+            }
+        };
+        if (assetName == "Hero") {
+            ordered("BuyLevelMin", "BuyLevelMax");
+            ordered("MergeRedPocketMin", "MergeRedPocketMax");
+            ordered("MergeFlyRedPocketMin", "MergeFlyRedPocketMax");
+            atLeast("Attack", 1);
+        } else if (assetName == "Level") {
+            atLeast("wave", 1);
+            atLeast("num", 1);
+        } else if (assetName == "PigLevel") {
+            atLeast("needAdCoin", 1);
+        } else if (assetName == "WithDraw") {
+            auto id = IntOf(record, "id");
+            if (id && (*id < 1 || *id > 9))
+                report.Add(label(i), "id must be 1 to 9");
+            auto maxCount = IntOf(record, "maxCount");
+            const std::string prices = TextOf(record, "costAdCoin");
+            size_t count = 0;
+            bool numbers = true;
+            for (size_t start = 0;; ++count) {
+                const size_t comma = prices.find(',', start);
+                const std::string part = prices.substr(start, comma - start);
+                int value = 0;
+                auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+                if (ec != std::errc() || end != part.data() + part.size())
+                    numbers = false;
+                if (comma == std::string::npos) {
+                    ++count;
+                    break;
+                }
+                start = comma + 1;
+            }
+            if (!numbers)
+                report.Add(label(i), "costAdCoin \"" + prices + "\" is not a list of integers");
+            if (maxCount && *maxCount == -1 && count != 1) {
+                report.Add(label(i), "a one-time tier (maxCount -1) has one price");
+            } else if (maxCount && *maxCount > 0 && count != static_cast<size_t>(*maxCount)) {
+                report.Add(label(i), "costAdCoin must hold one price per allowed use (" +
+                                         std::to_string(*maxCount) + ")");
+            }
+        }
+    }
+}
+
+struct LoadedTable {
+    std::string file;
+    Json array;
+};
+
+void CheckCrossTables(std::vector<TableProblem>& problems,
+                      const std::map<std::string, LoadedTable, std::less<>>& tables) {
+    auto find = [&](std::string_view name) -> const LoadedTable* {
+        auto it = tables.find(name);
+        return it == tables.end() || !it->second.array.is_array() ? nullptr : &it->second;
+    };
+    std::set<int64_t> enemyTypes;
+    std::set<int64_t> heroLevels;
+    if (auto* enemy = find("Enemy")) {
+        for (const Json& r : enemy->array) {
+            if (auto t = IntOf(r, "type"))
+                enemyTypes.insert(*t);
+        }
+    }
+    if (auto* hero = find("Hero")) {
+        for (const Json& r : hero->array) {
+            if (auto l = IntOf(r, "Level"))
+                heroLevels.insert(*l);
+        }
+    }
+    if (auto* level = find("Level")) {
+        Report report(problems, level->file);
+        std::set<int64_t> ids;
+        for (size_t i = 0; i < level->array.size(); ++i) {
+            const Json& r = level->array[i];
+            const std::string label = "record " + std::to_string(i + 1) + " (id " +
+                                      (r.contains("id") ? ValueText(r["id"]) : "?") + ", wave " +
+                                      (r.contains("wave") ? ValueText(r["wave"]) : "?") + ")";
+            if (auto id = IntOf(r, "id"))
+                ids.insert(*id);
+            auto type = IntOf(r, "type");
+            if (type && !enemyTypes.contains(*type)) {
+                report.Add(label, "enemy type " + std::to_string(*type) + " has no row in Enemy");
+            }
+            auto enemyLevel = IntOf(r, "level");
+            if (enemyLevel && !heroLevels.contains(*enemyLevel)) {
+                report.Add(label,
+                           "enemy level " + std::to_string(*enemyLevel) +
+                               " has no hero row (enemy health comes from the hero of that level)");
+            }
+        }
+        for (int64_t id = 1; id <= 50; ++id) {
+            if (!ids.contains(id))
+                report.Add("", "battle level " + std::to_string(id) + " has no rows");
+        }
+    }
+    if (auto* task = find("Task")) {
+        Report report(problems, task->file);
+        std::set<std::string> ids;
+        for (const Json& r : task->array)
+            ids.insert(TextOf(r, "taskId"));
+        for (size_t i = 0; i < task->array.size(); ++i) {
+            const std::string pre = TextOf(task->array[i], "preTaskId");
+            if (!pre.empty() && !ids.contains(pre)) {
+                report.Add(RecordLabel("Task", task->array[i], i),
+                           "preTaskId \"" + pre + "\" names no task");
+            }
+        }
+    }
+    if (auto* config = find("Config")) {
+        Report report(problems, config->file);
+        std::map<std::string, std::string> values;
+        for (const Json& r : config->array)
+            values.emplace(TextOf(r, "key"), TextOf(r, "value"));
+        for (const SettingKey& setting : kSettings) {
+            auto it = values.find(std::string(setting.key));
+            if (it == values.end()) {
+                if (!setting.hasDefault) {
+                    report.Add("key " + std::string(setting.key),
+                               "missing setting (the game has no default)");
+                }
+                continue;
+            }
+            const std::string& text = it->second;
+            bool ok = true;
+            const char* first = text.data();
+            const char* last = text.data() + text.size();
+            if (setting.kind == EFieldKind::Int32 || setting.kind == EFieldKind::Int64) {
+                int64_t number = 0;
+                auto [end, ec] = std::from_chars(first, last, number);
+                ok = ec == std::errc() && end == last && !text.empty() &&
+                     (setting.kind == EFieldKind::Int64 ||
+                      (number >= std::numeric_limits<int32_t>::min() &&
+                       number <= std::numeric_limits<int32_t>::max()));
+            } else if (setting.kind == EFieldKind::Float) {
+                float number = 0;
+                auto [end, ec] = std::from_chars(first, last, number);
+                ok = ec == std::errc() && end == last && !text.empty();
+            }
+            if (!ok) {
+                report.Add("key " + std::string(setting.key),
+                           "value \"" + text + "\" is not " +
+                               (setting.kind == EFieldKind::Float ? "a number" : "an integer"));
+            }
+        }
+    }
+}
+
+// Audit mode shows no money: its tables give audit money, energy or boxes instead.
+void CheckAuditTables(std::vector<TableProblem>& problems,
+                      const std::map<std::string, LoadedTable, std::less<>>& tables) {
+    struct MoneyField {
+        std::string_view table;
+        std::string_view field;
+        int64_t money;  // the value that means real money in that column
+    };
+    constexpr MoneyField kMoney[] = {
+        {"Sign", "rewardType", 1},        {"Roulette", "rewardType", 2},
+        {"Task", "rewardType", 1},        {"LevelUp", "LevelUpRewardType", 1},
+        {"LevelReward", "RewardType", 1}, {"Technology", "AwardType", 1},
+        {"SevenGoal", "rewardtype", 1},
+    };
+    for (const MoneyField& rule : kMoney) {
+        auto it = tables.find(rule.table);
+        if (it == tables.end() || !it->second.array.is_array())
+            continue;
+        Report report(problems, it->second.file);
+        const Json& array = it->second.array;
+        for (size_t i = 0; i < array.size(); ++i) {
+            auto value = IntOf(array[i], rule.field);
+            if (value && *value == rule.money) {
+                report.Add(RecordLabel(rule.table, array[i], i),
+                           std::string(rule.field) + " " + std::to_string(rule.money) +
+                               " pays money, which audit mode must not show");
+            }
+        }
+    }
+    auto misc = tables.find("WinPhoneMisc");
+    if (misc != tables.end() && misc->second.array.is_array() && !misc->second.array.empty()) {
+        const Json& first = misc->second.array[0];
+        if (first.contains("openFunction") && first["openFunction"] == true) {
+            Report(problems, misc->second.file)
+                .Add("record 1", "the phone lottery must stay closed in audit mode");
+        }
+    }
+}
+
+}  // namespace
+
+std::string TableProblem::ToString() const {
+    std::string text = file;
+    if (!record.empty())
+        text += ": " + record;
+    return text + ": " + message;
+}
+
+std::vector<TableProblem> TableChecker::CheckTableText(std::string_view file,
+                                                       std::string_view assetName,
+                                                       std::string_view text) {
+    std::vector<TableProblem> problems;
+    Report report(problems, std::string(file));
+    const TableSchema* schema = TableSchema::Find(assetName);
+    if (!schema) {
+        report.Add("", "no table class " + TableManager::GetTblClassName(assetName));
+        return problems;
+    }
+    DuplicateFinder finder;
+    Json array;
+    try {
+        nlohmann::json::sax_parse(text, &finder);
+        array = Json::parse(text);
+    } catch (const std::exception& e) {
+        report.Add("", std::string("not JSON: ") + e.what());
+        return problems;
+    }
+    for (const auto& duplicate : finder.duplicates) {
+        const std::string where =
+            duplicate.record >= 0 ? "record " + std::to_string(duplicate.record + 1) : "";
+        report.Add(where,
+                   "member \"" + duplicate.member + "\" appears twice (only one of them is read)");
+    }
+    if (!array.is_array()) {
+        report.Add("", "the table text is not a JSON array of records");
+        return problems;
+    }
+    const std::string recordClass = TableManager::GetTblConfigClassName(assetName);
+    for (size_t i = 0; i < array.size(); ++i) {
+        const Json& record = array[i];
+        const std::string label = RecordLabel(assetName, record, i);
+        if (!record.is_object()) {
+            report.Add(label, "not an object but " + KindOfValue(record));
+            continue;
+        }
+        for (const auto& [name, value] : record.items()) {
+            const FieldInfo* field = schema->Field(name);
+            if (!field) {
+                report.Add(label, "member \"" + name + "\" matches no field of " + recordClass +
+                                      " (the game ignores it)");
+                continue;
+            }
+            CheckMember(report, label, *field, value);
+        }
+    }
+    TableManager::EParseError error = TableManager::EParseError::None;
+    std::string detail;
+    if (!TableManager::ParseTable(assetName, text, &error, &detail)) {
+        report.Add("", "the game does not load it: 获取表格出错，生成的json有误 " +
+                           std::string(assetName) + " (" + detail + ")");
+    }
+    CheckTableRules(report, assetName, array);
+    return problems;
+}
+
+std::vector<TableProblem> TableChecker::CheckLanguageText(std::string_view file,
+                                                          std::string_view text, bool audit) {
+    std::vector<TableProblem> problems;
+    Report report(problems, std::string(file));
+    const auto dictionary = ByteReader(text).ReadDictionary();
+    for (std::string_view key : LanguageKeys::All()) {
+        auto it = dictionary.find(std::string(key));
+        if (it == dictionary.end() || it->second.empty()) {
+            report.Add("key " + std::string(key), "missing (the game would show the key itself)");
+            continue;
+        }
+        if (key.starts_with("redRecord_")) {
+            const size_t comma = it->second.find(',');
+            if (comma == std::string::npos || comma + 1 >= it->second.size() ||
+                it->second.find(',', comma + 1) != std::string::npos) {
+                report.Add("key " + std::string(key),
+                           "must be \"name,icon sprite\" (two comma fields)");
+            }
+        }
+    }
+    if (audit) {
+        constexpr std::string_view kMoneyWords[] = {"提现", "现金", "红包", "人民币", "微信", "元"};
+        for (const auto& [key, value] : dictionary) {
+            for (std::string_view word : kMoneyWords) {
+                if (value.find(word) != std::string::npos) {
+                    report.Add("key " + key,
+                               "audit text uses the money word \"" + std::string(word) + "\"");
+                }
+            }
+        }
+    }
+    return problems;
+}
+
+std::vector<TableProblem> TableChecker::CheckFolder(const std::string& dir) {
+    std::vector<TableProblem> problems;
+    fs::path folder = fs::path(dir).lexically_normal();
+    if (folder.filename().empty())
+        folder = folder.parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        problems.push_back({dir, "", "not a folder"});
+        return problems;
+    }
+    const bool audit = folder.filename().string().ends_with("_Audit");
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (entry.is_regular_file() && !entry.path().filename().string().starts_with('.')) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+
+    std::map<std::string, LoadedTable, std::less<>> tables;
+    for (const fs::path& path : files) {
+        const std::string file = path.filename().string();
+        const std::string asset = path.stem().string();
+        const bool isText = asset == "Text" || asset == "Text_Audit";
+        if (isText && !audit)
+            continue;
+        Report report(problems, file);
+        if (isText || path.extension() != ".json") {
+            report.Add("",
+                       "not a table, but the game tries every file of this folder as one "
+                       "(获取表格出错，请检查是否有该表格" +
+                           TableManager::GetTblClassName(asset) + " ,并生成了相关的类)");
+            continue;
+        }
+        if (!TableSchema::Find(asset)) {
+            const TableSchema* near = nullptr;
+            for (const TableSchema& schema : TableSchema::All()) {
+                if (Lower(schema.assetName) == Lower(asset))
+                    near = &schema;
+            }
+            if (near) {
+                report.Add("", "name differs in case from " + near->assetName +
+                                   ".json: the game registers it as " +
+                                   TableManager::GetTblClassName(asset) + " and finds no " +
+                                   TableManager::GetTblClassName(near->assetName));
+            } else {
+                report.Add("", "no table class " + TableManager::GetTblClassName(asset) +
+                                   " (获取表格出错，请检查是否有该表格" +
+                                   TableManager::GetTblClassName(asset) + " ,并生成了相关的类)");
+            }
+            continue;
+        }
+        auto text = ReadFile(path);
+        if (!text) {
+            report.Add("", "cannot be read");
+            continue;
+        }
+        auto found = CheckTableText(file, asset, *text);
+        problems.insert(problems.end(), found.begin(), found.end());
+        LoadedTable loaded{file, Json()};
+        try {
+            loaded.array = Json::parse(*text);
+        } catch (const std::exception&) {
+        }
+        tables.emplace(asset, std::move(loaded));
+    }
+    for (const TableSchema& schema : TableSchema::All()) {
+        if (!tables.contains(schema.assetName)) {
+            problems.push_back({schema.assetName + ".json", "",
+                                "missing: the game would have no " +
+                                    TableManager::GetTblClassName(schema.assetName)});
+        }
+    }
+    CheckCrossTables(problems, tables);
+    if (audit)
+        CheckAuditTables(problems, tables);
+
+    for (std::string_view name : {"Text", "Text_Audit"}) {
+        const std::string file = std::string(name) + ".txt";
+        fs::path path = folder / file;
+        if (!fs::exists(path, ec))
+            path = folder.parent_path() / "Config" / file;
+        auto text = ReadFile(path);
+        if (!text) {
+            problems.push_back(
+                {file, "", "missing (looked in " + folder.string() + " and its Config folder)"});
+            continue;
+        }
+        auto found = CheckLanguageText(file, *text, name == "Text_Audit");
+        problems.insert(problems.end(), found.begin(), found.end());
+    }
+    return problems;
+}
+
+}  // namespace quox

@@ -1,0 +1,33 @@
+#pragma once
+// A full-screen input blocker, shown while a reward video is requested so that a second
+// ad button cannot be pressed.
+
+#include "core/SingletonBehaviour.h"
+
+namespace quox {
+
+class Image;
+
+class Mask : public SingletonBehaviour<Mask> {
+public:
+    static constexpr const char* TypeName = "Mask";
+
+    // Builds the hidden blocker image (it swallows presses and drags).
+    Mask();
+
+    // The full-screen image.
+    Image* MaskImage = nullptr;
+
+    // Shows the blocker.
+    void ShowMask();
+    // Hides the blocker.
+    void HideMask();
+    // True while the blocker is shown.
+    bool Showing() const;
+
+protected:
+    // Registers the service and hides the blocker.
+    void OnCreate() override;
+};
+
+}  // namespace quox

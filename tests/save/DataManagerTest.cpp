@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include "SaveTestSupport.h"
+#include "platform/JsonRecord.h"
+
+namespace quox::save_test {
+
+namespace {
+
+// A store whose writes can be refused on demand.
+class RefusingStore final : public IKeyValueStore {
+public:
+    bool refuse = false;
+    std::optional<std::string> GetString(std::string_view key) override { return _inner.GetString(key); }
+    std::optional<int> GetInt(std::string_view key) override { return _inner.GetInt(key); }
+    bool SetString(std::string_view key, std::string_view value) override {
+        return !refuse && _inner.SetString(key, value);
+    }
+    bool SetInt(std::string_view key, int value) override { return !refuse && _inner.SetInt(key, value); }
+    bool HasKey(std::string_view key) override { return _inner.HasKey(key); }
+    bool DeleteKey(std::string_view key) override { return !refuse && _inner.DeleteKey(key); }
+    std::vector<std::string> Keys() override { return _inner.Keys(); }
+
+private:
+    MemoryStore _inner;
+};
+
+// The error line of a failed load, as the boot logs it.
+bool HasLoadError(const LogCapture& log, const std::string& record) {
+    const std::string prefix = "get error while load " + record + " : ";
+    for (const LogLine& line : log.Lines()) {
+        if (line.level == LogLevel::Error && line.text.starts_with(prefix) &&
+            line.text.find(" \n ") != std::string::npos && line.text.ends_with(" "))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+using DataManagerTest = SaveFixture;
+
+TEST_F(DataManagerTest, FirstRunCreatesRefreshesAndSavesBothRecords) {
+    int robotRuns = 0;
+    hooks.robotTaskInit = [&] { ++robotRuns; };
+    DataManager& manager = Manager();
+    EXPECT_EQ(manager.PlayerData(), nullptr);
+    manager.Init();
+
+    ASSERT_NE(manager.PlayerData(), nullptr);
+    EXPECT_TRUE(manager.PlayerData()->IsNewPlayer);
+    const auto saved = FromJsonText<PlayerData>(Stored(manager, DataManager::PlayerKey));
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->IsNewPlayer);
+    EXPECT_EQ(saved->EndTime, clock.Now().Ticks);
+    EXPECT_EQ(saved->LoginDateTime, "2026-03-10 09:30:00");
+    const auto publicSaved = FromJsonText<PublicData>(Stored(manager, DataManager::PublicKey));
+    ASSERT_TRUE(publicSaved);
+    EXPECT_EQ(publicSaved->BonusRandomSeed, 2020);
+    EXPECT_TRUE(publicSaved->TimerMap.empty());
+    EXPECT_EQ(robotRuns, 1);
+    EXPECT_EQ(host.registered, std::vector<std::string>{saved->GUID});
+
+    // A second start of the same run reads the same record back, now as a returning player.
+    const std::string first = ToJsonText(*manager.PlayerData());
+    manager.Init();
+    EXPECT_FALSE(manager.PlayerData()->IsNewPlayer);
+    PlayerData again = *manager.PlayerData();
+    again.IsNewPlayer = true;
+    EXPECT_EQ(ToJsonText(again), first);
+    EXPECT_EQ(robotRuns, 2);
+    EXPECT_EQ(host.registered.size(), 1u);
+}
+
+TEST_F(DataManagerTest, OfflineEnergyIsAddedOnLoadAndCutToTheMaximum) {
+    SettingsTable({{"CreateEnergyTime", "300"}, {"MaxEnergy", "50"}});
+    struct Case {
+        int energy;
+        double secondsAway;
+        int expected;
+    };
+    const Case cases[] = {
+        {10, 3600, 22},   // 12 energy for an hour
+        {45, 3600, 50},   // reaches the maximum: cut to it
+        {50, 299, 50},    // less than one period: nothing
+        {80, 1, 50},      // above the maximum from rewards: cut on the next load
+        {80, -3600, 80},  // saved "in the future": nothing added, nothing cut
+        {10, 0.5, 10},    // not a whole second
+    };
+    DataManager& manager = Manager();
+    manager.Init();
+    for (const Case& c : cases) {
+        clock.Set(DateTime::From(2026, 3, 10, 12, 0, 0));
+        manager.PlayerData()->Energy = c.energy;
+        ASSERT_TRUE(manager.SavePlayerData());
+        clock.Set(clock.Now().AddSeconds(c.secondsAway));
+        manager.Init();
+        EXPECT_EQ(manager.PlayerData()->Energy, c.expected)
+            << c.energy << " energy, " << c.secondsAway << " s away";
+    }
+}
+
+TEST_F(DataManagerTest, MissingEnergySettingsSkipOnlyTheOfflineEnergy) {
+    DataManager& manager = Manager();
+    manager.Init();
+    manager.PlayerData()->Money = 12345;
+    manager.PlayerData()->Energy = 3;
+    manager.SavePlayerData();
+    clock.Advance(3600);
+    manager.Init();
+    EXPECT_EQ(manager.PlayerData()->Money, 12345);
+    EXPECT_EQ(manager.PlayerData()->Energy, 3);
+    EXPECT_FALSE(manager.PlayerData()->IsNewPlayer);
+    EXPECT_TRUE(log.Contains("offline energy skipped"));
+}
+
+TEST_F(DataManagerTest, UnreadableSaveIsKeptUnderABackupKeyBeforeAFreshRecordReplacesIt) {
+    DataManager& manager = Manager();
+    const std::string notBase64 = "this is not a save";
+    const std::string wrongCipher = "QUJDREVGR0hJSktMTU5PUA==";  // one block, bad padding
+    const std::string notJson = *manager.encrypt("{\"Money\": 5");
+    const std::string wrongType = *manager.encrypt("{\"Money\": \"lots\"}");
+    const std::string wrongPublicType = *manager.encrypt("{\"TimerMap\": 5}");
+    const std::string notObject = *manager.encrypt("[1,2,3]");
+    const std::pair<std::string, std::string> cases[] = {{notBase64, notBase64},
+                                                         {wrongCipher, wrongCipher},
+                                                         {notJson, notJson},
+                                                         {wrongType, wrongPublicType},
+                                                         {notObject, notObject}};
+    for (const auto& [bad, badPublic] : cases) {
+        store = MemoryStore();
+        log.Clear();
+        store.SetString(DataManager::PlayerKey, bad);
+        store.SetString(DataManager::PublicKey, badPublic);
+        manager.Init();
+
+        EXPECT_TRUE(HasLoadError(log, "playerdata")) << bad;
+        EXPECT_TRUE(HasLoadError(log, "publicdata")) << bad;
+        EXPECT_EQ(store.GetString("Player_Quox.bad.20260310-093000"), bad);
+        EXPECT_EQ(store.GetString("Public_Quox.bad.20260310-093000"), badPublic);
+        // The fresh records are in place and saved.
+        ASSERT_TRUE(manager.PlayerData());
+        EXPECT_TRUE(manager.PlayerData()->IsNewPlayer);
+        const auto saved = FromJsonText<PlayerData>(Stored(manager, DataManager::PlayerKey));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->GUID, manager.PlayerData()->GUID);
+        EXPECT_TRUE(FromJsonText<PublicData>(Stored(manager, DataManager::PublicKey)));
+    }
+
+    // A second bad save in the same second keeps the first backup too.
+    store.SetString(DataManager::PlayerKey, notBase64 + " again");
+    manager.Init();
+    EXPECT_EQ(store.GetString("Player_Quox.bad.20260310-093000"), notObject);
+    EXPECT_EQ(store.GetString("Player_Quox.bad.20260310-093000-2"), notBase64 + " again");
+}
+
+TEST_F(DataManagerTest, AFailedSaveIsLoggedAndTheStoreKeepsItsValue) {
+    RefusingStore refusing;
+    DataManager& manager = Manager(&refusing);
+    manager.Init();
+    const std::optional<std::string> before = refusing.GetString(DataManager::PlayerKey);
+    ASSERT_TRUE(before);
+    manager.PlayerData()->Money = 999;
+    refusing.refuse = true;
+    EXPECT_FALSE(manager.SavePlayerData());
+    EXPECT_TRUE(log.Has("get error while save playerdata : the store refused the write \n "
+                        "IKeyValueStore.SetString "));
+    EXPECT_EQ(refusing.GetString(DataManager::PlayerKey), before);
+}
+
+TEST_F(DataManagerTest, FramesAdvanceTheClocksAndTheVideoCooldown) {
+    DataManager& manager = Manager();
+    manager.Init();
+    EXPECT_EQ(manager.ADCDTimes(), 0);  // a video may start at once
+    manager.ResetADCDTime();
+    EXPECT_EQ(manager.ADCDTimes(), 3);  // "ADCD" not in the settings
+    PlayerData& player = *manager.PlayerData();
+    player.DailyFLBtnCountDown = 0.25f;
+    for (int i = 0; i < 4; ++i)
+        world->Step(0.25f);
+    EXPECT_FLOAT_EQ(manager.ADCDTimes(), 2);
+    EXPECT_FLOAT_EQ(player.TodayOnlineTime, 1);
+    EXPECT_FLOAT_EQ(player.TotalOnlineTime, 1);
+    EXPECT_FLOAT_EQ(player.FlyRedPocketTime, 1);
+    EXPECT_FLOAT_EQ(player.OnlineRewardData.OnlineTime, 1);
+    EXPECT_FLOAT_EQ(player.SignData.OnlineTime, 1);
+    EXPECT_FLOAT_EQ(player.DailyFLBtnCountDown, 0);  // stops once it is not above 0
+
+    SettingsTable({{"ADCD", "5"}});
+    manager.ResetADCDTime();
+    EXPECT_EQ(manager.ADCDTimes(), 5);
+    for (int i = 0; i < 30; ++i)
+        world->Step(0.25f);
+    EXPECT_FLOAT_EQ(manager.ADCDTimes(), -2.5f);  // keeps falling; only its sign matters
+}
+
+TEST_F(DataManagerTest, VersionComesFromTheStoreElseFromTheHost) {
+    DataManager& manager = Manager();
+    EXPECT_EQ(manager.Version(), 7);
+    manager.SetVersion(12);
+    EXPECT_EQ(manager.Version(), 12);
+    EXPECT_EQ(store.GetInt(DataManager::VersionKey), 12);
+}
+
+TEST_F(DataManagerTest, SyncAdCountSetsTheCountersAndSaves) {
+    std::function<void(const std::string&)> reply;
+    hooks.requestSyncAdCount = [&](std::function<void(const std::string&)> onReply) {
+        reply = std::move(onReply);
+    };
+    DataManager& manager = Manager();
+    manager.Init();
+    manager.SyncAdCount(4, 21);
+    auto saved = FromJsonText<PlayerData>(Stored(manager, DataManager::PlayerKey));
+    EXPECT_EQ(saved->AdCoin, 4);
+    EXPECT_EQ(saved->TotalADCount, 21);
+
+    manager.SyncAdCount();
+    ASSERT_TRUE(reply);
+    reply("not json");  // failures are silent
+    EXPECT_EQ(manager.PlayerData()->AdCoin, 4);
+    reply(R"({"adCoin":9,"adCount":33})");
+    saved = FromJsonText<PlayerData>(Stored(manager, DataManager::PlayerKey));
+    EXPECT_EQ(saved->AdCoin, 9);
+    EXPECT_EQ(saved->TotalADCount, 33);
+
+    // An answer that arrives after the data manager is gone does nothing.
+    manager.SyncAdCount();
+    world.reset();
+    reply(R"({"adCoin":1,"adCount":1})");
+}
+
+}  // namespace quox::save_test

@@ -1,0 +1,139 @@
+// Sprites painted from names: stable pictures, the family chosen by prefix, the grey look,
+// hero emblems following the level, and the size buckets of the texture cache.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/sdl/SpritePainter.h"
+
+namespace quox {
+namespace {
+
+// Painting needs no renderer; only textures do.
+SpritePainter& Painter() {
+    static SpritePainter painter(nullptr);
+    return painter;
+}
+
+int OpaquePixels(const RgbaImage& img) {
+    int n = 0;
+    for (int y = 0; y < img.Height(); ++y)
+        for (int x = 0; x < img.Width(); ++x)
+            n += img.At(x, y).a > 128 ? 1 : 0;
+    return n;
+}
+
+TEST(SpritePainter, SameNameSamePixelsOtherNamesOtherPixels) {
+    SpritePainter other(nullptr);
+    for (std::string name : {"hero_3", "enemy_2", "boss_1", "ui_icon_hb_1", "box_1", "icon_head_4",
+                             "ui_btn_gksp", "ui_bg_main"}) {
+        RgbaImage a = Painter().Paint(name, 96, 80, false);
+        EXPECT_EQ(a.Bytes(), other.Paint(name, 96, 80, false).Bytes()) << name;
+        EXPECT_GT(OpaquePixels(a), 96 * 80 / 5) << name << " is nearly empty";
+    }
+    std::set<std::vector<uint8_t>> looks;
+    for (std::string name : {"hero_3", "hero_4", "enemy_2", "enemy_3", "ui_bg_main", "ui_bg_shop",
+                             "icon_head_1", "icon_head_2"}) {
+        looks.insert(Painter().Paint(name, 64, 64, false).Bytes());
+    }
+    EXPECT_EQ(looks.size(), 8u);
+}
+
+TEST(SpritePainter, FamilyIsTheLongestMatchingPrefixIgnoringCase) {
+    struct Case {
+        const char* name;
+        const char* family;
+    };
+    for (auto [name, family] :
+         {Case{"hero_12", "hero"}, Case{"Hero12", "hero"}, Case{"ui_icon_hb_1", "ui_icon_hb"},
+          Case{"ui_icon_hua_1", "ui_icon_hua"}, Case{"ui_icon_mf", "ui_icon_"},
+          Case{"icon_head_3", "icon_head_"}, Case{"ui_btn_gksp", "ui_btn_"},
+          Case{"btn_close", "btn_"}, Case{"Boss_2", "boss"}, Case{"enemy_5", "enemy"},
+          Case{"redPacket", "red"}, Case{"box_2", "box"}, Case{"ui_bg_main", ""}, Case{"", ""}}) {
+        EXPECT_EQ(Painter().FamilyOf(name), family) << name;
+    }
+}
+
+TEST(SpritePainter, AddedFamiliesPaintTheirNamesAndReplaceBuiltIns) {
+    SpritePainter painter(nullptr);
+    painter.AddFamily("cake", [](Canvas& c, std::string_view) {
+        c.Fill(RoundedBox(c.Center(), {c.Width() / 2.0f, c.Height() / 2.0f}, 0),
+               Color{1, 2, 3, 255});
+    });
+    RgbaImage cake = painter.Paint("cake_3", 8, 8, false);
+    EXPECT_EQ(cake.At(4, 4), (Color{1, 2, 3, 255}));
+    EXPECT_EQ(painter.FamilyOf("Cake_big"), "cake");
+    painter.AddFamily(
+        "hero", [](Canvas& c, std::string_view) { c.Fill(Circle(c.Center(), 1), Color::White()); });
+    EXPECT_NE(painter.Paint("hero_1", 32, 32, false).Bytes(),
+              Painter().Paint("hero_1", 32, 32, false).Bytes());
+}
+
+TEST(SpritePainter, GreyLookKeepsShapeAndDropsColour) {
+    for (std::string name : {"hero_9", "ui_btn_gksp", "ui_icon_hb_1", ""}) {
+        RgbaImage colour = Painter().Paint(name, 48, 48, false);
+        RgbaImage grey = Painter().Paint(name, 48, 48, true);
+        bool anyColour = false;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                Color c = colour.At(x, y), g = grey.At(x, y);
+                ASSERT_EQ(c.a, g.a) << name;
+                ASSERT_TRUE(g.r == g.g && g.g == g.b) << name << " at " << x << "," << y;
+                anyColour = anyColour || (c.a > 0 && (c.r != c.g || c.g != c.b));
+            }
+        EXPECT_EQ(anyColour, !name.empty()) << name;
+    }
+}
+
+// The hue-bearing average of the opaque pixels.
+Color AverageColour(const RgbaImage& img) {
+    long r = 0, g = 0, b = 0, n = 0;
+    for (int y = 0; y < img.Height(); ++y)
+        for (int x = 0; x < img.Width(); ++x) {
+            Color c = img.At(x, y);
+            if (c.a < 200)
+                continue;
+            r += c.r, g += c.g, b += c.b, ++n;
+        }
+    if (n == 0)
+        return Color::Clear();
+    return {static_cast<uint8_t>(r / n), static_cast<uint8_t>(g / n), static_cast<uint8_t>(b / n),
+            255};
+}
+
+TEST(SpritePainter, HeroShapeFollowsTheLevelInTierAndColourFollowsTheTier) {
+    // Levels 1 and 7 share a shape (a circle) but not a colour; 1 and 2 differ in shape.
+    RgbaImage one = Painter().Paint("hero_1", 64, 64, false);
+    RgbaImage two = Painter().Paint("hero_2", 64, 64, false);
+    RgbaImage seven = Painter().Paint("hero_7", 64, 64, false);
+    EXPECT_NEAR(OpaquePixels(one), OpaquePixels(seven), 40);
+    EXPECT_GT(std::abs(OpaquePixels(one) - OpaquePixels(two)), 200);
+    Color a = AverageColour(one), b = AverageColour(seven);
+    EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 60);
+}
+
+TEST(SpriteFamilies, NumberInNameIsTheLastRunOfDigits) {
+    EXPECT_EQ(NumberInName("hero_12", 0), 12);
+    EXPECT_EQ(NumberInName("icon_head_7", 0), 7);
+    EXPECT_EQ(NumberInName("a1b22c", 0), 22);
+    EXPECT_EQ(NumberInName("boss", 5), 5);
+    EXPECT_EQ(NumberInName("x99999999999", 0), 999999);  // long runs stay in range
+}
+
+TEST(SpritePainter, SizeBucketsHoldTheSizeWithinOneEighth) {
+    int previous = 0;
+    for (int px = 1; px <= 2048; ++px) {
+        int b = SpritePainter::Bucket(px);
+        ASSERT_GE(b, px);
+        ASSERT_LE(b, px + px / 8 + 1) << px;
+        ASSERT_GE(b, previous) << px;
+        previous = b;
+    }
+    EXPECT_EQ(SpritePainter::Bucket(101), SpritePainter::Bucket(103));
+    EXPECT_EQ(SpritePainter::Bucket(5000), 2048);
+}
+
+}  // namespace
+}  // namespace quox
