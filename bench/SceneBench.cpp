@@ -1,11 +1,13 @@
-// One frame of a busy scene: 2,000 nodes of mixed widgets nested four levels deep, every
-// node with an Update of its own, and 200 routines waiting (half on game time, half on a
-// condition). The goal for one Step is under 1% of a 60 fps frame (167 µs).
+// One frame of a busy scene: 2,000 nodes of mixed widgets nested three levels below the
+// scene root, every node with an Update of its own, and 200 routines waiting (half on game
+// time, half on a condition). The goal for one Step is under 1% of a 60 fps frame (167 µs).
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Widgets.h"
 #include "platform/World.h"
@@ -46,8 +48,8 @@ Routine Watcher(Node& node, const int& frame, int every) {
 }
 
 // 20 panels × (1 + 11 rows × (1 + 8 widgets)) = 2,000 nodes.
-void BuildScene(World& world, int& frame) {
-    int routines = 0;
+std::vector<std::pair<Node*, RoutineId>> BuildScene(World& world, int& frame) {
+    std::vector<std::pair<Node*, RoutineId>> routines;
     for (int p = 0; p < 20; ++p) {
         auto& panel = world.SceneRoot().Add<Busy<Layout>>("Panel" + std::to_string(p));
         panel.size = {700, 1200};
@@ -62,25 +64,40 @@ void BuildScene(World& world, int& frame) {
             row.Add<Busy<Slider>>("Progress").size = {200, 20};
             row.Add<Busy<InputField>>("Note").size = {200, 40};
             row.Add<Busy<Image>>("Badge").size = {20, 20};
-            if (routines < 200) {
-                row.StartRoutine(Ticker(row, 0.25f + 0.01f * static_cast<float>(routines % 7)));
-                row.StartRoutine(Watcher(*row.FindChild("Icon"), frame, 2 + routines % 5));
-                routines += 2;
+            if (routines.size() < 200) {
+                const int k = static_cast<int>(routines.size());
+                routines.emplace_back(&row, row.StartRoutine(Ticker(row, 0.25f + 0.01f * (k % 7))));
+                Node& icon = *row.FindChild("Icon");
+                routines.emplace_back(&icon, icon.StartRoutine(Watcher(icon, frame, 2 + k % 5)));
             }
         }
     }
+    return routines;
+}
+
+int CountNodes(const Node& node) {
+    int n = 1;
+    for (const auto& child : node.Children()) {
+        n += CountNodes(*child);
+    }
+    return n;
 }
 
 void BM_SceneStep(benchmark::State& state) {
     World world;
     int frame = 0;
-    BuildScene(world, frame);
+    const auto routines = BuildScene(world, frame);
     world.Step(1.0f / 60);  // starts every node
     for (auto _ : state) {
         ++frame;
         world.Step(1.0f / 60);
     }
-    state.counters["nodes"] = 2000;
+    int running = 0;
+    for (const auto& [node, id] : routines) {
+        running += node->IsRoutineRunning(id) ? 1 : 0;
+    }
+    state.counters["nodes"] = static_cast<double>(CountNodes(world.SceneRoot()) - 1);
+    state.counters["routines"] = running;
 }
 BENCHMARK(BM_SceneStep)->Unit(benchmark::kMicrosecond);
 

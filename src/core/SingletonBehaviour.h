@@ -101,7 +101,8 @@ protected:
     explicit SingletonBehaviour(Args&&... args) : Base(std::forward<Args>(args)...) {}
 
     // Registration: counts this object, logs a duplicate, and registers it unless another
-    // object already is. Derived services call it first from their own OnCreate.
+    // object already is; then the node base's own creation step (a screen's wiring).
+    // Derived services call it first from their own OnCreate.
     void OnCreate() override {
         if (!_counted) {
             _counted = true;
@@ -112,6 +113,7 @@ protected:
             s_instance = static_cast<T*>(this);
             s_registered = this;
         }
+        Base::OnCreate();
     }
 
     // Clears Instance, whether or not it was this object. Derived services call it first
@@ -123,6 +125,7 @@ protected:
         }
         s_instance = nullptr;
         s_registered = nullptr;
+        Base::OnDestroy();
     }
 
 private:

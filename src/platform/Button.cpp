@@ -7,7 +7,9 @@ Button::Button(std::string name, std::string sprite)
 
 Button::Button(const Button& other, CloneTag tag) : Selectable(other, tag) {}
 
-void Button::OnClick() { onClick.Invoke(); }
+void Button::OnClick() {
+    onClick.Invoke();
+}
 
 std::unique_ptr<Node> Button::CloneSelf() const {
     return std::make_unique<Button>(*this, CloneTag{});

@@ -25,10 +25,14 @@ struct Vec2 {
         const float turns = degrees / 90.0f;
         if (turns == std::floor(turns)) {
             switch (((static_cast<int>(turns) % 4) + 4) % 4) {
-                case 1: return {-y, x};
-                case 2: return {-x, -y};
-                case 3: return {y, -x};
-                default: return *this;
+                case 1:
+                    return {-y, x};
+                case 2:
+                    return {-x, -y};
+                case 3:
+                    return {y, -x};
+                default:
+                    return *this;
             }
         }
         const float r = degrees * 3.14159265358979f / 180.0f;

@@ -15,7 +15,9 @@ Image::Image(const Image& other, CloneTag tag)
       fillMethod(other.fillMethod),
       fillAmount(other.fillAmount) {}
 
-void Image::SetFillAmount(float amount) { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) {
+    fillAmount = std::clamp(amount, 0.0f, 1.0f);
+}
 
 SpriteDraw Image::MakeDraw() const {
     SpriteDraw d;

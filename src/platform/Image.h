@@ -15,11 +15,11 @@ public:
     explicit Image(std::string name = "Image", std::string sprite = "");
     Image(const Image& other, CloneTag tag);
 
-    std::string sprite;                   // sprite name; empty = plain rectangle
-    Color color = Color::White();         // tint (alpha 0 draws nothing)
-    bool grey = false;                    // the grey look of disabled widgets
+    std::string sprite;            // sprite name; empty = plain rectangle
+    Color color = Color::White();  // tint (alpha 0 draws nothing)
+    bool grey = false;             // the grey look of disabled widgets
     FillMethod fillMethod = FillMethod::None;
-    float fillAmount = 1;                 // 0..1, used with fillMethod
+    float fillAmount = 1;  // 0..1, used with fillMethod
 
     // Sets fillAmount clamped to 0..1.
     void SetFillAmount(float amount);

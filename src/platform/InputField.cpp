@@ -8,7 +8,9 @@ namespace quox {
 
 namespace {
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 size_t CodePoints(const std::string& s) {
     size_t n = 0;
@@ -112,9 +114,13 @@ void InputField::DeleteLast() {
     SetText(_text.substr(0, end), true);
 }
 
-void InputField::OnClick() { Focus(); }
+void InputField::OnClick() {
+    Focus();
+}
 
-void InputField::OnDisable() { EndEdit(); }
+void InputField::OnDisable() {
+    EndEdit();
+}
 
 void InputField::Draw(IRenderer& renderer) const {
     Image::Draw(renderer);

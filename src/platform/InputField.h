@@ -17,8 +17,8 @@ public:
     InputField(const InputField& other, CloneTag tag);
     ~InputField() override;
 
-    std::string placeholder;    // shown greyed while the text is empty
-    int characterLimit = 0;     // most characters (UTF-8 code points); 0 = no limit
+    std::string placeholder;  // shown greyed while the text is empty
+    int characterLimit = 0;   // most characters (UTF-8 code points); 0 = no limit
     int fontSize = 28;
     Color textColor = Color::Black();
     Color placeholderColor{128, 128, 128, 255};

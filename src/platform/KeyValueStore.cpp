@@ -220,15 +220,16 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int busy
         return refuse("the file holds another program's data");
     }
 
-    // WAL with synchronous=FULL: each commit is synced to the log before the write reports
-    // success, so a save that was reported done survives a power cut (NORMAL could lose the
-    // last commits). Saves are few and small, so the extra sync costs nothing that matters.
+    // WAL with synchronous=NORMAL: every commit is whole or absent after a crash or a kill of
+    // the game, and the file is never left half written; a power cut may lose the last few
+    // commits, never the file. The game saves on every merge, on the frame thread, so the
+    // disk sync of FULL (several milliseconds each) would stall frames.
     const std::optional<std::string> mode = QueryText(db.get(), "PRAGMA journal_mode=WAL");
     if (!mode || *mode != "wal") {
         Log::Error(fmt::format("SqliteStore: \"{}\" stays in journal mode {}: {}", path,
                                mode ? *mode : std::string("?"), sqlite3_errmsg(db.get())));
     }
-    if (!QueryText(db.get(), "PRAGMA synchronous=FULL") || !QueryText(db.get(), kCreateTable)) {
+    if (!QueryText(db.get(), "PRAGMA synchronous=NORMAL") || !QueryText(db.get(), kCreateTable)) {
         return refuse(sqlite3_errmsg(db.get()));
     }
 

@@ -5,7 +5,8 @@
 
 namespace quox {
 
-Layout::Layout(std::string name, ELayoutKind layoutKind) : Node(std::move(name)), kind(layoutKind) {}
+Layout::Layout(std::string name, ELayoutKind layoutKind)
+    : Node(std::move(name)), kind(layoutKind) {}
 
 Layout::Layout(const Layout& other, CloneTag tag)
     : Node(other, tag),

@@ -19,12 +19,12 @@ public:
     Layout(const Layout& other, CloneTag tag);
 
     ELayoutKind kind = ELayoutKind::Vertical;
-    Vec2 spacing;        // x between columns, y between rows
+    Vec2 spacing;  // x between columns, y between rows
     Padding padding;
-    Vec2 cellSize;       // grid cells (children take this size)
-    int columns = 1;     // grid columns (at least 1)
-    bool centered = false;     // centre the block of children inside the rectangle
-    bool fitContent = false;   // grow or shrink size along the flow to fit the children
+    Vec2 cellSize;            // grid cells (children take this size)
+    int columns = 1;          // grid columns (at least 1)
+    bool centered = false;    // centre the block of children inside the rectangle
+    bool fitContent = false;  // grow or shrink size along the flow to fit the children
 
     // Places the children now.
     void Rebuild();

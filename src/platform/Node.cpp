@@ -39,7 +39,9 @@ Transform WorldTransformOf(const Node& node) {
     return t;
 }
 
-float SafeDivide(float a, float b) { return b == 0 ? 0 : a / b; }
+float SafeDivide(float a, float b) {
+    return b == 0 ? 0 : a / b;
+}
 
 Routine DelayedCall(std::function<void()> action, float seconds) {
     co_await WaitSeconds{seconds};
@@ -88,7 +90,9 @@ void Node::SetActive(bool active) {
     }
 }
 
-Vec2 Node::WorldPosition() const { return WorldTransformOf(*this).position; }
+Vec2 Node::WorldPosition() const {
+    return WorldTransformOf(*this).position;
+}
 
 void Node::SetWorldPosition(Vec2 world) {
     if (_parent == nullptr) {
@@ -100,9 +104,13 @@ void Node::SetWorldPosition(Vec2 world) {
     position = {SafeDivide(local.x, p.scale.x), SafeDivide(local.y, p.scale.y)};
 }
 
-Vec2 Node::WorldScale() const { return WorldTransformOf(*this).scale; }
+Vec2 Node::WorldScale() const {
+    return WorldTransformOf(*this).scale;
+}
 
-float Node::WorldRotation() const { return WorldTransformOf(*this).rotation; }
+float Node::WorldRotation() const {
+    return WorldTransformOf(*this).rotation;
+}
 
 Rect Node::WorldRect() const {
     const Transform t = WorldTransformOf(*this);
@@ -149,8 +157,9 @@ void Node::SetParent(Node& parent, bool keepWorld) {
     }
     const Transform before = WorldTransformOf(*this);
     auto& siblings = _parent->_children;
-    const auto it = std::find_if(siblings.begin(), siblings.end(),
-                                 [this](const std::unique_ptr<Node>& c) { return c.get() == this; });
+    const auto it =
+        std::find_if(siblings.begin(), siblings.end(),
+                     [this](const std::unique_ptr<Node>& c) { return c.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
     _parent = &parent;
@@ -299,10 +308,12 @@ Node& Node::Instantiate(const Node& tmpl, Node& parent) {
     return parent.AddChild(std::move(copy));
 }
 
-std::unique_ptr<Node> Node::CloneSelf() const { return std::make_unique<Node>(*this, CloneTag{}); }
+std::unique_ptr<Node> Node::CloneSelf() const {
+    return std::make_unique<Node>(*this, CloneTag{});
+}
 
 RoutineId Node::StartRoutine(Routine routine) {
-    if (_world == nullptr || _destroyed || !_enabledSeen) {
+    if (_world == nullptr || _destroyed || !ActiveInHierarchy()) {
         Log::Error("StartRoutine: '" + _name + "' is not active in a world; routine not started");
         return 0;
     }

@@ -35,9 +35,9 @@ class Node;
 // A pointer event. target is the topmost node under the pointer that takes touches (none
 // when the pointer is over nothing), with its tag and name copied for convenience.
 struct PointerEvent {
-    Vec2 screen;  // window pixels, origin top left
-    Vec2 world;   // reference layout units, origin at the screen centre, y up
-    Vec2 delta;   // world movement since the previous event of this press
+    Vec2 screen;      // window pixels, origin top left
+    Vec2 world;       // reference layout units, origin at the screen centre, y up
+    Vec2 delta;       // world movement since the previous event of this press
     Vec2 pressWorld;  // world point where the press began
     Node* target = nullptr;
     std::string targetTag;
@@ -68,10 +68,10 @@ public:
     void SetActive(bool active);
 
     // --- transform
-    Vec2 position;     // local, relative to the parent's centre
-    Vec2 scale{1, 1};  // local
+    Vec2 position;       // local, relative to the parent's centre
+    Vec2 scale{1, 1};    // local
     float rotation = 0;  // degrees, counter-clockwise
-    Vec2 size;         // width and height in local units
+    Vec2 size;           // width and height in local units
     // Parent chain: world = parentWorld + parentWorldScale * rotate(parentWorldRotation, local).
     Vec2 WorldPosition() const;
     // Sets position so that WorldPosition() becomes world.
@@ -132,7 +132,8 @@ public:
     // copy their properties; click listeners and routines are not copied.
     std::unique_ptr<Node> Clone() const;
     // Copies tmpl under parent, named tmpl's name + "(Clone)", active like the template.
-    // A class that does not override CloneSelf is copied as a plain Node (an error line says so).
+    // A class without its own CloneSelf is copied as its nearest base that has one (an error
+    // line says so).
     static Node& Instantiate(const Node& tmpl, Node& parent);
     template <class T>
     static T& Instantiate(const T& tmpl, Node& parent) {
@@ -159,8 +160,9 @@ public:
     std::function<void(const PointerEvent&)> onEndDrag;
 
     // --- routines (see Routine.h: stopped when the node is destroyed or hidden)
-    // Starts routine on this node; runs it up to its first wait. 0 (and an error line,
-    // the routine not run) when the node is not enabled in a world.
+    // Starts routine on this node (OnCreate and OnEnable may); runs it up to its first
+    // wait. 0 (and an error line, the routine not run) when the node is not active in the
+    // hierarchy of a world, or destroyed.
     RoutineId StartRoutine(Routine routine);
     // Stops one routine of this node (no effect for an unknown or finished id).
     void StopRoutine(RoutineId id);

@@ -14,7 +14,9 @@ void RecordingRenderer::PushClip(const Rect& r) {
     _calls.push_back({EDrawCall::PushClip, {}, {}, r});
 }
 
-void RecordingRenderer::PopClip() { _calls.push_back({EDrawCall::PopClip, {}, {}, {}}); }
+void RecordingRenderer::PopClip() {
+    _calls.push_back({EDrawCall::PopClip, {}, {}, {}});
+}
 
 std::vector<std::string> RecordingRenderer::Labels() const {
     std::vector<std::string> labels;

@@ -128,7 +128,9 @@ public:
         WaitAwaiter await_transform(WaitRealSeconds w) {
             return {detail::EWaitKind::RealSeconds, w.seconds, {}};
         }
-        WaitAwaiter await_transform(WaitEndOfFrame) { return {detail::EWaitKind::EndOfFrame, 0, {}}; }
+        WaitAwaiter await_transform(WaitEndOfFrame) {
+            return {detail::EWaitKind::EndOfFrame, 0, {}};
+        }
         WaitAwaiter await_transform(WaitNextFrame) { return {detail::EWaitKind::NextFrame, 0, {}}; }
         WaitAwaiter await_transform(WaitUntil w) {
             return {detail::EWaitKind::Until, 0, std::move(w.condition)};

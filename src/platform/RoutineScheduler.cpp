@@ -67,7 +67,9 @@ void SetRoutineLeaf(RoutineTask* task, std::coroutine_handle<> leaf) {
     }
 }
 
-bool RoutineStopped(const RoutineTask* task) { return task != nullptr && task->stopped; }
+bool RoutineStopped(const RoutineTask* task) {
+    return task != nullptr && task->stopped;
+}
 
 }  // namespace detail
 
@@ -75,7 +77,9 @@ RoutineScheduler::RoutineScheduler(const double& gameTime, const uint64_t& frame
                                    const bool& inEndOfFrame)
     : _gameTime(gameTime), _frame(frame), _inEndOfFrame(inEndOfFrame) {}
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 RoutineId RoutineScheduler::Start(Node& owner, Routine routine, bool keepWhenHidden) {
     if (!routine.Valid() || routine.Done()) {

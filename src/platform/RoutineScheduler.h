@@ -22,10 +22,10 @@ struct RoutineTask {
     RoutineId id = 0;
     Node* owner = nullptr;
     RoutineScheduler* scheduler = nullptr;
-    Routine routine;  // the outermost frame
+    Routine routine;               // the outermost frame
     std::coroutine_handle<> leaf;  // the innermost frame, resumed when the wait is over
     EWaitKind wait = EWaitKind::None;
-    double wakeAt = 0;  // game or real seconds
+    double wakeAt = 0;   // game or real seconds
     uint64_t frame = 0;  // frame (or end-of-frame pass) the wait may end in
     std::function<bool()> condition;
     bool keepWhenHidden = false;  // Invoke calls survive OnDisable

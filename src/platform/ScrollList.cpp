@@ -18,7 +18,9 @@ ScrollList::ScrollList(const ScrollList& other, CloneTag tag)
       _offset(other._offset),
       _contentLength(other._contentLength) {}
 
-Node* ScrollList::Content() const { return FindChild("Content"); }
+Node* ScrollList::Content() const {
+    return FindChild("Content");
+}
 
 float ScrollList::MaxScroll() const {
     const float view = direction == EScrollDirection::Vertical ? size.y : size.x;

@@ -22,7 +22,9 @@ bool Selectable::Click() {
     return true;
 }
 
-void Selectable::OnPointerClick(const PointerEvent&) { Click(); }
+void Selectable::OnPointerClick(const PointerEvent&) {
+    Click();
+}
 
 std::unique_ptr<Node> Selectable::CloneSelf() const {
     return std::make_unique<Selectable>(*this, CloneTag{});

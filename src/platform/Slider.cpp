@@ -31,7 +31,9 @@ float Slider::Clamp(float value) const {
     return v;
 }
 
-float Slider::Value() const { return Clamp(_value); }
+float Slider::Value() const {
+    return Clamp(_value);
+}
 
 void Slider::SetValue(float value, bool notify) {
     const float before = Value();
@@ -60,8 +62,8 @@ void Slider::Draw(IRenderer& renderer) const {
     SpriteDraw fill = MakeDraw();
     fill.sprite = fillSprite;
     fill.color = fillColor;
-    fill.fill = direction == ESliderDirection::LeftToRight ? FillMethod::Horizontal
-                                                           : FillMethod::Vertical;
+    fill.fill =
+        direction == ESliderDirection::LeftToRight ? FillMethod::Horizontal : FillMethod::Vertical;
     fill.fillAmount = NormalizedValue();
     if (fill.fillAmount > 0) {
         renderer.DrawSprite(fill);

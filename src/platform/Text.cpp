@@ -31,6 +31,8 @@ void Text::Draw(IRenderer& renderer) const {
     }
 }
 
-std::unique_ptr<Node> Text::CloneSelf() const { return std::make_unique<Text>(*this, CloneTag{}); }
+std::unique_ptr<Node> Text::CloneSelf() const {
+    return std::make_unique<Text>(*this, CloneTag{});
+}
 
 }  // namespace quox

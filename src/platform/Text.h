@@ -15,7 +15,7 @@ public:
     explicit Text(std::string name = "Text", std::string text = "");
     Text(const Text& other, CloneTag tag);
 
-    std::string text;  // UTF-8
+    std::string text;   // UTF-8
     int fontSize = 28;  // reference units, scaled by WorldScale().y when drawn
     Color color = Color::Black();
     TextAlign align = TextAlign::Center;

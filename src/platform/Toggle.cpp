@@ -63,7 +63,9 @@ void Toggle::SetGroup(ToggleGroup* group) {
     }
 }
 
-void Toggle::OnClick() { SetIsOn(!_isOn, true); }
+void Toggle::OnClick() {
+    SetIsOn(!_isOn, true);
+}
 
 void Toggle::ShowCheckmark() {
     if (Node* check = FindChild("Checkmark")) {

@@ -48,7 +48,9 @@ void ToggleGroup::Register(Toggle& toggle) {
     }
 }
 
-void ToggleGroup::Unregister(Toggle& toggle) { std::erase(_toggles, &toggle); }
+void ToggleGroup::Unregister(Toggle& toggle) {
+    std::erase(_toggles, &toggle);
+}
 
 void ToggleGroup::NotifyToggleOn(Toggle& on, bool notify) {
     const std::vector<Toggle*> members = _toggles;

@@ -171,8 +171,7 @@ struct World::Impl {
     }
 
     static void EraseDestroyed(Node& node) {
-        std::erase_if(node._children,
-                      [](const std::unique_ptr<Node>& c) { return c->_destroyed; });
+        std::erase_if(node._children, [](const std::unique_ptr<Node>& c) { return c->_destroyed; });
         for (const auto& child : node._children) {
             EraseDestroyed(*child);
         }
@@ -454,15 +453,25 @@ void World::LoadScene(const std::string& name) {
     m.pendingScene = name;
 }
 
-const std::string& World::SceneName() const { return _impl->sceneName; }
+const std::string& World::SceneName() const {
+    return _impl->sceneName;
+}
 
-Node& World::SceneRoot() { return *_impl->scene; }
+Node& World::SceneRoot() {
+    return *_impl->scene;
+}
 
-const Node& World::SceneRoot() const { return *_impl->scene; }
+const Node& World::SceneRoot() const {
+    return *_impl->scene;
+}
 
-Node& World::PersistentRoot() { return *_impl->persistent; }
+Node& World::PersistentRoot() {
+    return *_impl->persistent;
+}
 
-const Node& World::PersistentRoot() const { return *_impl->persistent; }
+const Node& World::PersistentRoot() const {
+    return *_impl->persistent;
+}
 
 void World::DontDestroyOnLoad(Node& node) {
     for (const Node* n = &node; n != nullptr; n = n->Parent()) {
@@ -547,35 +556,59 @@ void World::Step(float dt) {
     m.inStep = false;
 }
 
-float World::Time() const { return static_cast<float>(_impl->time); }
+float World::Time() const {
+    return static_cast<float>(_impl->time);
+}
 
-double World::RealTime() const { return Clock::Get().RealSeconds(); }
+double World::RealTime() const {
+    return Clock::Get().RealSeconds();
+}
 
-float World::DeltaTime() const { return _impl->deltaTime; }
+float World::DeltaTime() const {
+    return _impl->deltaTime;
+}
 
-float World::UnscaledDeltaTime() const { return _impl->unscaledDeltaTime; }
+float World::UnscaledDeltaTime() const {
+    return _impl->unscaledDeltaTime;
+}
 
-uint64_t World::FrameCount() const { return _impl->frame; }
+uint64_t World::FrameCount() const {
+    return _impl->frame;
+}
 
-bool World::InStep() const { return _impl->inStep; }
+bool World::InStep() const {
+    return _impl->inStep;
+}
 
 // --- input
 
-void World::PointerDown(Vec2 screen) { _impl->input.push_back({EInput::Down, screen, {}}); }
+void World::PointerDown(Vec2 screen) {
+    _impl->input.push_back({EInput::Down, screen, {}});
+}
 
-void World::PointerMove(Vec2 screen) { _impl->input.push_back({EInput::Move, screen, {}}); }
+void World::PointerMove(Vec2 screen) {
+    _impl->input.push_back({EInput::Move, screen, {}});
+}
 
-void World::PointerUp(Vec2 screen) { _impl->input.push_back({EInput::Up, screen, {}}); }
+void World::PointerUp(Vec2 screen) {
+    _impl->input.push_back({EInput::Up, screen, {}});
+}
 
 void World::TextInput(const std::string& utf8) {
     _impl->input.push_back({EInput::Text, {}, utf8});
 }
 
-void World::Backspace() { _impl->input.push_back({EInput::Backspace, {}, {}}); }
+void World::Backspace() {
+    _impl->input.push_back({EInput::Backspace, {}, {}});
+}
 
-void World::SubmitText() { _impl->input.push_back({EInput::Submit, {}, {}}); }
+void World::SubmitText() {
+    _impl->input.push_back({EInput::Submit, {}, {}});
+}
 
-bool World::TextInputActive() const { return _impl->focus != nullptr; }
+bool World::TextInputActive() const {
+    return _impl->focus != nullptr;
+}
 
 Node* World::HitTest(Vec2 world) const {
     if (Node* found = _impl->Hit(*_impl->persistent, world)) {
@@ -595,7 +628,9 @@ void World::SetScreenSize(int width, int height) {
                                   static_cast<float>(height) / ReferenceHeight);
 }
 
-Vec2 World::ScreenSize() const { return _impl->screenSize; }
+Vec2 World::ScreenSize() const {
+    return _impl->screenSize;
+}
 
 Vec2 World::ScreenToWorld(Vec2 screen) const {
     const Vec2 half = _impl->screenSize * 0.5f;
@@ -609,7 +644,9 @@ Vec2 World::WorldToScreen(Vec2 world) const {
     return {half.x + world.x * s, half.y - world.y * s};
 }
 
-float World::ScreenScale() const { return _impl->screenScale; }
+float World::ScreenScale() const {
+    return _impl->screenScale;
+}
 
 void World::Draw(IRenderer& renderer) const {
     _impl->DrawNode(*_impl->scene, renderer);
@@ -704,10 +741,16 @@ RoutineId World::StartOwnedRoutine(Node& owner, Routine routine, bool keepWhenHi
     return id;
 }
 
-RoutineScheduler& World::Scheduler() const { return _impl->scheduler; }
+RoutineScheduler& World::Scheduler() const {
+    return _impl->scheduler;
+}
 
-void World::SetFocus(InputField* field) { _impl->focus = field; }
+void World::SetFocus(InputField* field) {
+    _impl->focus = field;
+}
 
-InputField* World::Focus() const { return _impl->focus; }
+InputField* World::Focus() const {
+    return _impl->focus;
+}
 
 }  // namespace quox

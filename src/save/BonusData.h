@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/JsonRecord.h"
 #include "save/JsonOptional.h"
+#include "save/SaveJsonWriter.h"
 
 namespace quox {
 
@@ -26,7 +26,7 @@ struct RobotData {
     // Takes every field of other.
     void ChangeRobotData(const RobotData& other) { *this = other; }
 };
-QUOX_RECORD(RobotData, Id, NickName, Photo, Level, Parm)
+QUOX_SAVE_RECORD(RobotData, Id, NickName, Photo, Level, Parm)
 
 // One recent joiner of the pool.
 struct BonusPlayerInfo {
@@ -39,7 +39,7 @@ struct BonusPlayerInfo {
     BonusPlayerInfo(std::string nickName, std::string photo, std::string timeStr)
         : NickName(std::move(nickName)), Photo(std::move(photo)), TimeStr(std::move(timeStr)) {}
 };
-QUOX_RECORD(BonusPlayerInfo, NickName, Photo, TimeStr)
+QUOX_SAVE_RECORD(BonusPlayerInfo, NickName, Photo, TimeStr)
 
 // The pool's counters.
 struct BonusData {
@@ -51,8 +51,8 @@ struct BonusData {
     int TodayCanAddBonusBuildingNum = 0;
     std::vector<BonusPlayerInfo> BonusPlayerInfos;
 };
-QUOX_RECORD(BonusData, YesterdayIncome, HistoryIncome, OneBuildingYesterdayIncome,
-            BonusBuildingNum, TodayNewAddBonusBuildingNum, TodayCanAddBonusBuildingNum,
-            BonusPlayerInfos)
+QUOX_SAVE_RECORD(BonusData, YesterdayIncome, HistoryIncome, OneBuildingYesterdayIncome,
+                 BonusBuildingNum, TodayNewAddBonusBuildingNum, TodayCanAddBonusBuildingNum,
+                 BonusPlayerInfos)
 
 }  // namespace quox

@@ -82,14 +82,14 @@ void DataManager::Init() {
 }
 
 void DataManager::LoadPlayerData() {
-    const std::optional<std::string> stored =
-        _store ? _store->GetString(PlayerKey) : std::nullopt;
+    const std::optional<std::string> stored = _store ? _store->GetString(PlayerKey) : std::nullopt;
     if (!stored || stored->empty()) {
         _playerData = PlayerData::CreatePlayerData();
     } else {
         std::string error;
         std::string step;
-        std::optional<quox::PlayerData> loaded = Decode<quox::PlayerData>(*this, *stored, error, step);
+        std::optional<quox::PlayerData> loaded =
+            Decode<quox::PlayerData>(*this, *stored, error, step);
         if (loaded) {
             loaded->IsNewPlayer = false;
             _playerData = std::move(*loaded);
@@ -136,14 +136,14 @@ void DataManager::AddOfflineEnergy() {
 }
 
 void DataManager::LoadPublicData() {
-    const std::optional<std::string> stored =
-        _store ? _store->GetString(PublicKey) : std::nullopt;
+    const std::optional<std::string> stored = _store ? _store->GetString(PublicKey) : std::nullopt;
     if (!stored || stored->empty()) {
         _publicData = PublicData::CreatePublicData();
     } else {
         std::string error;
         std::string step;
-        std::optional<quox::PublicData> loaded = Decode<quox::PublicData>(*this, *stored, error, step);
+        std::optional<quox::PublicData> loaded =
+            Decode<quox::PublicData>(*this, *stored, error, step);
         if (loaded) {
             _publicData = std::move(*loaded);
         } else {
@@ -185,14 +185,16 @@ bool DataManager::SavePlayerData() {
     if (!_playerData)
         return false;
     _playerData->EndTime = Clock::Now().Ticks;
-    return StoreRecord(PlayerKey, ToJsonText(*_playerData),
-                       "get error while save playerdata : {0} \n {1} ");
+    // One text buffer kept across saves: a save on every merge should not allocate it anew.
+    _jsonBuffer.clear();
+    SaveJsonWriter(_jsonBuffer).Write(*_playerData);
+    return StoreRecord(PlayerKey, _jsonBuffer, "get error while save playerdata : {0} \n {1} ");
 }
 
 bool DataManager::SavePublicData() {
     if (!_publicData)
         return false;
-    return StoreRecord(PublicKey, ToJsonText(*_publicData),
+    return StoreRecord(PublicKey, ToSaveText(*_publicData),
                        "get error while save publicdata : {0} \n {1} ");
 }
 

@@ -95,8 +95,7 @@ private:
     void AddOfflineEnergy();
     void LoadPublicData();
     // Enciphers json and writes it under key; logs errorFormat ({0} why, {1} where) on failure.
-    bool StoreRecord(const std::string& key, const std::string& json,
-                     std::string_view errorFormat);
+    bool StoreRecord(const std::string& key, const std::string& json, std::string_view errorFormat);
     // The save cipher, built on first use when Init has not run.
     Cryption& Cipher();
     // Keeps an unreadable stored text under its backup key before it is replaced.
@@ -109,6 +108,7 @@ private:
     std::unique_ptr<Cryption> _rijndaelManaged;
     IKeyValueStore* _store = nullptr;
     SaveHooks _hooks;
+    std::string _jsonBuffer;  // the player record's text, reused by every save
     // Answers of requests in flight check it: none arrives after this object is gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/JsonRecord.h"
+#include "save/SaveJsonWriter.h"
 
 namespace quox {
 
@@ -12,13 +12,13 @@ namespace quox {
 struct LevelUpRewardData {
     std::vector<int> RewardRecords;
 };
-QUOX_RECORD(LevelUpRewardData, RewardRecords)
+QUOX_SAVE_RECORD(LevelUpRewardData, RewardRecords)
 
 // Hero levels whose hero-level prize was claimed, in claim order.
 struct LevelRewardData {
     std::vector<int> RewardRecords;
 };
-QUOX_RECORD(LevelRewardData, RewardRecords)
+QUOX_SAVE_RECORD(LevelRewardData, RewardRecords)
 
 // The online-time reward: seconds online since the last claim or day start.
 struct OnlineRewardData {
@@ -31,6 +31,6 @@ struct OnlineRewardData {
         RewardedId = 0;
     }
 };
-QUOX_RECORD(OnlineRewardData, OnlineTime, RewardedId)
+QUOX_SAVE_RECORD(OnlineRewardData, OnlineTime, RewardedId)
 
 }  // namespace quox

@@ -1,7 +1,7 @@
 #pragma once
 // The merge board as saved in the player record: one PackageData per cell.
 
-#include "platform/JsonRecord.h"
+#include "save/SaveJsonWriter.h"
 
 namespace quox {
 
@@ -20,13 +20,13 @@ struct ItemData {
     int Level = 0;
     int SubType = 0;
 };
-QUOX_RECORD(ItemData, Index, ItemType, Level, SubType)
+QUOX_SAVE_RECORD(ItemData, Index, ItemType, Level, SubType)
 
 // One board slot: its cell index and content.
 struct PackageData {
     int index = 0;
     ItemData itemData;
 };
-QUOX_RECORD(PackageData, index, itemData)
+QUOX_SAVE_RECORD(PackageData, index, itemData)
 
 }  // namespace quox

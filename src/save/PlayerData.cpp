@@ -281,12 +281,11 @@ void PlayerData::AddBossRedPocket() {
     const int r = Random::Range(0, 9);
     auto table = TableManager::GetTable<LevelTbl>();
     const LevelConfig* row =
-        table ? table->GetConfig([rowId](const LevelConfig& c) { return c.id == rowId; })
-              : nullptr;
+        table ? table->GetConfig([rowId](const LevelConfig& c) { return c.id == rowId; }) : nullptr;
     if (ScreenVisible() || !row || static_cast<float>(r) / 10.0f > row->redPocektPro)
         return;
-    const int amount = RandomBelow(SettingOr("gameLevelUpMoneyMin", 100),
-                                   SettingOr("gameLevelUpMoneyMax", 500));
+    const int amount =
+        RandomBelow(SettingOr("gameLevelUpMoneyMin", 100), SettingOr("gameLevelUpMoneyMax", 500));
     if (!InAudit())
         ShowUI("ui_getmoney", {amount, EGetMoneyType::MapUp});
     else

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/DateTime.h"
-#include "platform/JsonRecord.h"
 #include "save/EGetMoneyType.h"
 #include "save/ELevelUpExpType.h"
 #include "save/JsonOptional.h"
@@ -18,6 +17,7 @@
 #include "save/PackageData.h"
 #include "save/RedPocketRecord.h"
 #include "save/RouletteData.h"
+#include "save/SaveJsonWriter.h"
 #include "save/SevenGoalData.h"
 #include "save/SignData.h"
 #include "save/TaskData.h"
@@ -33,52 +33,52 @@ struct PlayerData {
     // Ad coins for withdrawals that videos can earn in one day.
     static constexpr int MaxDailyAdCoin = 50;
 
-    bool IsNewPlayer = false;
-    int PlayerLevel = 0;
-    int Level = 0;  // highest hero level reached on the board
-    int GameLevel = 0;
-    int Exp = 0;
-    std::string Id;
-    std::string NickName;
-    std::string HeadName;
-    int64_t Money = 0;  // 1/10000 yuan
-    int Energy = 0;
-    float TodayOnlineTime = 0;
-    float TotalOnlineTime = 0;
-    std::string LoginDateTime;  // first start of the current day, "yyyy-MM-dd HH:mm:ss"
-    int TodayEnergyCount = 0;
-    float DailyFLBtnCountDown = 0;
-    std::vector<WithDrawVideoData> WithDrawVideoDataList;
-    SevenGoalData SevenGoalDatas;
-    quox::TaskData TaskData;
-    quox::RouletteData RouletteData;
-    quox::OnlineRewardData OnlineRewardData;
-    quox::LevelUpRewardData LevelUpRewardData;
-    quox::LevelRewardData LevelRewardData;
-    std::vector<PackageData> ItemDatas;
-    quox::SignData SignData;
-    quox::WithDrawData WithDrawData;
-    quox::WinPhoneData WinPhoneData;
-    int WinPhoneTurnCount = 0;
-    TechonologyData TechData;
-    bool InGuide = false;
-    int GuideStep = 0;
-    std::string GUID;
-    bool BindWeChat = false;
-    int TotalADCount = 0;
-    int DailyAdCoin = 0;
-    std::optional<std::string> OpenId;
-    std::optional<std::string> UserId;
-    int64_t EndTime = 0;  // local ticks of the last save
-    int PigLevel = 0;
-    int PigExp = 0;
-    int AdCoin = 0;   // ad coins for withdrawals (server-synced)
-    int AdConut = 0;  // ad coins for the piggy bank
-    int FlyRedPocketDailyCount = 0;
-    float FlyRedPocketTime = 0;
-    std::vector<int> BossRedPocketList;
-    std::vector<RedPocketRecord> RedRecordList;
-    std::vector<std::string> AddressList;  // name, phone, address
+    bool IsNewPlayer = false;       // true until the record is first loaded back from the store
+    int PlayerLevel = 0;            // player level reached by experience
+    int Level = 0;                  // highest hero level reached on the board
+    int GameLevel = 0;              // current battle level
+    int Exp = 0;                    // experience towards the next player level
+    std::string Id;                 // display id
+    std::string NickName;           // display name
+    std::string HeadName;           // avatar sprite name
+    int64_t Money = 0;              // 1/10000 yuan
+    int Energy = 0;                 // spent to buy heroes
+    float TodayOnlineTime = 0;      // seconds played today
+    float TotalOnlineTime = 0;      // seconds played in total
+    std::string LoginDateTime;      // first start of the current day, "yyyy-MM-dd HH:mm:ss"
+    int TodayEnergyCount = 0;       // daily-benefit energy grants left today
+    float DailyFLBtnCountDown = 0;  // seconds before the daily-benefit energy button works
+    std::vector<WithDrawVideoData> WithDrawVideoDataList;  // withdrawal-video progress per row
+    SevenGoalData SevenGoalDatas;                          // seven-day goals
+    quox::TaskData TaskData;                               // tasks
+    quox::RouletteData RouletteData;                       // roulette draws
+    quox::OnlineRewardData OnlineRewardData;               // online-time reward
+    quox::LevelUpRewardData LevelUpRewardData;             // claimed level-up prizes
+    quox::LevelRewardData LevelRewardData;                 // claimed hero-level prizes
+    std::vector<PackageData> ItemDatas;                    // the merge board, one entry per cell
+    quox::SignData SignData;                               // daily sign-in
+    quox::WithDrawData WithDrawData;                       // withdrawal uses and history
+    quox::WinPhoneData WinPhoneData;                       // phone lottery
+    int WinPhoneTurnCount = 0;                             // phone-lottery turns left today
+    TechonologyData TechData;                              // research and shop rows
+    bool InGuide = false;                                  // first-run guide active
+    int GuideStep = 0;                                     // guide step
+    std::string GUID;                                      // player id sent at log-in
+    bool BindWeChat = false;                               // WeChat account bound
+    int TotalADCount = 0;                        // reward videos watched in total (server-synced)
+    int DailyAdCoin = 0;                         // ad coins earned today (at most MaxDailyAdCoin)
+    std::optional<std::string> OpenId;           // WeChat open id
+    std::optional<std::string> UserId;           // WeChat user id
+    int64_t EndTime = 0;                         // local ticks of the last save
+    int PigLevel = 0;                            // piggy-bank level
+    int PigExp = 0;                              // piggy-bank progress
+    int AdCoin = 0;                              // ad coins for withdrawals (server-synced)
+    int AdConut = 0;                             // ad coins for the piggy bank
+    int FlyRedPocketDailyCount = 0;              // fly-in red packets taken today
+    float FlyRedPocketTime = 0;                  // seconds since the last fly-in red packet
+    std::vector<int> BossRedPocketList;          // boss amounts waiting to be collected
+    std::vector<RedPocketRecord> RedRecordList;  // money history
+    std::vector<std::string> AddressList;        // name, phone, address
 
     // A new player's record (reported to the host with its GUID).
     static PlayerData CreatePlayerData();
@@ -137,13 +137,13 @@ struct PlayerData {
     // Some goal of that seven-day event day is ready to claim.
     bool ShowSevenDayRedPoint(int day);
 };
-QUOX_RECORD(PlayerData, IsNewPlayer, PlayerLevel, Level, GameLevel, Exp, Id, NickName, HeadName,
-            Money, Energy, TodayOnlineTime, TotalOnlineTime, LoginDateTime, TodayEnergyCount,
-            DailyFLBtnCountDown, WithDrawVideoDataList, SevenGoalDatas, TaskData, RouletteData,
-            OnlineRewardData, LevelUpRewardData, LevelRewardData, ItemDatas, SignData,
-            WithDrawData, WinPhoneData, WinPhoneTurnCount, TechData, InGuide, GuideStep, GUID,
-            BindWeChat, TotalADCount, DailyAdCoin, OpenId, UserId, EndTime, PigLevel, PigExp,
-            AdCoin, AdConut, FlyRedPocketDailyCount, FlyRedPocketTime, BossRedPocketList,
-            RedRecordList, AddressList)
+QUOX_SAVE_RECORD(PlayerData, IsNewPlayer, PlayerLevel, Level, GameLevel, Exp, Id, NickName,
+                 HeadName, Money, Energy, TodayOnlineTime, TotalOnlineTime, LoginDateTime,
+                 TodayEnergyCount, DailyFLBtnCountDown, WithDrawVideoDataList, SevenGoalDatas,
+                 TaskData, RouletteData, OnlineRewardData, LevelUpRewardData, LevelRewardData,
+                 ItemDatas, SignData, WithDrawData, WinPhoneData, WinPhoneTurnCount, TechData,
+                 InGuide, GuideStep, GUID, BindWeChat, TotalADCount, DailyAdCoin, OpenId, UserId,
+                 EndTime, PigLevel, PigExp, AdCoin, AdConut, FlyRedPocketDailyCount,
+                 FlyRedPocketTime, BossRedPocketList, RedRecordList, AddressList)
 
 }  // namespace quox

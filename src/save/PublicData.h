@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/JsonRecord.h"
 #include "save/BonusData.h"
+#include "save/SaveJsonWriter.h"
 
 namespace quox {
 
@@ -21,6 +21,6 @@ struct PublicData {
     // Per-frame step; the public record has no clocks.
     void UpdateTime(float deltaTime) { (void)deltaTime; }
 };
-QUOX_RECORD(PublicData, BonusRobotKeyList, TimerMap, BonusData, RobotKeyList, BonusRandomSeed)
+QUOX_SAVE_RECORD(PublicData, BonusRobotKeyList, TimerMap, BonusData, RobotKeyList, BonusRandomSeed)
 
 }  // namespace quox

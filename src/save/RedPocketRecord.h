@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/JsonRecord.h"
+#include "save/SaveJsonWriter.h"
 
 namespace quox {
 
@@ -17,6 +17,6 @@ struct RedPocketRecord {
     RedPocketRecord(std::string time, float rmb, int type)
         : Time(std::move(time)), Rmb(rmb), RedPocketType(type) {}
 };
-QUOX_RECORD(RedPocketRecord, Time, Rmb, RedPocketType)
+QUOX_SAVE_RECORD(RedPocketRecord, Time, Rmb, RedPocketType)
 
 }  // namespace quox

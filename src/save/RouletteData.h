@@ -3,21 +3,21 @@
 
 #include <vector>
 
-#include "platform/JsonRecord.h"
+#include "save/SaveJsonWriter.h"
 
 namespace quox {
 
 struct RouletteData {
-    int TodayCount = 0;              // draws used in the current period
-    int LastResetHour = 0;           // reset hour of the period TodayCount counts in
+    int TodayCount = 0;                 // draws used in the current period
+    int LastResetHour = 0;              // reset hour of the period TodayCount counts in
     std::vector<int> Hours{0, 12, 18};  // the reset hours
-    std::vector<int> AdCountList;    // draw numbers that need a video; filled on first use
+    std::vector<int> AdCountList;       // draw numbers that need a video; filled on first use
 
     // A fresh record: no draws, counting in the current period.
     RouletteData();
     // The last reset hour that is not after the current local hour.
     int CurrentPeriod() const;
 };
-QUOX_RECORD(RouletteData, TodayCount, LastResetHour, Hours, AdCountList)
+QUOX_SAVE_RECORD(RouletteData, TodayCount, LastResetHour, Hours, AdCountList)
 
 }  // namespace quox

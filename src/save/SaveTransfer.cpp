@@ -26,7 +26,7 @@ std::optional<std::string> Normalised(const Json& value, std::string& error) {
     try {
         T record{};
         from_json(value, record);
-        return ToJsonText(record);
+        return ToSaveText(record);
     } catch (const std::exception& e) {
         error = e.what();
         return std::nullopt;
@@ -71,9 +71,9 @@ bool SaveTransfer::Import(IKeyValueStore& store, ICryption& cipher, const Json& 
         if (found == document.end())
             continue;
         std::string why;
-        const std::optional<std::string> text =
-            std::string(member.name) == "player" ? Normalised<PlayerData>(*found, why)
-                                                 : Normalised<PublicData>(*found, why);
+        const std::optional<std::string> text = std::string(member.name) == "player"
+                                                    ? Normalised<PlayerData>(*found, why)
+                                                    : Normalised<PublicData>(*found, why);
         if (!text)
             return fail(std::string(member.name) + ": " + why);
         const std::optional<std::string> cipherText = cipher.ConductEncryption(*text);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/JsonRecord.h"
+#include "save/SaveJsonWriter.h"
 
 namespace quox {
 
@@ -32,7 +32,7 @@ struct SevenGoalItemData {
     int MaxProgress = 0;
     int Status = 0;
 };
-QUOX_RECORD(SevenGoalItemData, Day, Type, CurrentProgress, MaxProgress, Status)
+QUOX_SAVE_RECORD(SevenGoalItemData, Day, Type, CurrentProgress, MaxProgress, Status)
 
 // A withdrawal tier of the event: Status 0 not withdrawn, 2 withdrawn.
 struct WithDrawInfo {
@@ -43,7 +43,7 @@ struct WithDrawInfo {
     // Tier id and status.
     WithDrawInfo(int id, int status) : Id(id), Status(status) {}
 };
-QUOX_RECORD(WithDrawInfo, Id, Status)
+QUOX_SAVE_RECORD(WithDrawInfo, Id, Status)
 
 struct SevenGoalData {
     bool IsEnd = false;
@@ -73,6 +73,6 @@ struct SevenGoalData {
     // The tier entry of that id, or none.
     WithDrawInfo* GetWithDrawInfo(int id);
 };
-QUOX_RECORD(SevenGoalData, IsEnd, StartTime, LastDay, CurrentProgress, Goals, WithDraws)
+QUOX_SAVE_RECORD(SevenGoalData, IsEnd, StartTime, LastDay, CurrentProgress, Goals, WithDraws)
 
 }  // namespace quox

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/JsonRecord.h"
+#include "save/SaveJsonWriter.h"
 
 namespace quox {
 
 struct SignData {
-    std::string StartTime;                // first day of the current cycle, "yyyy-MM-dd"
+    std::string StartTime;                  // first day of the current cycle, "yyyy-MM-dd"
     std::vector<std::string> SignTimeList;  // dates signed in this cycle
-    std::vector<int> OnlineRewardGet;     // min values of today's claimed online prizes
-    float OnlineTime = 0;                 // seconds online today
+    std::vector<int> OnlineRewardGet;       // min values of today's claimed online prizes
+    float OnlineTime = 0;                   // seconds online today
 
     // A cycle starting today, nothing signed or claimed.
     void Init();
@@ -24,6 +24,6 @@ struct SignData {
     // Adds seconds of online time.
     void UpdateTime(float seconds) { OnlineTime += seconds; }
 };
-QUOX_RECORD(SignData, StartTime, SignTimeList, OnlineRewardGet, OnlineTime)
+QUOX_SAVE_RECORD(SignData, StartTime, SignTimeList, OnlineRewardGet, OnlineTime)
 
 }  // namespace quox

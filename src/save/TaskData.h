@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/JsonRecord.h"
+#include "save/SaveJsonWriter.h"
 
 namespace quox {
 
@@ -47,7 +47,7 @@ struct TaskItemData {
     // Back to no progress, not claimed.
     void Reset();
 };
-QUOX_RECORD(TaskItemData, TaskId, Count, Rewarded)
+QUOX_SAVE_RECORD(TaskItemData, TaskId, Count, Rewarded)
 
 struct TaskData {
     std::vector<TaskItemData> Tasks;
@@ -68,6 +68,6 @@ private:
     template <class Change>
     void ChangeTaskCount(ETaskType type, Change change);
 };
-QUOX_RECORD(TaskData, Tasks)
+QUOX_SAVE_RECORD(TaskData, Tasks)
 
 }  // namespace quox

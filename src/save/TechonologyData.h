@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/JsonRecord.h"
+#include "save/SaveJsonWriter.h"
 
 namespace quox {
 
@@ -25,7 +25,7 @@ struct TechonologyItemData {
     // A fresh entry for a row id.
     explicit TechonologyItemData(int id) : Id(id) {}
 };
-QUOX_RECORD(TechonologyItemData, Id, StudyState, TodayCurrentStudyCount, LastTotalSeconds)
+QUOX_SAVE_RECORD(TechonologyItemData, Id, StudyState, TodayCurrentStudyCount, LastTotalSeconds)
 
 struct TechonologyData {
     double ResetLastTotalDays = 0;
@@ -35,6 +35,6 @@ struct TechonologyData {
     // study becomes startable; unlimited rows keep their state.
     void newDay();
 };
-QUOX_RECORD(TechonologyData, ResetLastTotalDays, Datas)
+QUOX_SAVE_RECORD(TechonologyData, ResetLastTotalDays, Datas)
 
 }  // namespace quox

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/JsonRecord.h"
+#include "save/SaveJsonWriter.h"
 
 namespace quox {
 
@@ -13,7 +13,7 @@ struct WinPhoneDrawCount {
     int Id = 0;  // wheel slot index
     int Count = 0;
 };
-QUOX_RECORD(WinPhoneDrawCount, Id, Count)
+QUOX_SAVE_RECORD(WinPhoneDrawCount, Id, Count)
 
 struct WinPhoneData {
     std::string LastSignTime;  // "yyyy-MM-dd HH:mm:ss"
@@ -33,8 +33,8 @@ struct WinPhoneData {
     // A new lottery: the last sign-in bonus a day ago, round 1, nothing drawn.
     void Init();
 };
-QUOX_RECORD(WinPhoneData, LastSignTime, HasSignCount, PlayCount, PhoneChipCount1,
-            PhoneChipCount2, HFChipCount1, HFChipCount2, JDChipCount1, JDChipCount2,
-            AIRChipCount, RMBChipCount, CurrentRound, DrawCountList)
+QUOX_SAVE_RECORD(WinPhoneData, LastSignTime, HasSignCount, PlayCount, PhoneChipCount1,
+                 PhoneChipCount2, HFChipCount1, HFChipCount2, JDChipCount1, JDChipCount2,
+                 AIRChipCount, RMBChipCount, CurrentRound, DrawCountList)
 
 }  // namespace quox

@@ -25,7 +25,8 @@ public:
     // rewards and money wording, which audit mode must not show.
     static std::vector<TableProblem> CheckFolder(const std::string& dir);
     // Checks one table text on its own (schema, types, duplicate members and keys, numbering).
-    static std::vector<TableProblem> CheckTableText(std::string_view file, std::string_view assetName,
+    static std::vector<TableProblem> CheckTableText(std::string_view file,
+                                                    std::string_view assetName,
                                                     std::string_view text);
     // Checks one language text: every key the game uses is present with a non-empty text.
     static std::vector<TableProblem> CheckLanguageText(std::string_view file, std::string_view text,

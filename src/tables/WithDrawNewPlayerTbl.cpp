@@ -1,5 +1,7 @@
 #include "tables/WithDrawNewPlayerTbl.h"
 
+#include "platform/Random.h"
+
 namespace quox {
 
 const WithDrawNewPlayerConfig* WithDrawNewPlayerTbl::GetConfig(int id) const {
@@ -8,6 +10,10 @@ const WithDrawNewPlayerConfig* WithDrawNewPlayerTbl::GetConfig(int id) const {
             return &record;
     }
     return nullptr;
+}
+
+float WithDrawNewPlayerConfig::RandomResult() const {
+    return randomRatioMin + (randomRatioMax - randomRatioMin) * Random::Value01();
 }
 
 }  // namespace quox

@@ -18,6 +18,9 @@ struct WithDrawNewPlayerConfig {
     float randomRatioMin = 0.0f;
     float randomRatioMax = 0.0f;
     int withDrawCoin = 0;
+
+    // A uniform draw between randomRatioMin and randomRatioMax, both included.
+    float RandomResult() const;
 };
 QUOX_RECORD(WithDrawNewPlayerConfig, id, unlockLevel, amount, randomRatioMin, randomRatioMax,
             withDrawCoin)

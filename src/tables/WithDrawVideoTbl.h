@@ -17,6 +17,10 @@ struct WithDrawVideoConfig {
     float randomRatioMin = 0.0f;
     float randomRatioMax = 0.0f;
     int number = 0;
+
+    // The progress one withdrawal video adds: uniform between randomRatioMin and
+    // randomRatioMax, both included.
+    float RandomResult() const;
 };
 QUOX_RECORD(WithDrawVideoConfig, id, amount, randomRatioMin, randomRatioMax, number)
 

@@ -2,6 +2,12 @@
 
 #include <memory>
 
+#include "cashout/AdRewardView.h"
+#include "cashout/BossGetMoneyView.h"
+#include "cashout/GetBoxView.h"
+#include "cashout/GetFreeEnergyView.h"
+#include "cashout/GetMoneyView.h"
+#include "cashout/RewardView.h"
 #include "ui/TipsPage.h"
 #include "ui/UIManager.h"
 
@@ -24,6 +30,14 @@ void RegisterScreen(const char* name) {
 
 void GameScreens::RegisterAll() {
     RegisterScreen<TipsPage>(TipsPage::UiName);
+    RegisterScreen<GetMoneyView>(GetMoneyView::UiName);
+    RegisterScreen<GetMoneyView>(GetMoneyView::AuditUiName);
+    RegisterScreen<BossGetMoneyView>(BossGetMoneyView::UiName);
+    RegisterScreen<RewardView>(RewardView::UiName);
+    RegisterScreen<GetFreeEnergyView>(GetFreeEnergyView::UiName);
+    RegisterScreen<GetFreeEnergyView>(GetFreeEnergyView::FreeUiName);
+    RegisterScreen<GetBoxView>(GetBoxView::UiName);
+    RegisterScreen<AdRewardView>(AdRewardView::UiName);
 }
 
 }  // namespace quox

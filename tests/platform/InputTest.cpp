@@ -55,13 +55,13 @@ TEST_F(InputTest, HitTestFindsTheTopmostEnabledTarget) {
         const Node* want;
     };
     const Case cases[] = {
-        {{100, 0}, &front},       // the later sibling is on top
-        {{-100, 0}, &back},       // a node that takes no touches is passed through
-        {{0, 100}, &back},        // so is a hidden one
-        {{0, -150}, &row},        // inside the list's viewport
-        {{0, -190}, &back},       // the row's part outside the viewport is clipped away
-        {{150, 150}, &overlay},   // persistent objects are drawn, and hit, on top
-        {{500, 0}, nullptr},      //
+        {{100, 0}, &front},      // the later sibling is on top
+        {{-100, 0}, &back},      // a node that takes no touches is passed through
+        {{0, 100}, &back},       // so is a hidden one
+        {{0, -150}, &row},       // inside the list's viewport
+        {{0, -190}, &back},      // the row's part outside the viewport is clipped away
+        {{150, 150}, &overlay},  // persistent objects are drawn, and hit, on top
+        {{500, 0}, nullptr},     //
     };
     for (const Case& c : cases) {
         EXPECT_EQ(world.HitTest(c.at), c.want) << c.at.x << "," << c.at.y;

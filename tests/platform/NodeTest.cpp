@@ -9,9 +9,9 @@
 
 #include "platform/Log.h"
 #include "platform/RecordingRenderer.h"
+#include "platform/SceneProbe.h"
 #include "platform/Widgets.h"
 #include "platform/World.h"
-#include "platform/SceneProbe.h"
 
 namespace quox {
 namespace {
@@ -53,8 +53,7 @@ TEST_F(NodeTest, HooksRunOnceEachInEngineOrder) {
     EXPECT_TRUE(Take(journal).empty()) << "hidden nodes do not update";
 
     p.SetActive(true);
-    EXPECT_EQ(Take(journal), (Journal{"P:Enable", "A:Enable", "B:Enable"}))
-        << "no second OnCreate";
+    EXPECT_EQ(Take(journal), (Journal{"P:Enable", "A:Enable", "B:Enable"})) << "no second OnCreate";
     world.Step(Dt);
     EXPECT_EQ(Take(journal), (Journal{"P:Update", "A:Update", "B:Update"})) << "no second OnStart";
 
@@ -118,8 +117,8 @@ TEST_F(NodeTest, DestroyDuringUpdateIsDeferredAndSkipsTheRest) {
         EXPECT_TRUE(self.IsDestroyed());
     };
     world.Step(Dt);
-    EXPECT_EQ(Take(journal), (Journal{"P:Update", "A:Update", "A:Disable", "A:Destroy",
-                                      "B:Disable", "B:Destroy"}));
+    EXPECT_EQ(Take(journal), (Journal{"P:Update", "A:Update", "A:Disable", "A:Destroy", "B:Disable",
+                                      "B:Destroy"}));
     EXPECT_TRUE(p.Children().empty());
     EXPECT_EQ(p.FindChild("A"), nullptr);
 }
@@ -251,15 +250,15 @@ TEST_F(NodeTest, FindByPathTakesTheFirstDescendantOfEachSegment) {
         const Node* want;
     };
     const Case cases[] = {
-        {"btn", &btn1},               // depth first: inside the first panel, inactive or not
-        {"panel/btn", &btn1},         // the first "panel" is the hidden one
-        {"pages/panel/btn", &btn3},   //
-        {"pages/btn", &btn3},         // a segment may skip levels
-        {"label", &label},            //
-        {"ui/label", nullptr},        // not below ui
-        {"pages//panel/", &panel},    // empty segments are skipped
-        {"missing/btn", nullptr},     //
-        {"", nullptr},                //
+        {"btn", &btn1},              // depth first: inside the first panel, inactive or not
+        {"panel/btn", &btn1},        // the first "panel" is the hidden one
+        {"pages/panel/btn", &btn3},  //
+        {"pages/btn", &btn3},        // a segment may skip levels
+        {"label", &label},           //
+        {"ui/label", nullptr},       // not below ui
+        {"pages//panel/", &panel},   // empty segments are skipped
+        {"missing/btn", nullptr},    //
+        {"", nullptr},               //
     };
     for (const Case& c : cases) {
         EXPECT_EQ(root.Find(c.path), c.want) << c.path;
@@ -280,11 +279,10 @@ TEST_F(NodeTest, SiblingIndexIsDrawOrder) {
         std::vector<std::string> order;
     };
     const Case cases[] = {
-        {"a", 2, {"b", "c", "a", "d"}},
-        {"d", 0, {"d", "b", "c", "a"}},
-        {"b", 99, {"d", "c", "a", "b"}},   // clamped to the last place
-        {"c", -5, {"c", "d", "a", "b"}},   // clamped to the first place
-        {"a", 2, {"c", "d", "a", "b"}},    // already there
+        {"a", 2, {"b", "c", "a", "d"}},  {"d", 0, {"d", "b", "c", "a"}},
+        {"b", 99, {"d", "c", "a", "b"}},  // clamped to the last place
+        {"c", -5, {"c", "d", "a", "b"}},  // clamped to the first place
+        {"a", 2, {"c", "d", "a", "b"}},   // already there
     };
     for (const Case& c : cases) {
         parent.FindChild(c.node)->SetSiblingIndex(c.index);

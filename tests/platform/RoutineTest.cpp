@@ -20,7 +20,9 @@ namespace {
 
 using Trace = std::vector<std::string>;
 
-float Dt() { return 1.0f / 60; }
+float Dt() {
+    return 1.0f / 60;
+}
 
 // Sets a flag when the coroutine frame holding it is destroyed.
 struct FrameGuard {
@@ -243,8 +245,7 @@ TEST_F(RoutineTest, NestedRoutineRunsAtOnceAndItsEndResumesTheParentInTheSameFra
     trace.clear();
     node.StartRoutine(Parent(trace, true));
     world.Step(0.5f);
-    EXPECT_EQ(trace,
-              (Trace{"parent start", "child start", "caught child broke", "parent end"}));
+    EXPECT_EQ(trace, (Trace{"parent start", "child start", "caught child broke", "parent end"}));
 }
 
 TEST_F(RoutineTest, EscapingExceptionIsLoggedAndEndsTheRoutine) {
@@ -302,7 +303,19 @@ TEST_F(RoutineTest, StoppedRoutinesAreDestroyedAndNeverResumed) {
     }
 }
 
-TEST_F(RoutineTest, StartRoutineOnAHiddenNodeIsRefused) {
+TEST_F(RoutineTest, StartRoutineNeedsANodeActiveInAWorld) {
+    class Eager : public Node {
+    public:
+        Eager() : Node("eager") {}
+        RoutineId id = 0;
+
+    protected:
+        void OnCreate() override {
+            id = StartRoutine([]() -> Routine { co_await WaitNextFrame{}; }());
+        }
+    };
+    EXPECT_NE(world.SceneRoot().Add<Eager>().id, 0u) << "routines may start from OnCreate";
+
     Node& hidden = world.SceneRoot().Add<Node>("hidden");
     hidden.SetActive(false);
     LogCapture capture;

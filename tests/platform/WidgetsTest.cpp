@@ -101,8 +101,8 @@ TEST_F(WidgetsTest, ToggleGroupKeepsExactlyOneOn) {
     };
     const Case cases[] = {
         {"click", 2, {false, false, true}, {"0-", "2+"}},
-        {"click", 2, {false, false, true}, {}},          // the on toggle stays on
-        {"off", 2, {false, false, true}, {}},            // even when told
+        {"click", 2, {false, false, true}, {}},         // the on toggle stays on
+        {"off", 2, {false, false, true}, {}},           // even when told
         {"on", 1, {false, true, false}, {"2-", "1+"}},  //
     };
     for (const Case& c : cases) {
@@ -285,7 +285,10 @@ TEST_F(WidgetsTest, LayoutGridPlacesTheBoardCells) {
         Vec2 want;
     };
     const Case cases[] = {
-        {0, {-165, 110}}, {3, {165, 110}}, {4, {-165, 0}}, {11, {165, -110}},
+        {0, {-165, 110}},
+        {3, {165, 110}},
+        {4, {-165, 0}},
+        {11, {165, -110}},
     };
     for (const Case& c : cases) {
         Node* cell = grid.FindChild(std::to_string(c.cell));
@@ -304,14 +307,30 @@ TEST_F(WidgetsTest, LayoutRowsAndColumns) {
         Vec2 wantSize;
     };
     const Case cases[] = {
-        {"column from the top", ELayoutKind::Vertical, false, false,
-         {{0, 90}, {0, 35}, {0, -15}}, {200, 200}},
-        {"column centred", ELayoutKind::Vertical, true, false, {{0, 50}, {0, -5}, {0, -55}},
+        {"column from the top",
+         ELayoutKind::Vertical,
+         false,
+         false,
+         {{0, 90}, {0, 35}, {0, -15}},
          {200, 200}},
-        {"column fitted", ELayoutKind::Vertical, false, true, {{0, 50}, {0, -5}, {0, -55}},
+        {"column centred",
+         ELayoutKind::Vertical,
+         true,
+         false,
+         {{0, 50}, {0, -5}, {0, -55}},
+         {200, 200}},
+        {"column fitted",
+         ELayoutKind::Vertical,
+         false,
+         true,
+         {{0, 50}, {0, -5}, {0, -55}},
          {200, 120}},
-        {"row from the left", ELayoutKind::Horizontal, false, false,
-         {{-90, 0}, {-60, 0}, {-25, 0}}, {200, 200}},
+        {"row from the left",
+         ELayoutKind::Horizontal,
+         false,
+         false,
+         {{-90, 0}, {-60, 0}, {-25, 0}},
+         {200, 200}},
     };
     for (const Case& c : cases) {
         Layout& layout = root.Add<Layout>(c.name, c.kind);

@@ -10,8 +10,8 @@
 
 #include "platform/Log.h"
 #include "platform/RecordingRenderer.h"
-#include "platform/Widgets.h"
 #include "platform/SceneProbe.h"
+#include "platform/Widgets.h"
 
 namespace quox {
 namespace {
@@ -129,10 +129,9 @@ TEST_F(SceneTest, FirstLoadIsImmediateLaterSwitchesWaitForTheFrameEnd) {
     auto& boot = static_cast<Probe&>(*world.SceneRoot().FindChild("Boot"));
     boot.onUpdate = [this](Probe&) { world.LoadScene("main"); };
     world.Step(Dt);
-    EXPECT_EQ(Take(journal),
-              (Journal{"Service:Update", "Boot:Update", "Boot2:Update", "Boot2:Disable",
-                       "Boot2:Destroy", "Boot:Disable", "Boot:Destroy", "Screen:Create",
-                       "Screen:Enable"}));
+    EXPECT_EQ(Take(journal), (Journal{"Service:Update", "Boot:Update", "Boot2:Update",
+                                      "Boot2:Disable", "Boot2:Destroy", "Boot:Disable",
+                                      "Boot:Destroy", "Screen:Create", "Screen:Enable"}));
     EXPECT_EQ(world.SceneName(), "main");
     EXPECT_EQ(world.PersistentRoot().FindChild("Service"), service) << "never re-created";
     auto* screen = dynamic_cast<Screen*>(world.SceneRoot().FindChild("Screen"));
@@ -189,8 +188,8 @@ TEST(CameraTest, ScreenScaleAndExactInverse) {
     const Case cases[] = {
         {720, 1280, 1.0f, {-360, 640}},
         {360, 640, 0.5f, {-360, 640}},
-        {1080, 1280, 1.0f, {-540, 640}},   // wider: bars left and right
-        {720, 1600, 1.0f, {-360, 800}},    // taller: bars above and below
+        {1080, 1280, 1.0f, {-540, 640}},  // wider: bars left and right
+        {720, 1600, 1.0f, {-360, 800}},   // taller: bars above and below
         {1920, 1080, 1080.0f / 1280, {-960 / (1080.0f / 1280), 640}},
     };
     for (const Case& c : cases) {

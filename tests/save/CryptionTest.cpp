@@ -55,14 +55,13 @@ TEST(CryptionTest, ShippedKeysMakeTheKnownCipherTexts) {
     ASSERT_TRUE(saveKey);
     EXPECT_EQ(Cryption(*saveKey).ConductEncryption("{\"Money\":1}"), "NhZfn5tA7OX5fEgVVjxoJg==");
     AES::SetCryption(nullptr);
-    EXPECT_EQ(AES::Encrypt("{\"TableList\":[]}"),
-              "ENciSjzjNhDdF8oOexnbz58bnpTMFwsuLvateAAlOUI=");
+    EXPECT_EQ(AES::Encrypt("{\"TableList\":[]}"), "ENciSjzjNhDdF8oOexnbz58bnpTMFwsuLvateAAlOUI=");
     EXPECT_EQ(AES::Decrypt("ENciSjzjNhDdF8oOexnbz58bnpTMFwsuLvateAAlOUI="), "{\"TableList\":[]}");
 }
 
 TEST(SettingsTest, OverrideFileReplacesMembersOneByOne) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("quox-settings-" + std::to_string(getpid()) + ".json");
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("quox-settings-" + std::to_string(getpid()) + ".json");
     {
         std::ofstream out(file);
         out << R"({"SaveCipherKey": "override-key", "WindowWidth": 540, "Gone": null})";

@@ -11,12 +11,16 @@ namespace {
 class RefusingStore final : public IKeyValueStore {
 public:
     bool refuse = false;
-    std::optional<std::string> GetString(std::string_view key) override { return _inner.GetString(key); }
+    std::optional<std::string> GetString(std::string_view key) override {
+        return _inner.GetString(key);
+    }
     std::optional<int> GetInt(std::string_view key) override { return _inner.GetInt(key); }
     bool SetString(std::string_view key, std::string_view value) override {
         return !refuse && _inner.SetString(key, value);
     }
-    bool SetInt(std::string_view key, int value) override { return !refuse && _inner.SetInt(key, value); }
+    bool SetInt(std::string_view key, int value) override {
+        return !refuse && _inner.SetInt(key, value);
+    }
     bool HasKey(std::string_view key) override { return _inner.HasKey(key); }
     bool DeleteKey(std::string_view key) override { return !refuse && _inner.DeleteKey(key); }
     std::vector<std::string> Keys() override { return _inner.Keys(); }
@@ -163,8 +167,9 @@ TEST_F(DataManagerTest, AFailedSaveIsLoggedAndTheStoreKeepsItsValue) {
     manager.PlayerData()->Money = 999;
     refusing.refuse = true;
     EXPECT_FALSE(manager.SavePlayerData());
-    EXPECT_TRUE(log.Has("get error while save playerdata : the store refused the write \n "
-                        "IKeyValueStore.SetString "));
+    EXPECT_TRUE(
+        log.Has("get error while save playerdata : the store refused the write \n "
+                "IKeyValueStore.SetString "));
     EXPECT_EQ(refusing.GetString(DataManager::PlayerKey), before);
 }
 

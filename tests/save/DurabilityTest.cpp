@@ -42,8 +42,8 @@ namespace {
 }  // namespace
 
 TEST(DurabilityTest, ASaverKilledAtRandomMomentsAlwaysLeavesACompleteRecord) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("quox-kill-" + std::to_string(getpid()) + ".db");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("quox-kill-" + std::to_string(getpid()) + ".db");
     std::filesystem::remove(path);
     std::mt19937 rng(20260310);
     std::uniform_int_distribution<int> pauseMs(5, 60);

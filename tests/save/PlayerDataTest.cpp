@@ -40,7 +40,8 @@ TEST_F(PlayerDataTest, ANewPlayerGetsTheStartingValues) {
         int energy;
         int energyGrants;
     };
-    const Case cases[] = {{{}, 40, 50}, {{{"NewPlayerEnergy", "25"}, {"EnergyDailyCount", "9"}}, 25, 9}};
+    const Case cases[] = {{{}, 40, 50},
+                          {{{"NewPlayerEnergy", "25"}, {"EnergyDailyCount", "9"}}, 25, 9}};
     DataManager& manager = Manager();  // its hooks reach the host
     for (const Case& c : cases) {
         TableManager::Clear();
@@ -83,9 +84,9 @@ TEST_F(PlayerDataTest, ANewPlayerGetsTheStartingValues) {
         const int head = std::stoi(p.HeadName.substr(10));
         EXPECT_TRUE(head >= 1 && head <= 15) << p.HeadName;
         EXPECT_EQ(p.GUID.size(), 32u);
-        EXPECT_TRUE(std::all_of(p.GUID.begin(), p.GUID.end(),
-                                [](char ch) { return std::isdigit(ch) || (ch >= 'a' && ch <= 'f'); }))
-            << p.GUID;
+        EXPECT_TRUE(std::all_of(p.GUID.begin(), p.GUID.end(), [](char ch) {
+            return std::isdigit(ch) || (ch >= 'a' && ch <= 'f');
+        })) << p.GUID;
         EXPECT_EQ(host.registered, std::vector<std::string>{p.GUID});
     }
     // A device identifier of 64 characters or more gives the GUID; a shorter one does not.
@@ -134,7 +135,7 @@ TEST_F(PlayerDataTest, WithdrawalsTakeYuanAndRecordThemNegative) {
     EXPECT_EQ(p.RedRecordList[0].Rmb, -0.3f);
     EXPECT_EQ(p.RedRecordList[0].RedPocketType, 10);
     EXPECT_FLOAT_EQ(p.UseMoney(0.7f, EGetMoneyType::WithDraw), 10000);  // 7000 units, not 6999
-    EXPECT_EQ(p.UseMoney(int64_t{12000}), -2000);  // no check, no history line
+    EXPECT_EQ(p.UseMoney(int64_t{12000}), -2000);                       // no check, no history line
     EXPECT_EQ(p.RedRecordList.size(), 2u);
 }
 
@@ -271,8 +272,8 @@ TEST_F(PlayerDataTest, TheLevelMoneyChanceIsTheRowsShareOfTenDraws) {
 }
 
 TEST(PlayerStageTest, StagesAndTheLevelRowsReusedAboveFifty) {
-    const std::pair<int, std::array<int, 2>> stages[] = {
-        {1, {1, 1}}, {4, {1, 4}}, {5, {1, 5}}, {6, {2, 1}}, {50, {10, 5}}, {51, {11, 1}}};
+    const std::pair<int, std::array<int, 2>> stages[] = {{1, {1, 1}}, {4, {1, 4}},   {5, {1, 5}},
+                                                         {6, {2, 1}}, {50, {10, 5}}, {51, {11, 1}}};
     for (const auto& [level, stage] : stages)
         EXPECT_EQ(PlayerData::GetGameLevelStage(level), stage) << level;
     // GameLevel after the win → Level table id of the won level.

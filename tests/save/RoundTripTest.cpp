@@ -29,8 +29,8 @@ void FillPlayer(PlayerData& p) {
     for (int i = 0; i < 12; ++i)
         p.ItemDatas.push_back({i, {i, i % 4 == 3 ? ItemType::Bag : ItemType::Item, i + 1, 0}});
     for (int i = 0; i < 1000; ++i)
-        p.RedRecordList.emplace_back("2026-03-0" + std::to_string(1 + i % 9), 0.1f * float(i) + 1e-7f,
-                                     1 + i % 17);
+        p.RedRecordList.emplace_back("2026-03-0" + std::to_string(1 + i % 9),
+                                     0.1f * float(i) + 1e-7f, 1 + i % 17);
     p.RedRecordList.emplace_back("2026-03-10", -0.3f, 10);
     p.RedRecordList.emplace_back("2026-03-10", std::numeric_limits<float>::denorm_min(), 10);
     p.SevenGoalDatas.StartTime = "2026-03-08";
@@ -85,6 +85,25 @@ TEST_F(RoundTripTest, ASaveLoadedAndSavedAgainIsByteIdentical) {
     EXPECT_EQ(back.ItemDatas[3].itemData.ItemType, ItemType::Bag);
 }
 
+TEST_F(RoundTripTest, TheStreamingWriterWritesTheDocumentWritersText) {
+    PlayerData p = PlayerData::CreatePlayerData();
+    FillPlayer(p);
+    p.NickName = std::string("tab\tnew\nline\x01 del\x7f bad\xff\xfe utf8 ") + "\xe7\xba" + " 红包";
+    p.OpenId = "\"quoted\\";
+    p.TodayOnlineTime = std::numeric_limits<float>::quiet_NaN();
+    p.TotalOnlineTime = -std::numeric_limits<float>::infinity();
+    p.Money = std::numeric_limits<int64_t>::min();
+    p.Exp = std::numeric_limits<int>::min();
+    EXPECT_EQ(ToSaveText(p), ToJsonText(p));
+    EXPECT_EQ(ToSaveText(PlayerData{}), ToJsonText(PlayerData{}));
+    PublicData pub = PublicData::CreatePublicData();
+    pub.BonusData.BonusPlayerInfos = {{"机器人", "p", "12:01:00"}};
+    pub.RobotKeyList = {RobotData(RobotConfig{1, "a", "b"})};
+    EXPECT_EQ(ToSaveText(pub), ToJsonText(pub));
+    // What it writes reads back.
+    EXPECT_TRUE(FromJsonText<PlayerData>(ToSaveText(p)));
+}
+
 TEST(RecordJsonTest, EveryFloatReadsBackToItself) {
     // Every float is written with enough digits to come back unchanged, so a record is stable
     // after its first write whatever its values.
@@ -109,17 +128,52 @@ TEST(RecordJsonTest, EveryFloatReadsBackToItself) {
 
 TEST(RecordJsonTest, PlayerMembersAreWrittenInDeclarationOrder) {
     const std::string text = ToJsonText(PlayerData{});
-    const char* order[] = {"IsNewPlayer", "PlayerLevel", "Level", "GameLevel", "Exp", "Id",
-                           "NickName", "HeadName", "Money", "Energy", "TodayOnlineTime",
-                           "TotalOnlineTime", "LoginDateTime", "TodayEnergyCount",
-                           "DailyFLBtnCountDown", "WithDrawVideoDataList", "SevenGoalDatas",
-                           "TaskData", "RouletteData", "OnlineRewardData", "LevelUpRewardData",
-                           "LevelRewardData", "ItemDatas", "SignData", "WithDrawData",
-                           "WinPhoneData", "WinPhoneTurnCount", "TechData", "InGuide",
-                           "GuideStep", "GUID", "BindWeChat", "TotalADCount", "DailyAdCoin",
-                           "OpenId", "UserId", "EndTime", "PigLevel", "PigExp", "AdCoin",
-                           "AdConut", "FlyRedPocketDailyCount", "FlyRedPocketTime",
-                           "BossRedPocketList", "RedRecordList", "AddressList"};
+    const char* order[] = {"IsNewPlayer",
+                           "PlayerLevel",
+                           "Level",
+                           "GameLevel",
+                           "Exp",
+                           "Id",
+                           "NickName",
+                           "HeadName",
+                           "Money",
+                           "Energy",
+                           "TodayOnlineTime",
+                           "TotalOnlineTime",
+                           "LoginDateTime",
+                           "TodayEnergyCount",
+                           "DailyFLBtnCountDown",
+                           "WithDrawVideoDataList",
+                           "SevenGoalDatas",
+                           "TaskData",
+                           "RouletteData",
+                           "OnlineRewardData",
+                           "LevelUpRewardData",
+                           "LevelRewardData",
+                           "ItemDatas",
+                           "SignData",
+                           "WithDrawData",
+                           "WinPhoneData",
+                           "WinPhoneTurnCount",
+                           "TechData",
+                           "InGuide",
+                           "GuideStep",
+                           "GUID",
+                           "BindWeChat",
+                           "TotalADCount",
+                           "DailyAdCoin",
+                           "OpenId",
+                           "UserId",
+                           "EndTime",
+                           "PigLevel",
+                           "PigExp",
+                           "AdCoin",
+                           "AdConut",
+                           "FlyRedPocketDailyCount",
+                           "FlyRedPocketTime",
+                           "BossRedPocketList",
+                           "RedRecordList",
+                           "AddressList"};
     size_t at = 0;
     for (const char* name : order) {
         const size_t found = text.find("\"" + std::string(name) + "\":", at);

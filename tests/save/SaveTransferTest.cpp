@@ -37,17 +37,20 @@ TEST_F(SaveTransferTest, ExportedRecordsImportBackIntoTheSameStoredTexts) {
 TEST_F(SaveTransferTest, ImportWritesOnlyWhatIsGivenAndRefusesWhatDoesNotFit) {
     Cryption cipher("50716294037158260349172605831942");
     std::string error;
-    ASSERT_TRUE(SaveTransfer::Import(store, cipher, Json::parse(R"({"player": {"Money": 5}})"), &error));
+    ASSERT_TRUE(
+        SaveTransfer::Import(store, cipher, Json::parse(R"({"player": {"Money": 5}})"), &error));
     EXPECT_TRUE(store.HasKey(DataManager::PlayerKey));
     EXPECT_FALSE(store.HasKey(DataManager::PublicKey));
     // Written as the game writes it: every member, in order, defaults filled in.
-    const Json player = Json::parse(*cipher.ConductDecrypt(*store.GetString(DataManager::PlayerKey)));
+    const Json player =
+        Json::parse(*cipher.ConductDecrypt(*store.GetString(DataManager::PlayerKey)));
     EXPECT_EQ(player.begin().key(), "IsNewPlayer");
     EXPECT_EQ(player["Money"], 5);
 
     const std::optional<std::string> before = store.GetString(DataManager::PlayerKey);
     EXPECT_FALSE(SaveTransfer::Import(
-        store, cipher, Json::parse(R"({"player": {"Money": 7}, "public": {"TimerMap": 3}})"), &error));
+        store, cipher, Json::parse(R"({"player": {"Money": 7}, "public": {"TimerMap": 3}})"),
+        &error));
     EXPECT_TRUE(error.starts_with("public: ")) << error;
     EXPECT_EQ(store.GetString(DataManager::PlayerKey), before);  // nothing written
     EXPECT_FALSE(SaveTransfer::Import(store, cipher, Json::parse("[1]"), &error));

@@ -91,10 +91,11 @@ void RegisterSave(CLI::App& app) {
         "import", "write the records of a {\"player\", \"public\"} file, enciphered");
     import->add_option("FILE", options->file, "JSON file of the records")->required();
     import->add_option("--store", options->store, "SQLite store file")->capture_default_str();
-    import->callback([options] { Import(*options); });
-}
-
+    import->callback([options] { Import(*options);
+});
 }  // namespace
+
+}  // namespace quox::sim
 
 QUOX_SIM_COMMAND("save", RegisterSave);
 

@@ -27,5 +27,6 @@ std::vector<SimCommand> Commands();
 
 }  // namespace quox::sim
 
-#define QUOX_SIM_COMMAND(name, registrar) \
-    [[maybe_unused]] static const bool quoxSimCommand_##registrar = ::quox::sim::AddCommand(name, &registrar)
+#define QUOX_SIM_COMMAND(name, registrar)                           \
+    [[maybe_unused]] static const bool quoxSimCommand_##registrar = \
+        ::quox::sim::AddCommand(name, &registrar)

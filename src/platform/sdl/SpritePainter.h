@@ -19,7 +19,8 @@ namespace quox {
 
 class SpritePainter {
 public:
-    // Paints for renderer (borrowed; must outlive the painter). The built-in families are in.
+    // Paints for renderer (borrowed; must outlive the painter; may be null when only Paint
+    // is used). The built-in families are in.
     explicit SpritePainter(SDL_Renderer* renderer);
     ~SpritePainter();
     SpritePainter(const SpritePainter&) = delete;

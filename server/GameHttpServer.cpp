@@ -1,0 +1,169 @@
+#include "server/GameHttpServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <utility>
+
+#include "core/IPInfo.h"
+#include "core/VersionJson.h"
+#include "platform/JsonRecord.h"
+#include "save/Cryption.h"
+
+namespace quox::server {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// What the handler of the request running on this thread wants logged; the logger, called on
+// the same thread after the handler, writes it.
+struct RequestNote {
+    SteadyClock::time_point start;
+    std::string id;
+    std::string player;
+    std::string result;
+    bool quiet = false;
+};
+thread_local RequestNote tNote;
+
+constexpr const char* kTextType = "text/plain; charset=utf-8";
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+
+}  // namespace
+
+struct GameHttpServer::Impl {
+    httplib::Server http;
+    std::string package;
+    std::string constant;
+};
+
+GameHttpServer::GameHttpServer(GameService& game, const ServerConfig& config,
+                               const ServerTables& tables, RequestLog& log)
+    : _impl(std::make_unique<Impl>()) {
+    httplib::Server& http = _impl->http;
+    _impl->package = tables.UpdatePackage();
+    _impl->constant = "constant reply";
+
+    const size_t threads = static_cast<size_t>(std::max(1, config.threads));
+    // The library takes ownership of the queue it is handed.
+    http.new_task_queue = [threads] {
+        return std::make_unique<httplib::ThreadPool>(threads).release();
+    };
+    http.set_payload_max_length(GameService::MaxBodyBytes);
+    http.set_read_timeout(5, 0);
+    http.set_write_timeout(5, 0);
+    http.set_keep_alive_max_count(1000);
+    http.set_keep_alive_timeout(5);
+    http.set_tcp_nodelay(true);
+
+    http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        tNote = RequestNote{};
+        tNote.start = SteadyClock::now();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http.set_logger([&log](const httplib::Request& req, const httplib::Response& res) {
+        if (tNote.quiet) {
+            return;
+        }
+        const double ms =
+            std::chrono::duration<double, std::milli>(SteadyClock::now() - tNote.start).count();
+        std::string result = tNote.result;
+        if (result.empty()) {
+            result = res.status == 404 ? "not-found" : res.status >= 400 ? "rejected" : "ok";
+        }
+        log.Request(req.method, req.path, tNote.id, tNote.player, result, res.status, ms);
+    });
+
+    auto serveGame = [&game](const std::string& id, const httplib::Request& req,
+                             httplib::Response& res) {
+        tNote.id = id;
+        GameReply reply = game.Handle(id, req.get_header_value("token"), req.body);
+        tNote.player = reply.player;
+        tNote.result = reply.result;
+        res.status = reply.status;
+        res.set_content(reply.body, kTextType);
+    };
+    http.Post("/game/", [serveGame](const httplib::Request& req, httplib::Response& res) {
+        serveGame(req.get_header_value("url"), req, res);
+    });
+    http.Post(R"(/game/([A-Za-z]{1,32}))",
+              [serveGame](const httplib::Request& req, httplib::Response& res) {
+                  serveGame(req.matches[1], req, res);
+              });
+    http.Get("/version", [this](const httplib::Request&, httplib::Response& res) {
+        tNote.result = "version";
+        res.set_content(_version, kJsonType);
+    });
+    http.Get("/update", [this](const httplib::Request&, httplib::Response& res) {
+        tNote.result = "update";
+        res.set_content(_impl->package, kTextType);
+    });
+    const IPInfo ipTemplate{config.ipStatus, config.ipCountry, "", config.ipRegion};
+    auto serveIp = [ipTemplate](const httplib::Request& req, httplib::Response& res) {
+        IPInfo info = ipTemplate;
+        info.query = req.remote_addr;
+        tNote.result = "ip";
+        res.set_content(ToJsonText(info), kJsonType);
+    };
+    http.Get("/json/", serveIp);
+    http.Get("/json", serveIp);
+    if (config.benchEndpoint) {
+        http.Post("/bench/constant", [this](const httplib::Request&, httplib::Response& res) {
+            tNote.quiet = true;
+            res.set_content(_impl->constant, kTextType);
+        });
+    }
+
+    VersionJson version;
+    version.Version = config.dataVersion;
+    version.UpdateType = config.updateType;
+    version.UpdateURL = config.updateUrl;
+    version.Audit = config.audit;
+    version.CheckIds = config.checkIds;
+    version.Guide = config.guide;
+    if (!config.appSecret.empty()) {
+        Cryption app(config.appKey);
+        version.AppSecret = app.ConductEncryption(config.appSecret).value_or("");
+    }
+    if (!config.regionNames.empty()) {
+        version.regionNames = config.regionNames;
+    }
+    _version = ToJsonText(version);
+}
+
+GameHttpServer::~GameHttpServer() {
+    Stop();
+}
+
+std::optional<int> GameHttpServer::Bind(const std::string& host, int port) {
+    httplib::Server& http = _impl->http;
+    int bound = -1;
+    if (port == 0) {
+        bound = http.bind_to_any_port(host);
+    } else if (http.bind_to_port(host, port)) {
+        bound = port;
+    }
+    if (bound <= 0) {
+        return std::nullopt;
+    }
+    // A version document without an update address points at this server's package.
+    std::optional<VersionJson> version = FromJsonText<VersionJson>(_version);
+    if (version && version->UpdateURL.empty()) {
+        version->UpdateURL = "http://" + host + ":" + std::to_string(bound) + "/update";
+        _version = ToJsonText(*version);
+    }
+    return bound;
+}
+
+bool GameHttpServer::Serve() {
+    return _impl->http.listen_after_bind();
+}
+
+void GameHttpServer::Stop() {
+    if (_impl->http.is_running()) {
+        _impl->http.stop();
+    }
+}
+
+}  // namespace quox::server

@@ -1,0 +1,44 @@
+#pragma once
+// quox-server's HTTP side: the game-server requests under /game/ (POST /game/ID, or POST
+// /game/ with the id in the "url" header), the version document at /version, the table-update
+// package at /update and the IP-country reply at /json/. Bodies are capped, slow peers time
+// out, and every request gets one log line.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "server/GameService.h"
+#include "server/RequestLog.h"
+#include "server/ServerConfig.h"
+#include "server/ServerTables.h"
+
+namespace quox::server {
+
+class GameHttpServer {
+public:
+    // Serves game with the documents of config and tables; logs to log (all borrowed).
+    GameHttpServer(GameService& game, const ServerConfig& config, const ServerTables& tables,
+                   RequestLog& log);
+    ~GameHttpServer();
+    GameHttpServer(const GameHttpServer&) = delete;
+    GameHttpServer& operator=(const GameHttpServer&) = delete;
+
+    // Binds host:port (port 0: a free one) and builds the documents that name this server;
+    // the port bound, or none (logged).
+    std::optional<int> Bind(const std::string& host, int port);
+    // Accepts and answers until Stop; false when it could not serve.
+    bool Serve();
+    // Ends Serve; safe from any thread.
+    void Stop();
+
+    // The version document as served (its AppSecret enciphered with the app key).
+    const std::string& VersionDocument() const { return _version; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+    std::string _version;
+};
+
+}  // namespace quox::server

@@ -1,0 +1,65 @@
+#pragma once
+// The game-server requests: "connect", "checkaudit", "addadcount", "syncadcount",
+// "bindwechat" and "withdraw". A request's body and its reply are enciphered with the same
+// cipher: the app key for "connect" and "checkaudit", the session's signKey for the others
+// (found by the "token" header); a request without a session is answered in the cipher its
+// body was made with (none when it has no body). Every reply is a {status, msg} envelope:
+// "success" with the payload, or "fail" with a NetError. Each request runs in one store
+// transaction; a refusal changes nothing stored.
+
+#include <string>
+#include <string_view>
+
+#include "server/IGameStore.h"
+#include "server/ServerTables.h"
+#include "server/WithdrawRules.h"
+
+namespace quox::server {
+
+// The codes of the server's refusals (NetError.errorCode).
+enum class ERefusal : int {
+    NotConnected = 2001,     // no token, or a token the server never issued
+    SessionReplaced = 2002,  // a later connect of the same player replaced this session
+    BadBody = 2003,          // no body, not Base64, does not decipher, not JSON, wrong types
+    BadValue = 2004,         // well-formed, but a value the server does not take
+};
+
+// What the HTTP layer sends back and logs.
+struct GameReply {
+    int status = 200;    // HTTP status
+    std::string body;    // the enciphered envelope (or a short text for 4xx/5xx)
+    std::string player;  // the player it concerned, "" when unknown
+    std::string result;  // short outcome for the log: "ok", "granted", "refused:ad-coins", …
+};
+
+class GameService {
+public:
+    // Serves from store and tables (both borrowed); appKey is the app's fixed key.
+    GameService(IGameStore& store, const ServerTables& tables, std::string appKey);
+
+    // Answers request id with its "token" header and body (empty for the header-routed form).
+    GameReply Handle(std::string_view id, std::string_view token, std::string_view body);
+
+    // True for the six request ids.
+    static bool KnownId(std::string_view id);
+    // The largest body accepted, bytes.
+    static constexpr size_t MaxBodyBytes = 64 * 1024;
+
+private:
+    struct Context;
+    GameReply Connect(const std::string& plain);
+    GameReply CheckAudit(const std::string& plain);
+    // Runs a request of a session inside one transaction.
+    GameReply WithSession(std::string_view id, std::string_view token, std::string_view body);
+    bool AddAdCount(Context& c, const std::string& plain);
+    bool SyncAdCount(Context& c);
+    bool BindWeChat(Context& c, const std::string& plain);
+    bool Withdraw(Context& c, const std::string& plain);
+
+    IGameStore& _store;
+    const ServerTables& _tables;
+    WithdrawRules _rules;
+    std::string _appKey;
+};
+
+}  // namespace quox::server

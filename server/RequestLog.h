@@ -1,0 +1,46 @@
+#pragma once
+// The server's log: one line per request (number, method, path, request id, player, result,
+// HTTP status, time taken) plus the game code's own log lines, to standard error or a file,
+// whole lines only, from any thread. Never a key, token, body or WeChat id.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace quox::server {
+
+class RequestLog {
+public:
+    // Writes to path (appending), or to standard error when path is empty.
+    static std::unique_ptr<RequestLog> Open(const std::string& path, std::string* error);
+    ~RequestLog();
+    RequestLog(const RequestLog&) = delete;
+    RequestLog& operator=(const RequestLog&) = delete;
+
+    // The line of one request.
+    void Request(std::string_view method, std::string_view path, std::string_view id,
+                 std::string_view player, std::string_view result, int status, double milliseconds);
+    // Any other line (start-up, warnings, the game code's lines).
+    void Line(std::string_view text);
+    // Sends quox::Log lines here until the log is destroyed.
+    void CaptureGameLog();
+
+    // Requests logged so far.
+    uint64_t Count() const { return _count; }
+
+    explicit RequestLog(FILE* file, bool owned) : _file(file), _owned(owned) {}
+
+private:
+    void Write(const std::string& line);
+
+    FILE* _file;
+    bool _owned;
+    bool _capturing = false;
+    std::mutex _lock;
+    uint64_t _count = 0;
+};
+
+}  // namespace quox::server

@@ -1,0 +1,54 @@
+#include "server/ServerConfig.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace quox::server {
+
+std::optional<ServerConfig> ServerConfig::Load(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = path + ": cannot be read";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    Json document = Json::parse(text.str(), nullptr, false);
+    if (!document.is_object()) {
+        *error = path + ": not a JSON object";
+        return std::nullopt;
+    }
+    const auto names = RecordFields(static_cast<const ServerConfig*>(nullptr));
+    for (const auto& [key, value] : document.items()) {
+        if (std::find(names.begin(), names.end(), key) == names.end()) {
+            *error = path + ": unknown setting \"" + key + "\"";
+            return std::nullopt;
+        }
+    }
+    std::string why;
+    std::optional<ServerConfig> config = FromJsonText<ServerConfig>(text.str(), &why);
+    if (!config) {
+        *error = path + ": " + why;
+    }
+    return config;
+}
+
+std::optional<ListenAddress> ListenAddress::Parse(std::string_view text) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == text.size()) {
+        return std::nullopt;
+    }
+    ListenAddress address;
+    address.host = std::string(text.substr(0, colon));
+    std::string_view port = text.substr(colon + 1);
+    const char* end = port.data() + port.size();
+    auto [ptr, ec] = std::from_chars(port.data(), end, address.port);
+    if (ec != std::errc() || ptr != end || address.port < 0 || address.port > 65535) {
+        return std::nullopt;
+    }
+    return address;
+}
+
+}  // namespace quox::server

@@ -1,0 +1,50 @@
+#pragma once
+// quox-server's settings: a JSON file (--config server.json) whose members are named like the
+// fields below, every one of them also a command-line flag that overrides the file.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/JsonRecord.h"
+
+namespace quox::server {
+
+struct ServerConfig {
+    std::string listen = "127.0.0.1:8080";  // HOST:PORT; port 0 picks a free one
+    std::string db = "quox-server.db";
+    std::string tables;     // the withdrawal tables and the update package; "": assets/Config
+    std::string appKey;     // the app's fixed key; "": the setting AppCipherKey
+    std::string appSecret;  // the identity service's secret, sent enciphered in /version
+    int dataVersion = 1;    // VersionJson.Version
+    int updateType = 1;     // VersionJson.UpdateType (1 tables, 2 app package)
+    std::string updateUrl;  // VersionJson.UpdateURL; "": this server's /update
+    int audit = 0;
+    int checkIds = 0;
+    int guide = 1;
+    std::vector<std::string> regionNames;
+    std::string ipStatus = "success";  // the /json/ reply
+    std::string ipCountry = "China";
+    std::string ipRegion;
+    std::string logFile;         // "": standard error
+    int threads = 64;            // worker threads (each serves one connection at a time)
+    std::string sync = "full";   // "full" or "normal": how commits reach the disk
+    bool benchEndpoint = false;  // serve the constant reply POST /bench/constant
+
+    // Reads a config file; members not named keep their values. None, with error set, for a
+    // file that cannot be read, is not such an object, or names a member that does not exist.
+    static std::optional<ServerConfig> Load(const std::string& path, std::string* error);
+};
+QUOX_RECORD(ServerConfig, listen, db, tables, appKey, appSecret, dataVersion, updateType, updateUrl,
+            audit, checkIds, guide, regionNames, ipStatus, ipCountry, ipRegion, logFile, threads,
+            sync, benchEndpoint)
+
+// HOST:PORT split; none unless HOST is not empty and PORT is 0-65535.
+struct ListenAddress {
+    std::string host;
+    int port = 0;
+    static std::optional<ListenAddress> Parse(std::string_view text);
+};
+
+}  // namespace quox::server

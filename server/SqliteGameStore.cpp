@@ -1,0 +1,466 @@
+#include "server/SqliteGameStore.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace quox::server {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS players (
+    player_id TEXT PRIMARY KEY,
+    game_id TEXT NOT NULL,
+    ad_coin INTEGER NOT NULL DEFAULT 0,
+    ad_count INTEGER NOT NULL DEFAULT 0,
+    daily_ad_coin INTEGER NOT NULL DEFAULT 0,
+    ad_day TEXT NOT NULL DEFAULT '',
+    withdraw_videos INTEGER NOT NULL DEFAULT 0,
+    open_id TEXT UNIQUE,
+    user_id TEXT NOT NULL DEFAULT '',
+    created_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sessions (
+    token_hash TEXT PRIMARY KEY,
+    player_id TEXT NOT NULL REFERENCES players(player_id),
+    sign_key TEXT NOT NULL,
+    revoked INTEGER NOT NULL DEFAULT 0,
+    created_at TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS sessions_by_player ON sessions(player_id);
+CREATE TABLE IF NOT EXISTS payouts (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    player_id TEXT NOT NULL REFERENCES players(player_id),
+    withdraw_id INTEGER NOT NULL,
+    kind INTEGER NOT NULL,
+    row_id INTEGER NOT NULL,
+    use_number INTEGER NOT NULL,
+    amount_fen INTEGER NOT NULL,
+    price INTEGER NOT NULL,
+    open_id TEXT NOT NULL,
+    status INTEGER NOT NULL,
+    created_at TEXT NOT NULL,
+    paid_at TEXT NOT NULL DEFAULT '',
+    UNIQUE (player_id, withdraw_id)
+);
+)sql";
+
+// The statements, by index into Impl::statements.
+enum EStatement : int {
+    kBegin,
+    kCommit,
+    kRollback,
+    kFindSession,
+    kDropRevoked,
+    kRevokeLive,
+    kInsertSession,
+    kFindPlayer,
+    kInsertPlayer,
+    kUpdatePlayer,
+    kPlayerWithOpenId,
+    kFindPayout,
+    kPlayerPayouts,
+    kInsertPayout,
+    kListPayouts,
+    kMarkPaid,
+    kStatementCount
+};
+
+constexpr const char* kStatementText[kStatementCount] = {
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+    "SELECT token_hash, player_id, sign_key, revoked, created_at FROM sessions"
+    " WHERE token_hash = ?1",
+    "DELETE FROM sessions WHERE player_id = ?1 AND revoked = 1",
+    "UPDATE sessions SET revoked = 1 WHERE player_id = ?1 AND revoked = 0",
+    "INSERT INTO sessions (token_hash, player_id, sign_key, revoked, created_at)"
+    " VALUES (?1, ?2, ?3, 0, ?4)",
+    "SELECT player_id, game_id, ad_coin, ad_count, daily_ad_coin, ad_day, withdraw_videos,"
+    " IFNULL(open_id, ''), user_id, created_at FROM players WHERE player_id = ?1",
+    "INSERT INTO players (player_id, game_id, ad_coin, ad_count, daily_ad_coin, ad_day,"
+    " withdraw_videos, open_id, user_id, created_at)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULLIF(?8, ''), ?9, ?10)",
+    "UPDATE players SET ad_coin = ?2, ad_count = ?3, daily_ad_coin = ?4, ad_day = ?5,"
+    " withdraw_videos = ?6, open_id = NULLIF(?7, ''), user_id = ?8 WHERE player_id = ?1",
+    "SELECT player_id FROM players WHERE open_id = ?1",
+    "SELECT id, player_id, withdraw_id, kind, row_id, use_number, amount_fen, price, open_id,"
+    " status, created_at, paid_at FROM payouts WHERE player_id = ?1 AND withdraw_id = ?2",
+    "SELECT id, player_id, withdraw_id, kind, row_id, use_number, amount_fen, price, open_id,"
+    " status, created_at, paid_at FROM payouts WHERE player_id = ?1 ORDER BY id",
+    "INSERT INTO payouts (player_id, withdraw_id, kind, row_id, use_number, amount_fen, price,"
+    " open_id, status, created_at, paid_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+    "SELECT id, player_id, withdraw_id, kind, row_id, use_number, amount_fen, price, open_id,"
+    " status, created_at, paid_at FROM payouts ORDER BY id",
+    "UPDATE payouts SET status = 2, paid_at = ?2 WHERE id = ?1 AND status = 1",
+};
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string();
+}
+
+PayoutRow ReadPayout(sqlite3_stmt* s) {
+    PayoutRow row;
+    row.id = sqlite3_column_int64(s, 0);
+    row.playerId = ColumnText(s, 1);
+    row.withdrawId = sqlite3_column_int(s, 2);
+    row.kind = static_cast<EPayoutKind>(sqlite3_column_int(s, 3));
+    row.rowId = sqlite3_column_int(s, 4);
+    row.useNumber = sqlite3_column_int(s, 5);
+    row.amountFen = sqlite3_column_int64(s, 6);
+    row.price = sqlite3_column_int(s, 7);
+    row.openId = ColumnText(s, 8);
+    row.status = static_cast<EPayoutStatus>(sqlite3_column_int(s, 9));
+    row.createdAt = ColumnText(s, 10);
+    row.paidAt = ColumnText(s, 11);
+    return row;
+}
+
+}  // namespace
+
+struct SqliteGameStore::Impl {
+    sqlite3* db = nullptr;
+    std::mutex lock;
+    sqlite3_stmt* statements[kStatementCount] = {};
+
+    ~Impl() {
+        for (sqlite3_stmt*& statement : statements) {
+            sqlite3_finalize(statement);
+            statement = nullptr;
+        }
+        if (db) {
+            sqlite3_close(db);
+        }
+    }
+    std::string Error() const { return db ? sqlite3_errmsg(db) : "no database"; }
+    bool Exec(const char* sql, std::string* error) {
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) {
+            return true;
+        }
+        if (error) {
+            *error = message ? message : Error();
+        }
+        sqlite3_free(message);
+        return false;
+    }
+};
+
+namespace {
+
+// One use of a prepared statement: bound, stepped, reset when it goes out of scope.
+class Bound {
+public:
+    Bound(sqlite3_stmt* statement, bool& failed) : _s(statement), _failed(failed) {}
+    ~Bound() {
+        sqlite3_reset(_s);
+        sqlite3_clear_bindings(_s);
+    }
+    Bound(const Bound&) = delete;
+    Bound& operator=(const Bound&) = delete;
+
+    Bound& Text(int index, std::string_view value) {
+        Check(sqlite3_bind_text(_s, index, value.data(), static_cast<int>(value.size()),
+                                SQLITE_TRANSIENT));
+        return *this;
+    }
+    Bound& Int(int index, int64_t value) {
+        Check(sqlite3_bind_int64(_s, index, value));
+        return *this;
+    }
+    // True when a row came; false at the end or on failure (marked).
+    bool Row() {
+        const int rc = sqlite3_step(_s);
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        if (rc != SQLITE_DONE) {
+            Fail();
+        }
+        return false;
+    }
+    // Runs a statement without rows; false on failure.
+    bool Run() {
+        const int rc = sqlite3_step(_s);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            Fail();
+            return false;
+        }
+        return true;
+    }
+    sqlite3_stmt* Get() const { return _s; }
+
+private:
+    void Check(int rc) {
+        if (rc != SQLITE_OK) {
+            Fail();
+        }
+    }
+    void Fail() {
+        if (!_failed) {
+            Log::Error(std::string("store: ") + sqlite3_errmsg(sqlite3_db_handle(_s)));
+        }
+        _failed = true;
+    }
+    sqlite3_stmt* _s;
+    bool& _failed;
+};
+
+class SqliteTransaction final : public IStoreTransaction {
+public:
+    explicit SqliteTransaction(sqlite3_stmt* const* statements) : _statements(statements) {}
+    bool Failed() const { return _failed; }
+
+    std::optional<SessionRow> FindSession(std::string_view tokenHash) override {
+        Bound q = Use(kFindSession);
+        q.Text(1, tokenHash);
+        if (!q.Row()) {
+            return std::nullopt;
+        }
+        SessionRow row;
+        row.tokenHash = ColumnText(q.Get(), 0);
+        row.playerId = ColumnText(q.Get(), 1);
+        row.signKey = ColumnText(q.Get(), 2);
+        row.revoked = sqlite3_column_int(q.Get(), 3) != 0;
+        row.createdAt = ColumnText(q.Get(), 4);
+        return row;
+    }
+
+    bool ReplaceSessions(const SessionRow& session) override {
+        {
+            Bound drop = Use(kDropRevoked);
+            if (!drop.Text(1, session.playerId).Run()) {
+                return false;
+            }
+        }
+        {
+            Bound revoke = Use(kRevokeLive);
+            if (!revoke.Text(1, session.playerId).Run()) {
+                return false;
+            }
+        }
+        Bound insert = Use(kInsertSession);
+        insert.Text(1, session.tokenHash)
+            .Text(2, session.playerId)
+            .Text(3, session.signKey)
+            .Text(4, session.createdAt);
+        return insert.Run();
+    }
+
+    std::optional<PlayerRow> FindPlayer(std::string_view playerId) override {
+        Bound q = Use(kFindPlayer);
+        q.Text(1, playerId);
+        if (!q.Row()) {
+            return std::nullopt;
+        }
+        sqlite3_stmt* s = q.Get();
+        PlayerRow row;
+        row.playerId = ColumnText(s, 0);
+        row.gameId = ColumnText(s, 1);
+        row.adCoin = sqlite3_column_int(s, 2);
+        row.adCount = sqlite3_column_int(s, 3);
+        row.dailyAdCoin = sqlite3_column_int(s, 4);
+        row.adDay = ColumnText(s, 5);
+        row.withdrawVideos = sqlite3_column_int(s, 6);
+        row.openId = ColumnText(s, 7);
+        row.userId = ColumnText(s, 8);
+        row.createdAt = ColumnText(s, 9);
+        return row;
+    }
+
+    bool InsertPlayer(const PlayerRow& p) override {
+        Bound q = Use(kInsertPlayer);
+        q.Text(1, p.playerId)
+            .Text(2, p.gameId)
+            .Int(3, p.adCoin)
+            .Int(4, p.adCount)
+            .Int(5, p.dailyAdCoin)
+            .Text(6, p.adDay)
+            .Int(7, p.withdrawVideos)
+            .Text(8, p.openId)
+            .Text(9, p.userId)
+            .Text(10, p.createdAt);
+        return q.Run();
+    }
+
+    bool UpdatePlayer(const PlayerRow& p) override {
+        Bound q = Use(kUpdatePlayer);
+        q.Text(1, p.playerId)
+            .Int(2, p.adCoin)
+            .Int(3, p.adCount)
+            .Int(4, p.dailyAdCoin)
+            .Text(5, p.adDay)
+            .Int(6, p.withdrawVideos)
+            .Text(7, p.openId)
+            .Text(8, p.userId);
+        return q.Run();
+    }
+
+    std::optional<std::string> PlayerWithOpenId(std::string_view openId) override {
+        Bound q = Use(kPlayerWithOpenId);
+        q.Text(1, openId);
+        if (!q.Row()) {
+            return std::nullopt;
+        }
+        return ColumnText(q.Get(), 0);
+    }
+
+    std::optional<PayoutRow> FindPayout(std::string_view playerId, int withdrawId) override {
+        Bound q = Use(kFindPayout);
+        q.Text(1, playerId).Int(2, withdrawId);
+        if (!q.Row()) {
+            return std::nullopt;
+        }
+        return ReadPayout(q.Get());
+    }
+
+    std::vector<PayoutRow> PlayerPayouts(std::string_view playerId) override {
+        Bound q = Use(kPlayerPayouts);
+        q.Text(1, playerId);
+        std::vector<PayoutRow> rows;
+        while (q.Row()) {
+            rows.push_back(ReadPayout(q.Get()));
+        }
+        return rows;
+    }
+
+    bool InsertPayout(PayoutRow& p) override {
+        {
+            Bound q = Use(kInsertPayout);
+            q.Text(1, p.playerId)
+                .Int(2, p.withdrawId)
+                .Int(3, static_cast<int>(p.kind))
+                .Int(4, p.rowId)
+                .Int(5, p.useNumber)
+                .Int(6, p.amountFen)
+                .Int(7, p.price)
+                .Text(8, p.openId)
+                .Int(9, static_cast<int>(p.status))
+                .Text(10, p.createdAt)
+                .Text(11, p.paidAt);
+            if (!q.Run()) {
+                return false;
+            }
+        }
+        p.id = sqlite3_last_insert_rowid(sqlite3_db_handle(_statements[kInsertPayout]));
+        return true;
+    }
+
+    std::vector<PayoutRow> ListPayouts() override {
+        Bound q = Use(kListPayouts);
+        std::vector<PayoutRow> rows;
+        while (q.Row()) {
+            rows.push_back(ReadPayout(q.Get()));
+        }
+        return rows;
+    }
+
+    bool MarkPaid(int64_t id, std::string_view paidAt) override {
+        Bound q = Use(kMarkPaid);
+        q.Int(1, id).Text(2, paidAt);
+        if (!q.Run()) {
+            return false;
+        }
+        return sqlite3_changes(sqlite3_db_handle(_statements[kMarkPaid])) == 1;
+    }
+
+private:
+    Bound Use(EStatement which) { return Bound(_statements[which], _failed); }
+
+    sqlite3_stmt* const* _statements;
+    bool _failed = false;
+};
+
+}  // namespace
+
+SqliteGameStore::SqliteGameStore(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+
+SqliteGameStore::~SqliteGameStore() = default;
+
+std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, ESync sync,
+                                                       std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    auto fail = [&](const std::string& why) -> std::unique_ptr<SqliteGameStore> {
+        if (error) {
+            *error = path + ": " + why;
+        }
+        return nullptr;
+    };
+    // Owner-only from the first byte: the file holds the session keys.
+    const mode_t previous = umask(077);
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+        nullptr);
+    if (rc == SQLITE_OK) {
+        // WAL and a first statement create the files while the mask holds.
+        impl->Exec("PRAGMA journal_mode=WAL", nullptr);
+    }
+    umask(previous);
+    if (rc != SQLITE_OK) {
+        return fail(impl->Error());
+    }
+    sqlite3_busy_timeout(impl->db, 5000);
+    std::string why;
+    const char* syncPragma =
+        sync == ESync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+    if (!impl->Exec("PRAGMA foreign_keys=ON", &why) || !impl->Exec(syncPragma, &why)) {
+        return fail(why);
+    }
+    if (!impl->Exec(kSchema, &why)) {
+        return fail(why);
+    }
+    const std::string version = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
+    if (!impl->Exec(version.c_str(), &why)) {
+        return fail(why);
+    }
+    for (int i = 0; i < kStatementCount; ++i) {
+        if (sqlite3_prepare_v3(impl->db, kStatementText[i], -1, SQLITE_PREPARE_PERSISTENT,
+                               &impl->statements[i], nullptr) != SQLITE_OK) {
+            return fail(impl->Error());
+        }
+    }
+    return std::make_unique<SqliteGameStore>(std::move(impl));
+}
+
+bool SqliteGameStore::Transact(const std::function<bool(IStoreTransaction&)>& work) {
+    std::lock_guard<std::mutex> guard(_impl->lock);
+    bool failed = false;
+    {
+        Bound begin(_impl->statements[kBegin], failed);
+        if (!begin.Run()) {
+            return false;
+        }
+    }
+    SqliteTransaction transaction(_impl->statements);
+    bool keep = false;
+    try {
+        keep = work(transaction);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("store: transaction abandoned: ") + e.what());
+        keep = false;
+    }
+    if (keep && !transaction.Failed()) {
+        Bound commit(_impl->statements[kCommit], failed);
+        if (commit.Run()) {
+            return true;
+        }
+    }
+    bool rollbackFailed = false;
+    Bound rollback(_impl->statements[kRollback], rollbackFailed);
+    rollback.Run();
+    return false;
+}
+
+}  // namespace quox::server

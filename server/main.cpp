@@ -1,0 +1,245 @@
+// quox-server: the reference game server. Serves the game-server protocol, the version
+// document, the table-update package and the IP-country reply; `payouts list` and
+// `payouts mark-paid ID` are the operator's view of granted withdrawals.
+
+#include <fmt/format.h>
+#include <pthread.h>
+#include <signal.h>
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Assets.h"
+#include "platform/Clock.h"
+#include "platform/Settings.h"
+#include "server/GameHttpServer.h"
+#include "server/GameService.h"
+#include "server/RequestLog.h"
+#include "server/ServerConfig.h"
+#include "server/ServerTables.h"
+#include "server/SqliteGameStore.h"
+
+namespace {
+
+using namespace quox::server;
+
+// The value of --config among the arguments ("" when absent), read before the other flags so
+// that they override the file.
+std::string ConfigPath(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--config" && i + 1 < argc) {
+            return argv[i + 1];
+        }
+        if (arg.rfind("--config=", 0) == 0) {
+            return arg.substr(9);
+        }
+    }
+    return "";
+}
+
+std::unique_ptr<SqliteGameStore> OpenStore(const ServerConfig& config) {
+    std::string error;
+    auto sync =
+        config.sync == "normal" ? SqliteGameStore::ESync::Normal : SqliteGameStore::ESync::Full;
+    auto store = SqliteGameStore::Open(config.db, sync, &error);
+    if (!store) {
+        std::cerr << "quox-server: " << error << "\n";
+    }
+    return store;
+}
+
+const char* KindName(EPayoutKind kind) {
+    return kind == EPayoutKind::Video ? "video" : "tier";
+}
+
+int ListPayouts(const ServerConfig& config, bool pendingOnly) {
+    auto store = OpenStore(config);
+    if (!store) {
+        return 1;
+    }
+    std::vector<PayoutRow> rows;
+    store->Transact([&](IStoreTransaction& tx) {
+        rows = tx.ListPayouts();
+        return false;  // read only
+    });
+    std::cout << "id\tstatus\tplayer\twithdrawId\tkind\tyuan\tadCoins\topenId\tcreated\tpaid\n";
+    for (const PayoutRow& row : rows) {
+        if (pendingOnly && row.status != EPayoutStatus::Pending) {
+            continue;
+        }
+        std::cout << fmt::format("{}\t{}\t{}\t{}\t{}\t{}.{:02}\t{}\t{}\t{}\t{}\n", row.id,
+                                 row.status == EPayoutStatus::Paid ? "paid" : "pending",
+                                 row.playerId, row.withdrawId, KindName(row.kind),
+                                 row.amountFen / 100, row.amountFen % 100, row.price, row.openId,
+                                 row.createdAt, row.paidAt.empty() ? "-" : row.paidAt);
+    }
+    return 0;
+}
+
+int MarkPaid(const ServerConfig& config, int64_t id) {
+    auto store = OpenStore(config);
+    if (!store) {
+        return 1;
+    }
+    bool marked = false;
+    store->Transact([&](IStoreTransaction& tx) {
+        marked = tx.MarkPaid(id, quox::Clock::Now().ToString());
+        return marked;
+    });
+    if (!marked) {
+        std::cerr << "quox-server: no pending payout " << id << "\n";
+        return 1;
+    }
+    std::cout << "payout " << id << " marked paid\n";
+    return 0;
+}
+
+int Serve(ServerConfig config) {
+    // SIGINT and SIGTERM end the server through a waiting thread, never inside a handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    std::optional<ListenAddress> address = ListenAddress::Parse(config.listen);
+    if (!address) {
+        std::cerr << "quox-server: --listen wants HOST:PORT, got " << config.listen << "\n";
+        return 2;
+    }
+    if (config.sync != "full" && config.sync != "normal") {
+        std::cerr << "quox-server: --sync wants full or normal\n";
+        return 2;
+    }
+    if (config.appKey.empty()) {
+        config.appKey = quox::Settings::Get("AppCipherKey").value_or("");
+    }
+    const size_t keySize = config.appKey.size();
+    if (keySize != 16 && keySize != 24 && keySize != 32) {
+        std::cerr << "quox-server: the app key (--app-key or the setting AppCipherKey) must be "
+                     "16, 24 or 32 bytes\n";
+        return 2;
+    }
+    if (config.tables.empty()) {
+        config.tables = quox::Assets::Root() + "/Config";
+    }
+
+    std::string error;
+    std::unique_ptr<RequestLog> log = RequestLog::Open(config.logFile, &error);
+    if (!log) {
+        std::cerr << "quox-server: " << error << "\n";
+        return 1;
+    }
+    log->CaptureGameLog();
+    std::optional<ServerTables> tables = ServerTables::Load(config.tables, config.appKey, &error);
+    if (!tables) {
+        std::cerr << "quox-server: " << error << "\n";
+        return 1;
+    }
+    for (const std::string& warning : tables->Warnings()) {
+        log->Line("[warning] " + warning);
+    }
+    auto store = OpenStore(config);
+    if (!store) {
+        return 1;
+    }
+    GameService game(*store, *tables, config.appKey);
+    GameHttpServer server(game, config, *tables, *log);
+    std::optional<int> port = server.Bind(address->host, address->port);
+    if (!port) {
+        std::cerr << "quox-server: cannot listen on " << config.listen << "\n";
+        return 1;
+    }
+    log->Line(fmt::format("tables {} ({} tiers, {} video rows, {} tables packed), db {}",
+                          config.tables, tables->Tiers().size(), tables->Videos().size(),
+                          tables->PackedNames().size(), config.db));
+
+    std::atomic<bool> done{false};
+    std::thread stopper([&] {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        while (!done) {
+            server.Stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    std::cout << "listening on http://" << address->host << ":" << *port << std::endl;
+    const bool served = server.Serve();
+    done = true;
+    // Wake the stopper when the server ended by itself.
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    log->Line("stopped");
+    return served ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ServerConfig config;
+    if (const std::string path = ConfigPath(argc, argv); !path.empty()) {
+        std::string error;
+        std::optional<ServerConfig> loaded = ServerConfig::Load(path, &error);
+        if (!loaded) {
+            std::cerr << "quox-server: " << error << "\n";
+            return 2;
+        }
+        config = std::move(*loaded);
+    }
+
+    CLI::App app{"Quox reference game server"};
+    app.fallthrough();
+    std::string configPath;
+    app.add_option("--config", configPath, "JSON file of settings; flags override it");
+    app.add_option("--listen", config.listen, "HOST:PORT to listen on (port 0: a free one)");
+    app.add_option("--db", config.db, "SQLite database file");
+    app.add_option("--tables", config.tables, "Folder of tables (default: assets/Config)");
+    app.add_option("--app-key", config.appKey,
+                   "The app's fixed key (default: setting AppCipherKey)")
+        ->envname("QUOX_APP_KEY");
+    app.add_option("--app-secret", config.appSecret, "Identity service secret for /version")
+        ->envname("QUOX_APP_SECRET");
+    app.add_option("--data-version", config.dataVersion, "Version of /version");
+    app.add_option("--update-type", config.updateType, "UpdateType of /version (1 or 2)");
+    app.add_option("--update-url", config.updateUrl, "UpdateURL of /version (default: /update)");
+    app.add_option("--audit", config.audit, "Audit of /version (1 = store review)");
+    app.add_option("--check-ids", config.checkIds, "CheckIds of /version");
+    app.add_option("--guide", config.guide, "Guide of /version");
+    app.add_option("--region", config.regionNames, "regionNames of /version (repeatable)");
+    app.add_option("--ip-status", config.ipStatus, "status of /json/");
+    app.add_option("--ip-country", config.ipCountry, "country of /json/");
+    app.add_option("--ip-region", config.ipRegion, "regionName of /json/");
+    app.add_option("--log-file", config.logFile, "Append the log here (default: stderr)");
+    app.add_option("--threads", config.threads, "Worker threads");
+    app.add_option("--sync", config.sync, "Commit durability: full or normal");
+    app.add_flag("--bench-endpoint", config.benchEndpoint, "")->group("");
+
+    auto* payouts = app.add_subcommand("payouts", "Granted withdrawals, for the operator");
+    payouts->fallthrough();
+    payouts->require_subcommand(1);
+    bool pendingOnly = false;
+    auto* list = payouts->add_subcommand("list", "List granted withdrawals");
+    list->fallthrough();
+    list->add_flag("--pending", pendingOnly, "Only those not yet paid");
+    int64_t paidId = 0;
+    auto* markPaid = payouts->add_subcommand("mark-paid", "Mark a pending payout paid");
+    markPaid->fallthrough();
+    markPaid->add_option("ID", paidId, "Payout id (first column of the list)")->required();
+
+    CLI11_PARSE(app, argc, argv);
+    if (*list) {
+        return ListPayouts(config, pendingOnly);
+    }
+    if (*markPaid) {
+        return MarkPaid(config, paidId);
+    }
+    return Serve(std::move(config));
+}

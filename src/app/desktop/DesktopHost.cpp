@@ -1,0 +1,319 @@
+#include "app/desktop/DesktopHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
+#include "platform/World.h"
+
+namespace quox {
+
+namespace {
+
+constexpr Color kDim{0, 0, 0, 170};
+constexpr Color kPanel{245, 245, 245, 255};
+constexpr Color kAdColour{255, 214, 102, 255};
+constexpr Color kButton{76, 175, 80, 255};
+constexpr Color kGreyButton{150, 150, 150, 255};
+
+// A full-screen image that swallows every touch, so the game under an overlay cannot be
+// pressed.
+Image& AddDim(Node& parent) {
+    Image& dim = parent.Add<Image>("Dim");
+    dim.size = {World::ReferenceWidth * 2, World::ReferenceHeight * 2};
+    dim.color = kDim;
+    dim.raycastTarget = true;
+    auto swallow = [](const PointerEvent&) {};
+    dim.onPointerDown = swallow;
+    dim.onPointerUp = swallow;
+    dim.onBeginDrag = swallow;
+    dim.onDrag = swallow;
+    dim.onEndDrag = swallow;
+    return dim;
+}
+
+Text& AddText(Node& parent, const std::string& name, const std::string& text, Vec2 position,
+              Vec2 size, int fontSize = 32) {
+    Text& label = parent.Add<Text>(name, text);
+    label.position = position;
+    label.size = size;
+    label.fontSize = fontSize;
+    return label;
+}
+
+Button& AddButton(Node& parent, const std::string& name, const std::string& label, Vec2 position,
+                  Color colour = kButton) {
+    Button& button = parent.Add<Button>(name);
+    button.position = position;
+    button.size = {200, 76};
+    button.color = colour;
+    Text& text = AddText(button, "Text", label, {}, button.size, 30);
+    text.color = Color::White();
+    return button;
+}
+
+Image& AddPanel(Node& parent, const std::string& name, Vec2 size, Vec2 position = {},
+                Color colour = kPanel) {
+    Image& panel = parent.Add<Image>(name);
+    panel.size = size;
+    panel.position = position;
+    panel.color = colour;
+    panel.raycastTarget = true;
+    return panel;
+}
+
+}  // namespace
+
+// The overlays of the desktop host; its per-frame step runs their countdowns in real time
+// (a paused game does not stop an ad).
+class HostOverlayLayer final : public Node {
+public:
+    explicit HostOverlayLayer(DesktopHost& host) : Node(DesktopHost::LayerName), _host(&host) {
+        BuildVideo();
+        BuildFullScreen();
+        BuildFeedAndBanner();
+        BuildInteraction();
+        BuildWLogin();
+    }
+    ~HostOverlayLayer() override {
+        if (_host != nullptr) {
+            _host->_layer = nullptr;
+        }
+    }
+
+    void StartVideo(int adType) {
+        _videoLeft = std::max(_host->Config().videoSeconds, 0.0f);
+        _videoTitle->text = "激励视频广告 · 类型 " + std::to_string(adType);
+        ShowOnTop(*_video);
+        RefreshVideo();
+    }
+    void StartFullScreen() {
+        _fullScreenLeft = std::max(_host->Config().fullScreenSeconds, 0.0f);
+        ShowOnTop(*_fullScreen);
+        RefreshFullScreen();
+    }
+    void StartWLogin() { ShowOnTop(*_wlogin); }
+    void ShowFeed(bool shown) { Show(*_feed, shown); }
+    void ShowBanner(bool shown) { Show(*_banner, shown); }
+    void ShowInteraction() { ShowOnTop(*_interaction); }
+
+protected:
+    void Update(float /*dt*/) override {
+        World* world = GetWorld();
+        const float dt = world != nullptr ? world->UnscaledDeltaTime() : 0;
+        if (_video->ActiveSelf()) {
+            _videoLeft -= dt;
+            if (_videoLeft <= 0) {
+                EndVideo(true);
+            } else {
+                RefreshVideo();
+            }
+        }
+        if (_fullScreen->ActiveSelf()) {
+            _fullScreenLeft -= dt;
+            if (_fullScreenLeft <= 0) {
+                EndFullScreen("false");
+            } else {
+                RefreshFullScreen();
+            }
+        }
+    }
+
+private:
+    friend class DesktopHost;
+
+    void ShowOnTop(Node& overlay) {
+        SetAsLastSibling();  // above whatever was added to the persistent objects later
+        overlay.SetActive(true);
+        overlay.SetAsLastSibling();
+    }
+    void Show(Node& overlay, bool shown) {
+        if (shown) {
+            SetAsLastSibling();
+        }
+        overlay.SetActive(shown);
+    }
+
+    void BuildVideo() {
+        _video = &Add<Node>("VideoAd");
+        AddDim(*_video);
+        Image& panel = AddPanel(*_video, "Panel", {600, 900}, {}, Color{30, 30, 46, 255});
+        _videoTitle = &AddText(panel, "Title", "激励视频广告", {0, 330}, {560, 60}, 34);
+        _videoTitle->color = Color::White();
+        AddPanel(panel, "Picture", {520, 520}, {0, 40}, kAdColour);
+        _videoCountdown = &AddText(panel, "Countdown", "", {0, -300}, {560, 60}, 32);
+        _videoCountdown->color = Color::White();
+        Button& close = AddButton(panel, "CloseBtn", "关闭", {220, 410}, kGreyButton);
+        close.size = {140, 64};
+        close.onClick.AddListener([this] { EndVideo(false); });
+        _video->SetActive(false);
+    }
+    void RefreshVideo() {
+        const int seconds = std::max(static_cast<int>(std::ceil(_videoLeft)), 1);
+        _videoCountdown->text = std::to_string(seconds) + " 秒后获得奖励";
+    }
+    void EndVideo(bool watched) {
+        _video->SetActive(false);
+        Log::Info(watched ? "desktop host: video watched" : "desktop host: video abandoned");
+        _host->Answer(EHostAnswer::Video, watched ? _host->VideoAnswer() : std::string());
+    }
+
+    void BuildFullScreen() {
+        _fullScreen = &Add<Node>("FullScreenAd");
+        AddDim(*_fullScreen);
+        Image& panel = AddPanel(*_fullScreen, "Panel", {720, 1280}, {}, Color{40, 60, 110, 255});
+        Text& title = AddText(panel, "Title", "全屏广告", {0, 200}, {600, 80}, 48);
+        title.color = Color::White();
+        _fullScreenCountdown = &AddText(panel, "Countdown", "", {0, 0}, {600, 60}, 30);
+        _fullScreenCountdown->color = Color::White();
+        Button& skip = AddButton(panel, "SkipBtn", "跳过", {240, 560}, kGreyButton);
+        skip.size = {160, 64};
+        skip.onClick.AddListener([this] { EndFullScreen("true"); });
+        _fullScreen->SetActive(false);
+    }
+    void RefreshFullScreen() {
+        const int seconds = std::max(static_cast<int>(std::ceil(_fullScreenLeft)), 1);
+        _fullScreenCountdown->text = std::to_string(seconds) + " 秒后关闭";
+    }
+    void EndFullScreen(const char* answer) {
+        _fullScreen->SetActive(false);
+        _host->Answer(EHostAnswer::FullScreen, answer);
+    }
+
+    void BuildFeedAndBanner() {
+        _feed = &AddPanel(*this, "FeedAd", {640, 240}, {0, -380}, kAdColour);
+        AddText(*_feed, "Text", "信息流广告", {}, {600, 200}, 32);
+        _feed->SetActive(false);
+        _banner = &AddPanel(*this, "BannerAd", {720, 110}, {0, -585}, Color{255, 183, 77, 255});
+        AddText(*_banner, "Text", "横幅广告", {}, {700, 100}, 30);
+        _banner->SetActive(false);
+    }
+
+    void BuildInteraction() {
+        _interaction = &Add<Node>("InteractionAd");
+        AddDim(*_interaction);
+        Image& panel = AddPanel(*_interaction, "Panel", {560, 700}, {}, kAdColour);
+        AddText(panel, "Title", "插屏广告", {0, 120}, {500, 80}, 40);
+        Button& close = AddButton(panel, "CloseBtn", "关闭", {0, -250}, kGreyButton);
+        close.onClick.AddListener([this] { _interaction->SetActive(false); });
+        _interaction->SetActive(false);
+    }
+
+    void BuildWLogin() {
+        _wlogin = &Add<Node>("WLoginDialog");
+        AddDim(*_wlogin);
+        Image& panel = AddPanel(*_wlogin, "Panel", {580, 420});
+        AddText(panel, "Title", "微信登录", {0, 140}, {520, 60}, 36);
+        AddText(panel, "Question", "允许 Quox 使用你的微信账号登录？", {0, 40}, {540, 60}, 28);
+        Button& allow = AddButton(panel, "AllowBtn", "允许", {120, -120});
+        allow.onClick.AddListener([this] { EndWLogin(true); });
+        Button& deny = AddButton(panel, "DenyBtn", "拒绝", {-120, -120}, kGreyButton);
+        deny.onClick.AddListener([this] { EndWLogin(false); });
+        _wlogin->SetActive(false);
+    }
+    void EndWLogin(bool allowed) {
+        _wlogin->SetActive(false);
+        _host->Answer(EHostAnswer::WLogin, allowed ? _host->Config().wLogin : std::string());
+    }
+
+    DesktopHost* _host;  // cleared when the host goes first
+    Node* _video = nullptr;
+    Text* _videoTitle = nullptr;
+    Text* _videoCountdown = nullptr;
+    float _videoLeft = 0;
+    Node* _fullScreen = nullptr;
+    Text* _fullScreenCountdown = nullptr;
+    float _fullScreenLeft = 0;
+    Node* _feed = nullptr;
+    Node* _banner = nullptr;
+    Node* _interaction = nullptr;
+    Node* _wlogin = nullptr;
+};
+
+DesktopHost::DesktopHost(HostConfig config) : ConfiguredHost(std::move(config)) {}
+
+DesktopHost::~DesktopHost() {
+    if (_layer != nullptr) {
+        _layer->_host = nullptr;
+    }
+}
+
+void DesktopHost::Attach(World& world) {
+    if (_layer != nullptr) {
+        return;
+    }
+    _layer = &world.PersistentRoot().Add<HostOverlayLayer>(*this);
+}
+
+Node* DesktopHost::Layer() const {
+    return _layer;
+}
+
+void DesktopHost::OnPlayVideoAd(int adType) {
+    if (_layer == nullptr) {
+        Answer(EHostAnswer::Video, VideoAnswer());
+        return;
+    }
+    _layer->StartVideo(adType);
+}
+
+void DesktopHost::OnPlayFullScreen() {
+    if (_layer == nullptr) {
+        Answer(EHostAnswer::FullScreen, "false");
+        return;
+    }
+    _layer->StartFullScreen();
+}
+
+void DesktopHost::OnWLogin() {
+    if (_layer == nullptr) {
+        Answer(EHostAnswer::WLogin, Config().wLogin);
+        return;
+    }
+    _layer->StartWLogin();
+}
+
+void DesktopHost::OnShowFeedAd() {
+    if (_layer != nullptr) {
+        _layer->ShowFeed(true);
+    }
+}
+
+void DesktopHost::OnCloseFeedAd() {
+    if (_layer != nullptr) {
+        _layer->ShowFeed(false);
+    }
+}
+
+void DesktopHost::OnShowBannerAd() {
+    if (_layer != nullptr) {
+        _layer->ShowBanner(true);
+    }
+}
+
+void DesktopHost::OnCloseBannerAd() {
+    if (_layer != nullptr) {
+        _layer->ShowBanner(false);
+    }
+}
+
+void DesktopHost::OnShowInteractionAd() {
+    if (_layer != nullptr) {
+        _layer->ShowInteraction();
+    }
+}
+
+void DesktopHost::OnQuit() {
+    if (_quit) {
+        _quit();
+        return;
+    }
+    Log::Info("desktop host: quit asked, no window to close");
+}
+
+}  // namespace quox

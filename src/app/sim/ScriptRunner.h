@@ -1,0 +1,118 @@
+#pragma once
+// Plays a scenario script against the real game (docs/scenarios.md): one command per line,
+// '#' starts a comment line. A failed expect stops the run with the line, the expression,
+// the wanted and the actual value; a line it cannot read stops it with the line and what
+// was expected.
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Log.h"
+
+namespace quox {
+class Game;
+class IKeyValueStore;
+class SilentAudio;
+class World;
+class Node;
+}  // namespace quox
+
+namespace quox::sim {
+
+class ScriptHost;
+
+class ScriptRunner {
+public:
+    // Exit codes of a run.
+    static constexpr int kPassed = 0;
+    static constexpr int kExpectFailed = 1;
+    static constexpr int kScriptError = 2;
+    // The frame length of tick without DT, and of the frames other commands run.
+    static constexpr float kDefaultDt = 1.0f / 60;
+
+    // Writes print output to out and failures to err; echoes the game's log lines to err
+    // when verbose.
+    ScriptRunner(std::ostream& out, std::ostream& err, bool verbose = false);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // Runs the script file; files named by its commands are found next to it.
+    int RunFile(const std::string& path);
+    // Runs script text; name labels the messages, baseDir resolves the files it names.
+    int Run(std::string_view text, const std::string& name, const std::string& baseDir);
+
+private:
+    // The outcome of one command.
+    struct Outcome {
+        int code = kPassed;
+        std::string message;  // for a script error or a failed expect
+    };
+    // Splits a line into the command word and the rest.
+    Outcome Execute(std::string_view line);
+    Outcome Error(std::string message) const { return {kScriptError, std::move(message)}; }
+
+    Outcome CommandClock(std::string_view rest);
+    Outcome CommandSeed(std::string_view rest);
+    Outcome CommandStore(std::string_view rest);
+    Outcome CommandTable(std::string_view rest);
+    Outcome CommandHost(std::string_view rest);
+    Outcome CommandServer(std::string_view rest);
+    Outcome CommandMain(std::string_view rest);
+    Outcome CommandTick(std::string_view rest);
+    Outcome CommandClick(std::string_view rest);
+    Outcome CommandDrag(std::string_view rest);
+    Outcome CommandType(std::string_view rest);
+    Outcome CommandExpect(std::string_view rest);
+    Outcome CommandPrint(std::string_view rest);
+    Outcome CommandSnapshot(std::string_view rest);
+    Outcome CommandShow(std::string_view rest);
+    Outcome CommandClose(std::string_view rest);
+    Outcome CommandHome(std::string_view rest);
+    Outcome CommandToast(std::string_view rest);
+    Outcome CommandVideo(std::string_view rest);
+    Outcome CommandFullScreen(std::string_view rest);
+    Outcome CommandWLogin(std::string_view rest);
+
+    // The value of an expression, or none with error set.
+    std::optional<std::string> Evaluate(std::string_view expr, std::string* error);
+    std::optional<std::string> EvaluateRecord(std::string_view expr, std::string* error);
+    std::optional<std::string> EvaluateNode(std::string_view rest, std::string* error);
+    std::optional<std::string> EvaluateCell(std::string_view rest, std::string* error);
+    // The node of a path of names: a screen name or a node under the scene or persistent
+    // roots, then each further segment the first descendant of that name.
+    Node* Resolve(std::string_view path);
+
+    // Starts the game on the store and host set up so far (once).
+    void EnsureGame();
+    // Runs one frame: wall and game time advance by dt.
+    void Frame(float dt);
+    // A press and release at the centre of node, then a frame.
+    void Tap(Node& node);
+    // A path relative to the script's folder (absolute paths stay).
+    std::string FromScript(std::string_view path) const;
+
+    std::ostream& _out;
+    std::ostream& _err;
+    ManualClock _clock;
+    LogCapture _log;
+    std::string _name;
+    std::string _baseDir;
+    int _lineNumber = 0;
+
+    std::unique_ptr<ScriptHost> _hostOwned;  // until the game takes it
+    ScriptHost* _host = nullptr;
+    std::unique_ptr<IKeyValueStore> _storeOwned;  // until the game takes it
+    IKeyValueStore* _store = nullptr;
+    SilentAudio* _audio = nullptr;
+    std::unique_ptr<Game> _game;
+    std::string _serverUrl;
+    std::vector<int> _rewards;  // ad types of the videos whose reward ran
+};
+
+}  // namespace quox::sim

@@ -1,0 +1,137 @@
+#pragma once
+// The controller of the merge board: the buy button (one energy buys a hero of a level
+// drawn from the hero table), drag and drop of heroes (move, swap, merge, merge of two
+// top-level heroes, sale on the sell zone) and the bonuses they trigger, and three timers
+// while the main screen is up: a red bag every few minutes, energy regeneration up to a
+// cap and, for beginners, the buy and merge hints.
+//
+// The node "PackageGrid" builds its whole look: 12 cells (3 rows of 4, "0" at the top left)
+// over the lower half of the 720×1280 layout, the buy button "BuyBtn", the sell zone
+// "SellObj" (tag "sell", shown only while a hero is dragged), the floating "DragItem" and
+// the two hint hands. The main screen places the node in its scene; the node's drags are
+// the drags of the board.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Listeners.h"
+#include "platform/Node.h"
+
+namespace quox {
+
+class Button;
+class Image;
+class PackageItem;
+class PackageItemContainer;
+class Text;
+struct PlayerData;
+
+class PackageGrid : public Node {
+public:
+    // The top hero level.
+    static constexpr int MaxLevel = 72;
+    // Seconds a drag start is blocked after the previous accepted one.
+    static constexpr float DragGuardSeconds = 0.6f;
+    // Speed of the merge hint's hand, reference units per second.
+    static constexpr float MergeGuideSpeed = 200;
+    // Energy offered for a new top level above RewardEnergLevel.
+    static constexpr int LevelUpEnergy = 5;
+    // Number of cells, in rows of BoardColumns.
+    static constexpr int CellCount = 12;
+    static constexpr int BoardColumns = 4;
+
+    // The board with its whole look, centred on the lower half of the reference layout.
+    PackageGrid();
+
+    // --- set by the layout
+    std::vector<PackageItem*> Cells;  // the board, in index order
+    Node* DragItem = nullptr;         // floating copy of the dragged hero
+    Image* DragImage = nullptr;       // DragItem's picture
+    Button* BuyBtn = nullptr;
+    Text* BuyItemLabel = nullptr;  // level of the next hero
+    Image* ItemIcon = nullptr;     // picture of the next hero
+    Node* SellObj = nullptr;       // the sell zone
+    std::vector<Node*> Effets;     // not read
+    Node* BuyGuide = nullptr;      // hand over the buy button
+    Node* MergeGuide = nullptr;    // hand sliding from one hero to its partner
+    // --- settings read at start
+    int GuideStopSeconds = 0;
+    int GuideMaxLevel = 0;
+    int RewardEnergLevel = 0;
+
+    // Draws the level of the next buy and shows it (caption and picture) on the buy button.
+    void RefreshBuyItemInfo();
+    // A level drawn from BuyLevelMin–BuyLevelMax of the hero row of the top level, at least 1.
+    int GetNextBuyLevel() const;
+    // Raises every hero below the BuyLevelMin of the top level's row to it (not saved).
+    void LevelUpLowCell();
+    // The merge energy bonus roll: a draw 0–9999 is at most the setting "FreeEnergy".
+    bool GetFreeEnergy() const;
+    // The buy button's action.
+    void OnClickBuyBtn();
+
+    // Drag events of the board (the event carries the node under the pointer).
+    void OnBeginDrag(const PointerEvent& e) override;
+    void OnDrag(const PointerEvent& e) override;
+    void OnEndDrag(const PointerEvent& e) override;
+
+    // The level the next buy gives.
+    int CurrentBuyLevel() const { return _currentBuyLevel; }
+    // True while a hero is dragged.
+    bool IsDraging() const { return _isDraging; }
+    // Seconds of the current red-bag period.
+    float MoneyItemMaxTime() const { return _moneyItemMaxTime; }
+
+protected:
+    // Binds the buy button.
+    void OnCreate() override;
+    // Reads the settings, fills the cells from the player record and shows the next buy.
+    void OnStart() override;
+    // The frame step: drag guard, red bag, energy, hints, queued boxes.
+    void Update(float dt) override;
+    // Unbinds the buy button and lets the board model forget these cells.
+    void OnDestroy() override;
+    bool TakesDrag() const override { return true; }
+
+private:
+    void BuildLook();
+    void InitValues();
+    float NewMoneyItemPeriod() const;
+    int GetCellIndex(const PointerEvent& e) const;
+    void Restore();
+    void MergeItem(PackageItem& target);
+    void MergeSameItem();
+    void SellItem();
+    void CheckMergeRedPocket();
+    void CheckBuyFullAd();
+    void CheckMergeFullAd();
+    void CheckMoneyItem(float dt);
+    void CheckCreateEnergy(float dt);
+    void CheckBuyGuide(float dt);
+    void CheckMergeGuide(float dt);
+    void MoveMergeGuide(float dt);
+
+    PackageItemContainer* _itemContainer = nullptr;
+    float _dragTime = 0;
+    std::string _cellTag = "cell";
+    std::string _sellTag = "sell";
+    PackageItem* _originalItem = nullptr;
+    bool _isDraging = false;
+    int _currentBuyLevel = 1;
+    float _moneyItemTime = 0;
+    float _moneyItemMaxTime = 999;
+    float _createEnergyTime = 0;
+    float _createEnergyMaxTime = 0;
+    int _maxEnergy = 0;
+    float _buyTime = 0;
+    float _mergeTime = 0;
+    Vec2 _from;
+    Vec2 _to;
+    bool _isAudit = false;
+    ListenerId _buyListener = 0;
+    // Pop-up and effect callbacks check it: none acts after the board is gone.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace quox

@@ -1,0 +1,79 @@
+#include "cashout/BossGetMoneyView.h"
+
+#include <utility>
+
+#include "cashout/ERewardType.h"
+#include "cashout/RewardLook.h"
+#include "cashout/RewardServices.h"
+#include "platform/Button.h"
+#include "platform/Clock.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
+#include "save/PlayerData.h"
+
+namespace quox {
+
+BossGetMoneyView::BossGetMoneyView(std::string name) : UIBase(std::move(name)) {
+    RewardLook::AddDim(*this);
+    Image& panel = RewardLook::AddPanel(*this, {600, 700});
+    RewardLook::AddTitle(panel, "Boss红包");
+    auto& packet = panel.Add<Image>("Packet", "ui_icon_hb_2");
+    packet.position = {0, 70};
+    packet.size = {210, 252};
+    GetMoneyButton = &RewardLook::AddButton(panel, "GetMoneyButton", "ui_btn_gksp", {0, -200},
+                                            {400, 104}, "看视频领取");
+    RewardLook::MarkVideo(*GetMoneyButton);
+    CloseButton = &RewardLook::AddCloseButton(panel, "CloseButton");
+    CloseButton->SetActive(false);
+}
+
+void BossGetMoneyView::OnCreate() {
+    UIBase::OnCreate();
+    CloseButton->onClick.AddListener([this] { RewardServices::Close(*this); });
+    GetMoneyButton->onClick.AddListener([this] { OnClickGet(); });
+}
+
+void BossGetMoneyView::OnEnter(const UIParams& obj) {
+    (void)obj;
+    RewardServices::PlayFeedAd(nullptr, nullptr);
+    CloseButton->SetActive(false);
+    _player = RewardServices::Player();
+}
+
+void BossGetMoneyView::OnAfterShow() {
+    StopRoutine(_reveal);
+    _reveal = 0;
+    if (RewardServices::InAudit()) {
+        // No ad to wait for: the player may leave at once.
+        CloseButton->SetActive(true);
+        return;
+    }
+    _reveal = Invoke([this] { CloseButton->SetActive(true); }, CloseDelaySeconds);
+}
+
+void BossGetMoneyView::OnClickGet() {
+    if (_player == nullptr || _player->BossRedPocketList.empty()) {
+        return;
+    }
+    const int amount = _player->BossRedPocketList.front();
+    std::weak_ptr<bool> alive = _alive;
+    RewardServices::PlayVideoAd(AdType::Boss, [this, alive, amount] {
+        if (alive.expired()) {
+            return;
+        }
+        RewardServices::Close(*this);
+        PlayerData* player = RewardServices::Player();
+        if (player == nullptr) {
+            return;
+        }
+        player->AddMoney(amount, EGetMoneyType::MapUp);
+        RewardServices::ShowUI("ui_reward", {ERewardType::Money, amount});
+        if (!player->BossRedPocketList.empty()) {
+            player->BossRedPocketList.erase(player->BossRedPocketList.begin());
+        }
+        player->EndTime = Clock::Now().Ticks;
+        RewardServices::SavePlayer();
+    });
+}
+
+}  // namespace quox

@@ -1,0 +1,48 @@
+#pragma once
+// The pop-up of the red packets bosses leave behind ("ui_getbossmoney"). The packets wait in
+// PlayerData.BossRedPocketList, oldest first; a watched reward video takes exactly the first
+// one (source MapUp) and confirms it with "ui_reward". Closing keeps the packet. The close
+// button appears 2 s after the pop-up was shown (at once in audit mode). No parameters.
+
+#include <memory>
+#include <string>
+
+#include "platform/Routine.h"
+#include "ui/UIBase.h"
+
+namespace quox {
+
+class Button;
+class Text;
+struct PlayerData;
+
+class BossGetMoneyView : public UIBase {
+public:
+    static constexpr const char* UiName = "ui_getbossmoney";
+    // Seconds before the close button shows.
+    static constexpr float CloseDelaySeconds = 2;
+
+    // The pop-up with its whole look.
+    explicit BossGetMoneyView(std::string name = UiName);
+
+    Button* CloseButton = nullptr;
+    Button* GetMoneyButton = nullptr;
+
+    // Starts a feed ad, hides the close button and takes the player record.
+    void OnEnter(const UIParams& obj) override;
+    // Restarts the delayed reveal of the close button.
+    void OnAfterShow() override;
+    // Asks for the video that takes the first stored packet; nothing when none is stored.
+    void OnClickGet();
+
+protected:
+    // Base creation step, then the buttons are wired.
+    void OnCreate() override;
+
+private:
+    PlayerData* _player = nullptr;
+    RoutineId _reveal = 0;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace quox

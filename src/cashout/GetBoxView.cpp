@@ -1,0 +1,73 @@
+#include "cashout/GetBoxView.h"
+
+#include <utility>
+
+#include "board/PackageItemContainer.h"
+#include "cashout/ERewardType.h"
+#include "cashout/RewardLook.h"
+#include "cashout/RewardServices.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
+
+namespace quox {
+
+GetBoxView::GetBoxView(std::string name) : UIBase(std::move(name)) {
+    RewardLook::AddDim(*this);
+    Image& panel = RewardLook::AddPanel(*this, {560, 640});
+    RewardLook::AddTitle(panel, "雪盒奖励");
+    auto& icon = panel.Add<Image>("BoxIcon", "ui_icon_libao");
+    icon.position = {0, 95};
+    icon.size = {160, 160};
+    Count = &RewardLook::AddText(panel, "Count", "", {0, -60}, {500, 90}, 60,
+                                 RewardLook::AmountColor, true);
+    FreeGetBtn =
+        &RewardLook::AddButton(panel, "FreeGetBtn", "ui_btn_lq", {0, -200}, {380, 100}, "免费领取");
+    AdGetBtn = &RewardLook::AddButton(panel, "AdGetBtn", "ui_btn_gksp", {0, -200}, {380, 100},
+                                      "看视频领取");
+    RewardLook::MarkVideo(*AdGetBtn);
+    CloseBtn = &RewardLook::AddCloseButton(panel);
+}
+
+void GetBoxView::OnCreate() {
+    UIBase::OnCreate();
+    FreeGetBtn->onClick.AddListener([this] { ClickFreeGet(); });
+    AdGetBtn->onClick.AddListener([this] { ClickAdGet(); });
+    CloseBtn->onClick.AddListener([this] { ClickClose(); });
+}
+
+void GetBoxView::OnEnter(const UIParams& obj) {
+    _isFree = ParamAt<bool>(obj, 0);
+    _count = ParamAt<int>(obj, 1);
+    std::optional<UIAction> action = OptionalParam<UIAction>(obj, 2);
+    _action = action && *action ? *action : UIAction{};
+    Count->text = RewardServices::GetStringFormat("box_name", {FormatArg(_count)});
+    FreeGetBtn->SetActive(_isFree);
+    AdGetBtn->SetActive(!_isFree);
+}
+
+void GetBoxView::ClickFreeGet() {
+    const int count = _count;
+    const UIAction action = _action;
+    PackageItemContainer::Instance().AddBox(count);
+    RewardServices::Close(*this);
+    RewardServices::ShowUI("ui_reward", {ERewardType::Box, count});
+    if (action) {
+        action();
+    }
+}
+
+void GetBoxView::ClickAdGet() {
+    std::weak_ptr<bool> alive = _alive;
+    RewardServices::PlayVideoAd(AdType::ADMoney, [this, alive] {
+        if (!alive.expired()) {
+            ClickFreeGet();
+        }
+    });
+}
+
+void GetBoxView::ClickClose() {
+    RewardServices::Close(*this);
+}
+
+}  // namespace quox

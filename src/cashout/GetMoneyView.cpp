@@ -1,0 +1,297 @@
+#include "cashout/GetMoneyView.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "board/PackageItemContainer.h"
+#include "cashout/ERewardType.h"
+#include "cashout/RewardLook.h"
+#include "cashout/RewardServices.h"
+#include "core/Utils.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
+#include "save/PlayerData.h"
+#include "tables/HeroTbl.h"
+#include "tables/TableManager.h"
+#include "ui/AtlasManager.h"
+
+namespace quox {
+
+namespace {
+
+// An optional callback entry: none past the end, for an empty entry or an empty function.
+UIAction CallbackAt(const UIParams& parms, size_t index) {
+    std::optional<UIAction> action = OptionalParam<UIAction>(parms, index);
+    return action && *action ? *action : UIAction{};
+}
+
+void Run(const UIAction& action) {
+    if (action) {
+        action();
+    }
+}
+
+// The second comma-separated field of text ("" when there is none).
+std::string SecondField(const std::string& text) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) {
+        return "";
+    }
+    const size_t end = text.find(',', comma + 1);
+    return text.substr(comma + 1, end == std::string::npos ? std::string::npos : end - comma - 1);
+}
+
+}  // namespace
+
+GetMoneyView::GetMoneyView(std::string name) : UIBase(std::move(name)) {
+    RewardLook::AddDim(*this);
+    Image& panel = RewardLook::AddPanel(*this, {600, 740});
+    RewardLook::AddTitle(panel, "恭喜获得");
+    MoneyIcon = &panel.Add<Image>("MoneyIcon", "ui_icon_hb_1");
+    MoneyIcon->position = {0, 135};
+    MoneyIcon->size = RewardLook::NativeSize(MoneyIcon->sprite);
+    MoneyCount = &RewardLook::AddText(panel, "MoneyCount", "", {0, -35}, {560, 110}, 84,
+                                      RewardLook::AmountColor, true);
+
+    const Vec2 buttonSize{400, 104};
+    GetBtn = &RewardLook::AddButton(panel, "GetBtn", "ui_btn_lq", {0, -190}, buttonSize, "领取");
+    AdGetBtn = &RewardLook::AddButton(panel, "AdGetBtn", "ui_btn_gksp", {0, -190}, buttonSize, "");
+    AdGetCount = &RewardLook::AddText(*AdGetBtn, "AdGetCount", "", {0, 2}, {320, 100}, 36,
+                                      RewardLook::CaptionColor, true);
+    RewardLook::MarkVideo(*AdGetBtn);
+    AdDoubleGetBtn =
+        &RewardLook::AddButton(panel, "AdDoubleGetBtn", "ui_btn_sbsp", {0, -190}, buttonSize, "");
+    AdDoubleGetCount = &RewardLook::AddText(*AdDoubleGetBtn, "AdDoubleGetCount", "", {0, 2},
+                                            {320, 100}, 36, RewardLook::CaptionColor, true);
+    RewardLook::MarkVideo(*AdDoubleGetBtn);
+    RewardLook::MarkDouble(*AdDoubleGetBtn);
+    SmallGetBtn = &RewardLook::AddButton(panel, "SmallGetBtn", "", {0, -300}, {260, 56}, "");
+    SmallGetBtn->color = Color::Clear();
+    RewardLook::AddText(*SmallGetBtn, "Text", "直接领取", {0, 0}, SmallGetBtn->size, 30,
+                        Color{120, 90, 70, 255});
+    CloseBtn = &RewardLook::AddCloseButton(panel);
+
+    for (Node* hidden : {static_cast<Node*>(GetBtn), static_cast<Node*>(AdGetBtn),
+                         static_cast<Node*>(AdDoubleGetBtn), static_cast<Node*>(SmallGetBtn),
+                         static_cast<Node*>(CloseBtn)}) {
+        hidden->SetActive(false);
+    }
+}
+
+void GetMoneyView::Init() {
+    if (Name() != AuditUiName) {
+        return;
+    }
+    // The audit object: a neutral prize picture, no red packet.
+    MoneyIcon->sprite = "ui_icon_hua_2";
+    MoneyIcon->size = {150, 150};
+}
+
+void GetMoneyView::OnCreate() {
+    UIBase::OnCreate();
+    CloseBtn->onClick.AddListener([this] { ClickClose(); });
+    GetBtn->onClick.AddListener([this] { ClickGet(); });
+    // The free link takes the money in audit mode too: in the double layout it is the only
+    // way out of the pop-up there.
+    SmallGetBtn->onClick.AddListener([this] { ClickGet(); });
+    AdGetBtn->onClick.AddListener([this] { ClickAdGet(); });
+    AdDoubleGetBtn->onClick.AddListener([this] { ClickAdDoubleGet(); });
+}
+
+void GetMoneyView::OnEnter(const UIParams& obj) {
+    ++_showing;
+    _fullScreenPending = false;
+    _player = RewardServices::Player();
+    _money = ParamAt<int>(obj, 0);
+    _type = RewardServices::EnumAt<EGetMoneyType>(obj, 1);
+    _onClose = CallbackAt(obj, 2);
+    _onGet = CallbackAt(obj, 3);
+    _onAdGet = CallbackAt(obj, 4);
+    _adMoneyLimit = RewardServices::SettingInt("AdGetMoneyLimit", 500);
+    BindValue();
+}
+
+void GetMoneyView::BindValue() {
+    const bool audit = RewardServices::InAudit();
+    if (!audit) {
+        MoneyCount->text = std::to_string(_money);
+        const std::string record =
+            RewardServices::GetString("redRecord_" + std::to_string(static_cast<int>(_type)));
+        MoneyIcon->sprite = RewardServices::GetSprite(SecondField(record));
+        MoneyIcon->size = RewardLook::NativeSize(MoneyIcon->sprite);
+    } else {
+        MoneyCount->text = RewardServices::GetStringFormat("money_name", {FormatArg(_money)});
+    }
+
+    if (_type == EGetMoneyType::Board) {
+        const bool fewBags = PackageItemContainer::Instance().GetBagCount() < 3;
+        _ad = fewBags;
+        _doubleAd = false;
+    } else if (_type == EGetMoneyType::Sell) {
+        _ad = false;
+        _doubleAd = false;
+    } else {
+        _ad = _money >= _adMoneyLimit;
+        _doubleAd = !_ad;
+    }
+
+    CloseBtn->SetActive(false);
+    // The link belongs to the double layout only; it must not stay from an earlier showing.
+    SmallGetBtn->SetActive(false);
+    if (_ad) {
+        GetBtn->SetActive(false);
+        AdDoubleGetBtn->SetActive(false);
+        AdGetBtn->SetActive(true);
+        AdGetCount->text = "领取 " + std::to_string(_money);
+    } else if (_doubleAd) {
+        GetBtn->SetActive(false);
+        AdGetBtn->SetActive(false);
+        AdDoubleGetBtn->SetActive(true);
+        AdDoubleGetCount->text = "领取 " + std::to_string(2 * static_cast<int64_t>(_money));
+    } else {
+        GetBtn->SetActive(true);
+        AtlasManager::SetButtonEnable(GetBtn, false);
+        AdGetBtn->SetActive(false);
+        AdDoubleGetBtn->SetActive(false);
+    }
+    BindButtons();
+}
+
+void GetMoneyView::BindButtons() {
+    auto unlock = [this] {
+        if (_doubleAd) {
+            SmallGetBtn->SetActive(true);
+            if (!RewardServices::InAudit()) {
+                AtlasManager::SetButtonEnable(AdDoubleGetBtn, true);
+            }
+        } else if (_ad) {
+            AtlasManager::SetButtonEnable(AdGetBtn, true);
+            CloseBtn->SetActive(true);
+        } else {
+            CloseBtn->SetActive(true);
+            AtlasManager::SetButtonEnable(GetBtn, true);
+        }
+    };
+    if (RewardServices::InAudit()) {
+        unlock();
+        return;
+    }
+    const int showing = _showing;
+    std::weak_ptr<bool> alive = _alive;
+    RewardServices::PlayFeedAd(
+        [this] {
+            AtlasManager::SetButtonEnable(AdDoubleGetBtn, false);
+            AtlasManager::SetButtonEnable(AdGetBtn, false);
+        },
+        [this, alive, showing, unlock] {
+            if (!alive.expired() && showing == _showing) {
+                unlock();
+            }
+        });
+}
+
+void GetMoneyView::OnAfterShow() {
+    if (RewardServices::InAudit()) {
+        return;
+    }
+    StopRoutine(_reveal);
+    _reveal =
+        Invoke([this] { Reveal(); }, RewardServices::SettingFloat("AdFeedAdDelaySeconds", 2.5f));
+}
+
+void GetMoneyView::Reveal() {
+    if (_doubleAd) {
+        AtlasManager::SetButtonEnable(AdDoubleGetBtn, true);
+    } else if (_ad) {
+        AtlasManager::SetButtonEnable(AdGetBtn, true);
+    }
+}
+
+void GetMoneyView::ClickGet() {
+    if (_fullScreenPending) {
+        return;
+    }
+    const bool freeLayout = !_ad && !_doubleAd;
+    if (_type == EGetMoneyType::Board && freeLayout && _player != nullptr) {
+        std::shared_ptr<const HeroConfig> row =
+            TableManager::GetConfig<HeroTbl, HeroConfig>(_player->Level);
+        if (row && Utils::RandomRange(0, 99) < row->LittleRedPocketPro) {
+            // The ad plays first; the pop-up stays put (and cannot be left) until it ends.
+            _fullScreenPending = true;
+            AtlasManager::SetButtonEnable(GetBtn, false);
+            CloseBtn->SetActive(false);
+            const int money = _money;
+            const UIAction onGet = _onGet;
+            std::weak_ptr<bool> alive = _alive;
+            RewardServices::PlayFullScreenAd([this, alive, money, onGet] {
+                if (alive.expired()) {
+                    return;
+                }
+                _fullScreenPending = false;
+                GetMoney(money, true);
+                Run(onGet);
+            });
+            return;
+        }
+    }
+    const UIAction onGet = _onGet;
+    GetMoney(_money, false);
+    Run(onGet);
+}
+
+void GetMoneyView::ClickAdGet() {
+    if (RewardServices::InAudit()) {
+        return;
+    }
+    const int money = _money;
+    const UIAction onAdGet = _onAdGet;
+    std::weak_ptr<bool> alive = _alive;
+    RewardServices::PlayVideoAd(AdType::ADMoney, [this, alive, money, onAdGet] {
+        if (alive.expired()) {
+            return;
+        }
+        GetMoney(money, true);
+        Run(onAdGet);
+    });
+}
+
+void GetMoneyView::ClickAdDoubleGet() {
+    if (RewardServices::InAudit()) {
+        return;
+    }
+    const int64_t money = 2 * static_cast<int64_t>(_money);
+    const UIAction onAdGet = _onAdGet;
+    std::weak_ptr<bool> alive = _alive;
+    RewardServices::PlayVideoAd(AdType::DoubleMoney, [this, alive, money, onAdGet] {
+        if (alive.expired()) {
+            return;
+        }
+        GetMoney(money, true);
+        Run(onAdGet);
+    });
+}
+
+void GetMoneyView::ClickClose() {
+    const UIAction onClose = _onClose;
+    RewardServices::Close(*this);
+    Run(onClose);
+}
+
+void GetMoneyView::GetMoney(int64_t rewardMoney, bool watchedAd) {
+    PlayerData* player = RewardServices::Player();
+    if (player == nullptr) {
+        RewardServices::Close(*this);
+        return;
+    }
+    player->AddExp(ELevelUpExpType::GetMoney);
+    player->AddMoney(rewardMoney, _type);
+    RewardServices::Close(*this);
+    const int shown = static_cast<int>(std::clamp<int64_t>(rewardMoney, INT_MIN, INT_MAX));
+    RewardServices::ShowUI("ui_reward", {ERewardType::Money, shown, watchedAd});
+    RewardServices::SavePlayer();
+}
+
+}  // namespace quox

@@ -1,0 +1,56 @@
+#pragma once
+// The shared look of the reward pop-ups: a dimmed full screen that swallows touches, a
+// panel, a large amount, pill buttons with a caption, the "video" mark on buttons that play
+// a reward video and the "×2" badge of the doubled take. Widget nodes are named after the
+// fields that hold them.
+
+#include <string>
+#include <string_view>
+
+#include "platform/Geometry.h"
+
+namespace quox {
+
+class Button;
+class Image;
+class Node;
+class Text;
+
+class RewardLook {
+public:
+    // Screen size of the reference layout.
+    static constexpr Vec2 ScreenSize{720, 1280};
+    // Caption colour of buttons and of the amount.
+    static constexpr Color CaptionColor{255, 255, 255, 255};
+    static constexpr Color AmountColor{214, 40, 40, 255};
+    // The panel: a red frame, a cream body and a red header band that carries the title.
+    static constexpr Color BorderColor{176, 42, 32, 255};
+    static constexpr Color BodyColor{255, 246, 228, 255};
+    static constexpr Color HeaderColor{226, 72, 54, 255};
+    static constexpr float BorderWidth = 6;
+    static constexpr float HeaderHeight = 96;
+
+    // Sizes screen to the whole layout and lays the dim over the main screen ("Dim").
+    static Image& AddDim(Node& screen);
+    // The pop-up panel ("Panel") centred a little above the middle, with its body and header.
+    static Image& AddPanel(Node& screen, Vec2 size);
+    // The title ("Title") on the panel's header band.
+    static Text& AddTitle(Image& panel, std::string text);
+    // A text widget named name.
+    static Text& AddText(Node& parent, std::string name, std::string text, Vec2 at, Vec2 size,
+                         int fontSize, Color color, bool bold = false);
+    // A pill button named name with a caption child "Text" (empty caption: none).
+    static Button& AddButton(Node& parent, std::string name, std::string sprite, Vec2 at, Vec2 size,
+                             std::string caption);
+    // The round close button ("CloseBtn" unless named otherwise) on the header's right.
+    static Button& AddCloseButton(Node& panel, std::string name = "CloseBtn");
+    // Marks button as one that plays a reward video: a "看视频" tag ("VideoMark") on its
+    // top left.
+    static void MarkVideo(Button& button);
+    // Marks button as the doubled take: a "×2" badge ("DoubleMark") at its top right.
+    static void MarkDouble(Button& button);
+    // The size an icon sprite is drawn at when shown at its own size.
+    static Vec2 NativeSize(std::string_view sprite);
+};
+
+}  // namespace quox

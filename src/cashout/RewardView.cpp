@@ -1,0 +1,153 @@
+#include "cashout/RewardView.h"
+
+#include <utility>
+
+#include "cashout/RewardLook.h"
+#include "cashout/RewardServices.h"
+#include "core/Utils.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
+#include "ui/AtlasManager.h"
+
+namespace quox {
+
+RewardView::RewardView(std::string name) : UIBase(std::move(name)) {
+    RewardLook::AddDim(*this);
+    Image& panel = RewardLook::AddPanel(*this, {560, 640});
+    RewardLook::AddTitle(panel, "恭喜获得");
+    ItemIcon = &panel.Add<Image>("ItemIcon");
+    ItemIcon->position = {0, 95};
+    ItemIcon->size = {150, 150};
+    Num = &RewardLook::AddText(panel, "Num", "", {0, -50}, {500, 100}, 80, RewardLook::AmountColor,
+                               true);
+    Des = &RewardLook::AddText(panel, "Des", "", {0, -125}, {500, 50}, 32, Color{110, 80, 60, 255});
+    SureButton =
+        &RewardLook::AddButton(panel, "SureButton", "ui_btn_lq", {0, -225}, {340, 96}, "确定");
+    CloseBtn = &RewardLook::AddCloseButton(panel);
+}
+
+void RewardView::OnCreate() {
+    UIBase::OnCreate();
+    CloseBtn->onClick.AddListener([this] { DoClose(); });
+    SureButton->onClick.AddListener([this] { DoClose(); });
+}
+
+std::string RewardView::DescriptionKey(ERewardType type) {
+    switch (type) {
+        case ERewardType::Energy:
+            return "message_des_energy";
+        case ERewardType::Money:
+            return "message_des_money";
+        case ERewardType::MaxLevel:
+            return "message_des_maxLevel";
+        case ERewardType::WinPhone_Phone1Chip:
+            return "message_des_phoneChip";
+        case ERewardType::WinPhone_Phone2Chip:
+            return "message_des_phone2Chip";
+        case ERewardType::WinPhone_MoneyChip:
+            return "message_des_moneyChip";
+        case ERewardType::WinPhone_JD50Chip:
+            return "message_des_jd1Chip";
+        case ERewardType::WinPhone_JD100Chip:
+            return "message_des_jd2Chip";
+        case ERewardType::WinPhone_HF50Chip:
+            return "message_des_hf1Chip";
+        case ERewardType::WinPhone_HF100Chip:
+            return "message_des_hf2Chip";
+        case ERewardType::WinPhone_AirChip:
+            return "message_des_airChip";
+        case ERewardType::Box:
+            return "message_des_box";
+    }
+    return "";
+}
+
+std::string RewardView::IconName(ERewardType type) const {
+    switch (type) {
+        case ERewardType::Energy:
+            return _energySp;
+        case ERewardType::Money:
+            return RewardServices::InAudit() ? _zuanshiSp : _redpacketSp;
+        case ERewardType::MaxLevel:
+            return _energySp;
+        case ERewardType::WinPhone_Phone1Chip:
+            return _phoneChipSp;
+        case ERewardType::WinPhone_Phone2Chip:
+            return _phone2ChipSp;
+        case ERewardType::WinPhone_MoneyChip:
+            return _moneyChipSp;
+        case ERewardType::WinPhone_JD50Chip:
+            return _jd1ChipSp;
+        case ERewardType::WinPhone_JD100Chip:
+            return _jd2ChipSp;
+        case ERewardType::WinPhone_HF50Chip:
+            return _hf1ChipSp;
+        case ERewardType::WinPhone_HF100Chip:
+            return _hf2ChipSp;
+        case ERewardType::WinPhone_AirChip:
+            return _airChipSp;
+        case ERewardType::Box:
+            return _boxSp;
+    }
+    return "";
+}
+
+void RewardView::OnEnter(const UIParams& obj) {
+    const int showing = ++_showing;
+    _type = RewardServices::EnumAt<ERewardType>(obj, 0);
+    _num = ParamAt<int>(obj, 1);
+    _ad = OptionalParam<bool>(obj, 2).value_or(false);
+    const bool audit = RewardServices::InAudit();
+
+    const std::string key = DescriptionKey(_type);
+    if (!key.empty()) {
+        Num->text = std::to_string(_num);
+        Des->text = RewardServices::GetString(key);
+        ItemIcon->sprite = RewardServices::GetSprite(IconName(_type));
+        ItemIcon->size = RewardLook::NativeSize(ItemIcon->sprite);
+        ItemIcon->SetActive(true);
+    } else {
+        // A kind outside the table: no icon, the empty key's text, the amount untouched.
+        Des->text = RewardServices::GetString("");
+        ItemIcon->sprite.clear();
+        ItemIcon->SetActive(false);
+    }
+    if (_type == ERewardType::Box || _type == ERewardType::WinPhone_Phone1Chip ||
+        (_type == ERewardType::Money && audit)) {
+        ItemIcon->size = {SmallIconSize, SmallIconSize};
+    }
+
+    std::weak_ptr<bool> alive = _alive;
+    auto unlock = [this, alive, showing] {
+        if (!alive.expired() && showing == _showing) {
+            SetButtons(true);
+        }
+    };
+    if (audit) {
+        SetButtons(false);
+        Invoke(unlock, RewardServices::SettingFloat("FeedAdDelaySeconds", 2.5f));
+    } else {
+        RewardServices::PlayFeedAd([this] { SetButtons(false); }, unlock);
+    }
+
+    if (!_ad &&
+        Utils::RandomResult(RewardServices::SettingFloat("RewardViewInteractionAdPro", 0.0f))) {
+        Invoke([] { RewardServices::PlayInteractionAd(); },
+               RewardServices::SettingFloat("RewardViewInteractionAdDelaySeconds", 0.0f));
+    }
+}
+
+void RewardView::SetButtons(bool usable) {
+    AtlasManager::SetButtonEnable(SureButton, usable);
+    CloseBtn->SetActive(usable);
+}
+
+void RewardView::DoClose() {
+    RewardServices::Close(*this);
+    if (_type == ERewardType::Money) {
+        RewardServices::ShowMoneyFly(_num);
+    }
+}
+
+}  // namespace quox

@@ -1,0 +1,168 @@
+#include "cashout/WithDrawToggle.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "cashout/WithDrawView.h"
+#include "core/StringFormat.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
+#include "save/PlayerData.h"
+#include "tables/WithDrawTbl.h"
+#include "ui/AtlasManager.h"
+#include "ui/LocalizationManager.h"
+
+namespace quox {
+
+namespace {
+
+constexpr Color kFrame{232, 214, 190, 255};
+constexpr Color kCard{255, 251, 244, 255};
+constexpr Color kActiveFrame{236, 64, 48, 255};
+constexpr Color kActiveCard{255, 238, 226, 255};
+constexpr Color kAmount{90, 60, 40, 255};
+constexpr Color kActiveAmount{220, 40, 30, 255};
+constexpr Color kTag{255, 196, 60, 255};
+
+// A framed card look: a frame rectangle with the card inside and the amount on it.
+Image& AddLook(Node& item, const char* name, Color frame, Color card, Color amountColor,
+               const char* amountName, Text** amount) {
+    auto& look = item.Add<Image>(name);
+    look.size = {WithDrawToggle::Width, WithDrawToggle::Height};
+    look.color = frame;
+    auto& inside = look.Add<Image>("Card");
+    inside.size = {WithDrawToggle::Width - 8, WithDrawToggle::Height - 8};
+    inside.color = card;
+    auto& text = look.Add<Text>(amountName);
+    text.position = {0, -6};
+    text.size = {WithDrawToggle::Width - 16, 60};
+    text.fontSize = 40;
+    text.bold = true;
+    text.color = amountColor;
+    *amount = &text;
+    return look;
+}
+
+}  // namespace
+
+WithDrawToggle::WithDrawToggle(std::string name) : UIItemBase(std::move(name)) {
+    size = {Width, Height};
+    UnActive = &AddLook(*this, "UnActive", kFrame, kCard, kAmount, "Amount", &Amount);
+    Active = &AddLook(*this, "Active", kActiveFrame, kActiveCard, kActiveAmount, "ActiveAmount",
+                      &ActiveAmount);
+    auto& check = Active->Add<Image>("Check");
+    check.size = {36, 36};
+    check.position = {Width / 2 - 18, -Height / 2 + 18};
+    check.color = kActiveFrame;
+    auto& mark = check.Add<Text>("Text", "✓");
+    mark.size = check.size;
+    mark.fontSize = 26;
+    mark.bold = true;
+    mark.color = Color::White();
+    Active->SetActive(false);
+
+    auto& tag = Add<Image>("LeftTag");
+    tag.size = {112, 34};
+    tag.position = {-Width / 2 + 56, Height / 2 - 17};
+    tag.color = kTag;
+    auto& left = tag.Add<Text>("LeftCount");
+    left.size = tag.size;
+    left.fontSize = 22;
+    left.color = Color{120, 40, 10, 255};
+    LeftCount = &left;
+
+    // Last, so that it lies above the looks and takes the taps on the whole card.
+    Button = &Add<quox::Button>("Button");
+    Button->size = size;
+    Button->color = Color::Clear();
+}
+
+WithDrawToggle::WithDrawToggle(const WithDrawToggle& other, CloneTag tag)
+    : UIItemBase(other, tag),
+      Lang(other.Lang),
+      _canClick(other._canClick),
+      _id(other._id),
+      _view(other._view),
+      _isOn(other._isOn) {}
+
+std::unique_ptr<Node> WithDrawToggle::CloneSelf() const {
+    return std::make_unique<WithDrawToggle>(*this, CloneTag{});
+}
+
+void WithDrawToggle::OnCloned() {
+    Button = dynamic_cast<quox::Button*>(FindChild("Button"));
+    Active = FindChild("Active");
+    UnActive = FindChild("UnActive");
+    Amount = UnActive != nullptr ? dynamic_cast<Text*>(UnActive->FindChild("Amount")) : nullptr;
+    ActiveAmount =
+        Active != nullptr ? dynamic_cast<Text*>(Active->FindChild("ActiveAmount")) : nullptr;
+    LeftCount = dynamic_cast<Text*>(FindDescendant("LeftCount"));
+}
+
+void WithDrawToggle::OnCreate() {
+    UIItemBase::OnCreate();
+    if (Button != nullptr)
+        Button->onClick.AddListener([this] { OnClick(); });
+}
+
+void WithDrawToggle::BindData(const WithDrawConfig& config, WithDrawView* view) {
+    Lang = LocalizationManager::Instance();
+    _view = view;
+    _canClick = true;
+    _id = config.id;
+    const std::string amount =
+        Lang != nullptr ? Lang->GetStringFormat("money_rule", config.amount) : "money_rule";
+    Amount->text = amount;
+    if (ActiveAmount != nullptr)
+        ActiveAmount->text = amount;
+
+    const std::string label = config.maxCount == -1 ? "withdraw_left1" : "withdraw_left";
+    const PlayerData* player = view != nullptr ? view->Player() : nullptr;
+    const std::optional<int> uses =
+        player != nullptr ? player->WithDrawData.GetCount(config.id) : std::nullopt;
+    if (!uses) {
+        if (LeftCount != nullptr)
+            LeftCount->text = Format(label, config.maxCount);
+        if (view != nullptr && view->GetCurSelect() == 0)
+            OnClick();
+        return;
+    }
+    const int left = config.maxCount - *uses;
+    if (left <= 0) {
+        _canClick = false;
+        AtlasManager::SetObjectInChildGray(this, true);
+    } else {
+        AtlasManager::SetObjectInChildGray(this, false);
+    }
+    if (LeftCount != nullptr)
+        LeftCount->text = Format(label, std::max(left, 0));
+    if (left >= 1 && view != nullptr && view->GetCurSelect() == 0)
+        OnClick();
+}
+
+void WithDrawToggle::OnClick() {
+    if (!_canClick || _view == nullptr)
+        return;
+    _view->Switch(_id);
+}
+
+void WithDrawToggle::SetIsOn(bool isOn) {
+    if (_isOn == isOn)
+        return;
+    _isOn = isOn;
+    ShowLook();
+}
+
+void WithDrawToggle::ShowLook() {
+    if (Active != nullptr)
+        Active->SetActive(_isOn);
+    if (UnActive != nullptr)
+        UnActive->SetActive(!_isOn);
+}
+
+std::string WithDrawToggle::Format(const std::string& key, int value) const {
+    return Lang != nullptr ? Lang->GetStringFormat(key, value) : key;
+}
+
+}  // namespace quox

@@ -1,0 +1,219 @@
+#include "core/BootScene.h"
+
+#include "online/IdPage.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/InputField.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/Slider.h"
+#include "platform/Text.h"
+
+namespace quox {
+
+namespace {
+
+// The palette of the boot screen.
+constexpr Color kSky{255, 222, 160, 255};
+constexpr Color kSkyLow{252, 190, 120, 255};
+constexpr Color kBrown{120, 62, 24, 255};
+constexpr Color kDim{0, 0, 0, 160};
+constexpr Color kPanel{255, 248, 232, 255};
+constexpr Color kPanelEdge{214, 150, 80, 255};
+constexpr Color kGreen{76, 175, 80, 255};
+constexpr Color kField{255, 255, 255, 255};
+constexpr Color kGrey{110, 110, 110, 255};
+
+const char* const kHealthNotice =
+    "抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。\n"
+    "适度游戏益脑，沉迷游戏伤身。合理安排时间，享受健康生活。";
+
+const char* const kAgeNotice =
+    "1. "
+    "本游戏是一款休闲合成类游戏，适用于年满12周岁及以上的用户，建议未成年人在家长监护下使用游戏产品"
+    "。\n"
+    "2. 本游戏基于架空的幻想世界，有简单的射击战斗画面，没有真实血腥的内容。\n"
+    "3. 本游戏设有实名认证系统，根据国家防沉迷规定，未满18周岁的用户暂时无法进入游戏。";
+
+const char* const kAgreement =
+    "为完成实名认证，您填写的姓名和身份证号会发送至实名认证服务核验，核验结果仅用于防沉迷管理。"
+    "我们不会在设备上以明文保存您的身份信息，也不会将其用于其他用途。\n"
+    "点击“确定”即表示您已阅读并同意《用户协议》和《隐私政策》。";
+
+Text& AddText(Node& parent, const char* name, const std::string& text, Vec2 at, Vec2 size,
+              int fontSize, Color color, bool bold = false, TextAlign align = TextAlign::Center) {
+    auto& label = parent.Add<Text>(name, text);
+    label.position = at;
+    label.size = size;
+    label.fontSize = fontSize;
+    label.color = color;
+    label.bold = bold;
+    label.align = align;
+    return label;
+}
+
+Image& AddRect(Node& parent, const char* name, Vec2 at, Vec2 size, Color color) {
+    auto& image = parent.Add<Image>(name);
+    image.position = at;
+    image.size = size;
+    image.color = color;
+    return image;
+}
+
+Button& AddButton(Node& parent, const char* name, const char* sprite, const char* label, Vec2 at,
+                  Vec2 size, int fontSize = 34) {
+    auto& button = parent.Add<Button>(name, sprite);
+    button.position = at;
+    button.size = size;
+    AddText(button, "Text", label, {0, 2}, size, fontSize, Color::White(), true);
+    return button;
+}
+
+// A full-screen shade that takes the touches meant for what lies below it.
+void AddShade(Node& parent) {
+    auto& shade = AddRect(parent, "Shade", {0, 0}, {720, 1280}, kDim);
+    shade.raycastTarget = true;
+}
+
+// A framed panel of size at position.
+Image& AddPanel(Node& parent, Vec2 at, Vec2 size) {
+    auto& edge = AddRect(parent, "Frame", at, {size.x + 12, size.y + 12}, kPanelEdge);
+    auto& panel = AddRect(edge, "Panel", {0, 0}, size, kPanel);
+    return panel;
+}
+
+InputField& AddField(Node& parent, const char* name, const char* placeholder, Vec2 at) {
+    auto& frame = AddRect(parent, "FieldFrame", at, {484, 84}, kPanelEdge);
+    auto& field = frame.Add<InputField>(name);
+    field.size = {480, 80};
+    field.color = kField;
+    field.placeholder = placeholder;
+    field.fontSize = 32;
+    field.characterLimit = 32;
+    field.placeholderColor = {160, 160, 160, 255};
+    return field;
+}
+
+void BuildBackground(StartPage& page) {
+    AddRect(page, "Bg", {0, 0}, {720, 1280}, kSky);
+    AddRect(page, "BgLow", {0, -400}, {720, 480}, kSkyLow);
+    auto& logo = page.Add<Image>("Logo", "hero_24");
+    logo.position = {0, 250};
+    logo.size = {260, 260};
+    AddText(page, "Title", "英雄合成", {0, 40}, {600, 110}, 88, kBrown, true);
+    AddText(page, "Subtitle", "合成英雄，守住防线", {0, -40}, {600, 50}, 34, kBrown);
+    AddText(page, "HealthNotice", kHealthNotice, {0, -570}, {680, 90}, 22, kBrown);
+}
+
+void BuildProgress(StartPage& page) {
+    auto& label = AddText(page, "Loading", "正在加载…", {0, -400}, {560, 44}, 28, kBrown);
+    (void)label;
+    auto& frame = AddRect(page, "ProgressFrame", {0, -450}, {572, 40}, kBrown);
+    auto& bar = frame.Add<Slider>("ProgressSlider");
+    bar.size = {560, 28};
+    bar.color = {255, 240, 210, 255};
+    bar.fillColor = kGreen;
+    bar.SetValue(0, false);
+    page.ProgressSlider = &bar;
+}
+
+void BuildAge(StartPage& page) {
+    auto& badge = page.Add<Button>("BtnAge");
+    badge.position = {-290, 560};
+    badge.size = {96, 118};
+    badge.color = kGreen;
+    AddText(badge, "Age", "12+", {0, 14}, {96, 60}, 40, Color::White(), true);
+    AddText(badge, "Label", "适龄提示", {0, -34}, {96, 30}, 18, Color::White());
+    page.BtnAge = &badge;
+
+    auto& notice = page.Add<Node>("AgeObj");
+    notice.size = {720, 1280};
+    AddShade(notice);
+    auto& panel = AddPanel(notice, {0, 0}, {600, 640});
+    AddText(panel, "Title", "适龄提示", {0, 270}, {560, 60}, 42, kBrown, true);
+    AddText(panel, "Body", kAgeNotice, {0, 10}, {540, 420}, 28, Color::Black(), false,
+            TextAlign::Left);
+    page.BtnCloseAge =
+        &AddButton(panel, "BtnCloseAge", "ui_btn_age_ok", "我知道了", {0, -250}, {260, 84});
+    notice.SetActive(false);
+    page.AgeObj = &notice;
+}
+
+void BuildTips(StartPage& page) {
+    auto& tips = page.Add<Node>("TipsObj");
+    tips.size = {720, 1280};
+    AddShade(tips);
+    auto& panel = AddPanel(tips, {0, 0}, {580, 400});
+    AddText(panel, "Title", "提示", {0, 150}, {540, 56}, 40, kBrown, true);
+    page.Tips = &AddText(panel, "Tips", "", {0, 20}, {500, 170}, 32, Color::Black());
+    page.SureTipBtn =
+        &AddButton(panel, "SureTipBtn", "ui_btn_tips_ok", "确定", {0, -130}, {240, 84});
+    tips.SetActive(false);
+    page.TipsObj = &tips;
+}
+
+void BuildIdPanel(StartPage& page) {
+    auto& id = page.Add<IdPage>("idPanel");
+    id.size = {720, 1280};
+    AddShade(id);
+    auto& panel = AddPanel(id, {0, 40}, {600, 640});
+    AddText(panel, "Title", "实名认证", {0, 270}, {560, 60}, 42, kBrown, true);
+    AddText(panel, "Des", "根据国家相关规定，游戏用户需使用有效身份证件进行实名认证。", {0, 185},
+            {520, 90}, 26, Color::Black());
+    AddText(panel, "NameLabel", "姓名", {-190, 100}, {120, 40}, 28, kGrey, false, TextAlign::Left);
+    id.txtName = &AddField(panel, "txtName", "请输入真实姓名", {0, 50});
+    AddText(panel, "IdLabel", "身份证号", {-190, -20}, {120, 40}, 28, kGrey, false,
+            TextAlign::Left);
+    id.txtId = &AddField(panel, "txtId", "请输入18位身份证号", {0, -70});
+    auto& xieyi = panel.Add<Button>("btnXieyi");
+    xieyi.position = {0, -150};
+    xieyi.size = {480, 44};
+    xieyi.color = Color::Clear();
+    AddText(xieyi, "Text", "《用户协议与隐私政策》", {0, 0}, {480, 44}, 26, {40, 110, 200, 255});
+    id.btnXieyi = &xieyi;
+    id.btnSure = &AddButton(panel, "btnSure", "ui_btn_id_ok", "确定", {0, -240}, {260, 84});
+
+    auto& tip = id.Add<Node>("tipObj");
+    tip.size = {720, 1280};
+    AddShade(tip);
+    auto& tipPanel = AddPanel(tip, {0, 0}, {600, 560});
+    AddText(tipPanel, "Title", "用户协议与隐私政策", {0, 230}, {560, 60}, 38, kBrown, true);
+    AddText(tipPanel, "Body", kAgreement, {0, 20}, {540, 330}, 26, Color::Black(), false,
+            TextAlign::Left);
+    id.btnClose = &AddButton(tipPanel, "btnClose", "ui_btn_xieyi_ok", "关闭", {0, -210}, {240, 84});
+    tip.SetActive(false);
+    id.tipObj = &tip;
+
+    id.SetActive(false);
+    page.idPanel = &id;
+}
+
+}  // namespace
+
+BootScene::Options BootScene::Options::FromSettings() {
+    Options options;
+    if (std::optional<std::string> url = Settings::Get("IpCountryUrl")) {
+        options.ipCountryUrl = *url;
+    } else {
+        Log::Error("setting IpCountryUrl is missing: the IP check cannot run");
+    }
+    return options;
+}
+
+StartPage& BootScene::Build(Node& root, StartPage::Services services, const Options& options) {
+    auto& page = root.Add<StartPage>(services);
+    page.size = {720, 1280};
+    page.IpCountryUrl = options.ipCountryUrl;
+    BuildBackground(page);
+    BuildProgress(page);
+    BuildAge(page);
+    BuildIdPanel(page);
+    BuildTips(page);
+    return page;
+}
+
+void BootScene::Build(Node& root) {
+    Build(root, StartPage::Services::Registered(), Options::FromSettings());
+}
+
+}  // namespace quox

@@ -1,0 +1,148 @@
+#include "core/Game.h"
+
+#include <utility>
+
+#include "core/SceneLoader.h"
+#include "online/SDKManager.h"
+#include "platform/Audio.h"
+#include "platform/Host.h"
+#include "platform/Http.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "save/DataManager.h"
+#include "tables/TableManager.h"
+#include "ui/AtlasManager.h"
+#include "ui/AudioManager.h"
+#include "ui/GameScreens.h"
+#include "ui/LocalizationManager.h"
+#include "ui/Mask.h"
+#include "ui/ResManager.h"
+#include "ui/TipsView.h"
+#include "ui/UIManager.h"
+
+namespace quox {
+
+Game::Game(GameOptions options)
+    : _store(std::move(options.store)),
+      _http(std::move(options.http)),
+      _audio(std::move(options.audio)),
+      _host(std::move(options.host)),
+      _world(std::make_unique<World>()) {
+    if (!_store) {
+        _store = std::make_unique<MemoryStore>();
+    }
+    if (!_http) {
+        _http = MakeCurlHttpClient();
+    }
+    if (!_audio) {
+        _audio = std::make_unique<SilentAudio>();
+    }
+    TableManager::SetStore(_store.get());
+
+    // The frame's first steps: finished HTTP exchanges, then the host's answers.
+    IHttpClient* http = _http.get();
+    IHost* host = _host.get();
+    _world->AddPreFrameHook([http] { http->Poll(); });
+    _world->AddPreFrameHook([host] { host->DeliverCallbacks(); });
+
+    for (const std::string& scene : {SceneLoader::START, SceneLoader::MAIN}) {
+        _builders.push_back({scene, {}});
+        _world->RegisterScene(scene, [this, scene](Node& root) { BuildScene(scene, root); });
+    }
+    CreateServices(std::move(options.deviceId));
+}
+
+Game::~Game() {
+    // The services borrow the store, the host and the audio: they go first.
+    _world.reset();
+    TableManager::SetStore(nullptr);
+}
+
+void Game::CreateServices(std::function<std::string()> deviceId) {
+    Node& services = _world->PersistentRoot();
+
+    _sceneLoader = &services.Add<SceneLoader>();
+
+    SaveHooks hooks;
+    hooks.host = _host.get();
+    hooks.inAudit = [] {
+        const SDKManager* sdk = SDKManager::Instance();
+        return sdk != nullptr && sdk->InAudit();
+    };
+    hooks.screenVisible = [] {
+        const UIManager* ui = UIManager::Instance();
+        return ui != nullptr && ui->CurrentUI() != nullptr;
+    };
+    hooks.showUI = [](const std::string& name, std::vector<std::any> parameters) {
+        if (UIManager* ui = UIManager::Instance()) {
+            ui->ShowUI(name, std::move(parameters));
+            return;
+        }
+        Log::Error("no UIManager: screen not shown: " + name);
+    };
+    hooks.deviceUniqueIdentifier = std::move(deviceId);
+    _dataManager = &services.Add<DataManager>(_store.get(), std::move(hooks));
+
+    _sdkManager = &services.Add<SDKManager>(*_host, _store.get());
+    _resManager = &services.Add<ResManager>();
+    _atlasManager = &services.Add<AtlasManager>();
+    _localizationManager = &services.Add<LocalizationManager>(_store.get());
+    _audioManager = &services.Add<AudioManager>(*_audio, *_store);
+    _sceneLoader->SetMusicPlayer(_audioManager);
+
+    // Screens, then what is drawn above them: the toast and the input mask.
+    GameScreens::RegisterAll();
+    _uiManager = &services.Add<UIManager>();
+    _tipsView = &services.Add<TipsView>();
+    _mask = &services.Add<Mask>();
+}
+
+void Game::AddSceneBuilder(const std::string& scene, std::function<void(Node& root)> build) {
+    for (SceneBuilders& builders : _builders) {
+        if (builders.scene == scene) {
+            builders.steps.push_back(std::move(build));
+            return;
+        }
+    }
+    Log::Error("no scene to build: " + scene);
+}
+
+void Game::BuildScene(const std::string& scene, Node& root) {
+    for (SceneBuilders& builders : _builders) {
+        if (builders.scene != scene) {
+            continue;
+        }
+        for (const auto& step : builders.steps) {
+            step(root);
+        }
+    }
+}
+
+void Game::LoadTables() {
+    if (_sdkManager->BeCheckAudit()) {
+        _sdkManager->CheckAuditTime();
+    }
+    TableManager::Init(_sdkManager->InAudit());
+    _audioManager->LoadHeroVoices();
+}
+
+void Game::LoadPlayer() {
+    _dataManager->Init();
+}
+
+void Game::Boot() {
+    _world->LoadScene(SceneLoader::START);
+}
+
+void Game::EnterMain() {
+    LoadTables();
+    LoadPlayer();
+    _world->LoadScene(SceneLoader::MAIN);
+}
+
+void Game::Step(float dt) {
+    _world->Step(dt);
+}
+
+}  // namespace quox

@@ -1,0 +1,334 @@
+#include "online/NetWork.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+#include "online/SDKManager.h"
+#include "platform/JsonRecord.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "save/Cryption.h"
+#include "save/DataManager.h"
+#include "save/NoCryption.h"
+#include "save/PlayerData.h"
+#include "ui/LocalizationManager.h"
+
+namespace quox {
+
+namespace {
+
+constexpr int kDownloadTimeoutSeconds = 5;
+constexpr int kDefaultTimeoutSeconds = 10;
+constexpr const char* kJsonContentType = "application/json;charset=utf-8";
+constexpr const char* kFormContentType = "application/x-www-form-urlencoded; charset=UTF-8";
+
+const char* TrueFalse(bool value) {
+    return value ? "True" : "False";
+}
+
+// The body as the download log line shows it: a member holding the identity service's secret
+// is masked, and a long body is cut.
+std::string LoggedBody(const std::string& body) {
+    constexpr size_t kMaxLogged = 512;
+    std::string shown = body;
+    Json document = Json::parse(body, nullptr, false);
+    if (document.is_object() && document.contains("AppSecret")) {
+        document["AppSecret"] = "***";
+        shown = document.dump();
+    }
+    if (shown.size() > kMaxLogged) {
+        shown = shown.substr(0, kMaxLogged) + "...(" + std::to_string(body.size()) + " bytes)";
+    }
+    return shown;
+}
+
+// Waits for the exchange of a plain download and settles it with exactly one action.
+Routine DownloadRoutine(IHttpClient& http, HttpRequest request, NetWork::SuccessAction onText,
+                        NetWork::ErrorAction onError) {
+    auto result = std::make_shared<std::optional<HttpResponse>>();
+    http.Send(std::move(request), [result](const HttpResponse& response) { *result = response; });
+    // The condition captures a plain pointer and the wait is a named local: GCC 12 destroys a
+    // co_await temporary that owns a shared_ptr twice.
+    const std::optional<HttpResponse>* answer = result.get();
+    WaitUntil answered{[answer] { return answer->has_value(); }};
+    co_await std::move(answered);
+    const HttpResponse& response = **result;
+    const bool isHttpError = response.result == HttpResponse::Result::ProtocolError;
+    const bool isNetworkError = response.result == HttpResponse::Result::ConnectionError;
+    if (!isHttpError && !isNetworkError && response.status == 200 && !response.body.empty()) {
+        Log::Info("downloadHandler.text:" + LoggedBody(response.body));
+        if (onText) {
+            onText(response.body);
+        }
+        co_return;
+    }
+    std::string error = response.error;
+    if (isHttpError) {
+        error = "HTTP " + std::to_string(response.status);
+    } else if (!isNetworkError) {
+        error = response.body.empty() ? "empty reply" : "unexpected status";
+    }
+    Log::Error(std::string("isHttpError:") + TrueFalse(isHttpError) +
+               ",isNetworkError:" + TrueFalse(isNetworkError));
+    Log::Error("responseCode:" + std::to_string(response.status) + ",error:" + error);
+    if (onError) {
+        onError();
+    }
+}
+
+}  // namespace
+
+NetWorkHooks NetWorkHooks::FromServices() {
+    NetWorkHooks hooks;
+    hooks.inAudit = [] {
+        const SDKManager* sdk = SDKManager::Instance();
+        return sdk != nullptr && sdk->InAudit();
+    };
+    hooks.gameId = []() -> std::string {
+        SDKManager* sdk = SDKManager::Instance();
+        return sdk != nullptr ? sdk->GetGameId() : std::string();
+    };
+    hooks.playerData = []() -> PlayerData* {
+        DataManager* data = DataManager::Instance();
+        return data != nullptr ? data->PlayerData() : nullptr;
+    };
+    hooks.getString = [](std::string_view key) -> std::string {
+        const LocalizationManager* texts = LocalizationManager::Instance();
+        return texts != nullptr ? texts->GetString(key) : std::string(key);
+    };
+    return hooks;
+}
+
+NetWork::NetWork(IHttpClient& http, NetWorkHooks hooks)
+    : _http(http), _hooks(std::move(hooks)), _cryption(std::make_shared<NoCryption>()) {
+    if (std::optional<std::string> url = Settings::Get("GameServerUrl")) {
+        Url = *url;
+    } else {
+        Log::Error("setting GameServerUrl is missing: game-server requests cannot be sent");
+    }
+    Timeout = kDefaultTimeoutSeconds;
+    if (std::optional<std::string> timeout = Settings::Get("GameServerTimeout")) {
+        int seconds = 0;
+        const char* end = timeout->data() + timeout->size();
+        auto [ptr, ec] = std::from_chars(timeout->data(), end, seconds);
+        if (ec == std::errc() && ptr == end && seconds > 0) {
+            Timeout = seconds;
+        } else {
+            Log::Error("setting GameServerTimeout is not a positive whole number: " + *timeout);
+        }
+    }
+}
+
+NetWork::~NetWork() = default;
+
+std::string NetWork::KEY() {
+    std::optional<std::string> key = Settings::Get("AppCipherKey");
+    if (!key) {
+        Log::Error("setting AppCipherKey is missing: the game server cannot be reached");
+        return "";
+    }
+    return *key;
+}
+
+void NetWork::Connect(const std::string& playerID, ConnectBackCall connectBackCall) {
+    if (InAudit()) {
+        if (connectBackCall) {
+            connectBackCall(true);
+        }
+        return;
+    }
+    if (isConnecting) {
+        return;
+    }
+    isConnecting = true;
+    connectBack = std::move(connectBackCall);
+    _connected = false;
+    _cryption = std::make_shared<Cryption>(KEY());
+    ConnectReq body{playerID, _hooks.gameId ? _hooks.gameId() : std::string()};
+    Send(
+        "connect", ToJsonText(body), [this](const std::string& payload) { OnConnect(payload); },
+        [this] { OnConnectFailed(); });
+}
+
+void NetWork::OnConnect(const std::string& payload) {
+    std::string error;
+    std::optional<ConnectResp> resp = FromJsonText<ConnectResp>(payload, &error);
+    if (!resp) {
+        Log::Error("connect reply is not a ConnectResp: " + error);
+        OnConnectFailed();
+        return;
+    }
+    const size_t keySize = resp->signKey.size();
+    if (resp->token.empty() || (keySize != 16 && keySize != 24 && keySize != 32)) {
+        Log::Error("connect reply carries no usable session");
+        OnConnectFailed();
+        return;
+    }
+    _token = resp->token;
+    _cryption = std::make_shared<Cryption>(resp->signKey);
+    if (PlayerData* player = _hooks.playerData ? _hooks.playerData() : nullptr) {
+        player->BindWeChat = !resp->guest;
+        player->AdCoin = resp->adCoin;
+        player->TotalADCount = resp->adCount;
+    }
+    isConnecting = false;
+    _connected = true;
+    if (connectBack) {
+        ConnectBackCall callback = std::exchange(connectBack, nullptr);
+        callback(true);
+    }
+}
+
+void NetWork::OnConnectFailed() {
+    isConnecting = false;
+    if (connectBack) {
+        ConnectBackCall callback = connectBack;  // kept: a later connect may replace it
+        callback(false);
+    }
+}
+
+std::optional<HttpRequest> NetWork::BuildRequest(const std::string& id, const std::string& json) {
+    HttpRequest request;
+    request.method = HttpRequest::Method::Post;
+    request.timeoutSeconds = Timeout;
+    request.headers["Content-Type"] = kJsonContentType;
+    request.headers["token"] = _token;
+    if (json.empty()) {
+        request.url = Url;
+        request.headers["url"] = id;
+        return request;
+    }
+    std::optional<std::string> body = _cryption->ConductEncryption(json);
+    if (!body) {
+        Log::Error("request " + id + " cannot be enciphered");
+        return std::nullopt;
+    }
+    request.url = Url + id;
+    request.body = std::move(*body);
+    return request;
+}
+
+std::shared_ptr<quox::Request> NetWork::MakeRequest(std::optional<HttpRequest> http) {
+    auto request = std::make_shared<quox::Request>(_http, std::move(http), _cryption);
+    std::function<std::string(std::string_view)> getString = _hooks.getString;
+    request->SetNetErrorText(
+        [getString] { return getString ? getString("net_error") : std::string("net_error"); });
+    return request;
+}
+
+std::shared_ptr<quox::Request> NetWork::Send(const std::string& id, const std::string& json,
+                                             CallbackHandler callbackHandler,
+                                             ErrorHandler errorHandler) {
+    if (InAudit()) {
+        return nullptr;
+    }
+    Log::Error("id:" + id);
+    std::shared_ptr<quox::Request> request = MakeRequest(BuildRequest(id, json));
+    request->SetCallbackHandler(std::move(callbackHandler));
+    request->SetErrorHandler(std::move(errorHandler));
+    request->Send(static_cast<float>(Timeout));
+    _requests.push_back(request);
+    return request;
+}
+
+std::shared_ptr<quox::Request> NetWork::SendAuidt() {
+    _cryption = std::make_shared<Cryption>(KEY());
+    CheckAuditReq body{(_hooks.gameId ? _hooks.gameId() : std::string()) + "-inAudit"};
+    std::shared_ptr<quox::Request> request =
+        MakeRequest(BuildRequest("checkaudit", ToJsonText(body)));
+    request->Send(static_cast<float>(Timeout));
+    return request;
+}
+
+std::optional<NetError> NetWork::ConsumeError() {
+    if (_errors.empty()) {
+        return std::nullopt;
+    }
+    NetError error = std::move(_errors.front());
+    _errors.pop_front();
+    return error;
+}
+
+void NetWork::AddErrorMessage(const std::optional<NetError>& error) {
+    if (!error) {
+        return;
+    }
+    Log::Info("id:" + std::to_string(error->errorCode) + ", msg:" + error->errorMsg);
+    _errors.push_back(*error);
+}
+
+void NetWork::Update(float dt) {
+    // A callback may send: the new request is appended and polled in this same pass.
+    for (size_t i = 0; i < _requests.size(); ++i) {
+        std::shared_ptr<quox::Request> request = _requests[i];
+        request->Update(dt);
+        if (request->Remove()) {
+            if (request->callBackHandler()) {
+                AddErrorMessage(request->Error());
+            }
+            _remove.push_back(std::move(request));
+        }
+    }
+    if (_remove.empty()) {
+        return;
+    }
+    std::erase_if(_requests, [this](const std::shared_ptr<quox::Request>& request) {
+        return std::find(_remove.begin(), _remove.end(), request) != _remove.end();
+    });
+    _remove.clear();
+}
+
+Routine NetWork::Request(std::string url, SuccessAction successAction, ErrorAction errorAction) {
+    HttpRequest request;
+    request.method = HttpRequest::Method::Get;
+    request.url = std::move(url);
+    request.timeoutSeconds = kDownloadTimeoutSeconds;
+    return DownloadRoutine(_http, std::move(request), std::move(successAction),
+                           std::move(errorAction));
+}
+
+Routine NetWork::Post(std::string url, SuccessAction successAction, ErrorAction errorAction,
+                      std::map<std::string, std::string> dic) {
+    HttpRequest request;
+    request.method = HttpRequest::Method::Post;
+    request.url = std::move(url);
+    request.timeoutSeconds = kDownloadTimeoutSeconds;
+    request.headers["Content-Type"] = kFormContentType;
+    for (const auto& [key, value] : dic) {
+        if (!request.body.empty()) {
+            request.body += '&';
+        }
+        request.body += key + "=" + value;
+    }
+    return DownloadRoutine(_http, std::move(request), std::move(successAction),
+                           std::move(errorAction));
+}
+
+void NetWork::ReportWatchVideo(const AddAdCountReq& request) {
+    Send("addadcount", ToJsonText(request), nullptr, nullptr);
+}
+
+std::function<void(const AddAdCountReq&)> NetWork::WatchVideoReporter() {
+    return [](const AddAdCountReq& request) {
+        if (NetWork* net = NetWork::Instance()) {
+            net->ReportWatchVideo(request);
+            return;
+        }
+        Log::Info("addadcount not sent: no NetWork");
+    };
+}
+
+std::function<void(std::function<void(const std::string& reply)> onReply)>
+NetWork::SyncAdCountRequester() {
+    return [](std::function<void(const std::string& reply)> onReply) {
+        NetWork* net = NetWork::Instance();
+        if (net == nullptr) {
+            Log::Info("syncadcount not sent: no NetWork");
+            return;
+        }
+        net->Send("syncadcount", "", std::move(onReply), nullptr);
+    };
+}
+
+}  // namespace quox

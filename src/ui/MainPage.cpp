@@ -1,0 +1,564 @@
+#include "ui/MainPage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/StringFormat.h"
+#include "core/TimeUtils.h"
+#include "core/Utils.h"
+#include "online/SDKManager.h"
+#include "platform/Button.h"
+#include "platform/Clock.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/Slider.h"
+#include "platform/Text.h"
+#include "save/DataManager.h"
+#include "tables/Config.h"
+#include "tables/LevelUpRewardTbl.h"
+#include "tables/LevelUpTbl.h"
+#include "tables/SignOnlineRewardTbl.h"
+#include "tables/TableManager.h"
+#include "ui/AtlasManager.h"
+#include "ui/FlyBigRed.h"
+#include "ui/FlyRed.h"
+#include "ui/FlyReward.h"
+#include "ui/IUiHostBridge.h"
+#include "ui/JumpMoney.h"
+#include "ui/LocalizationManager.h"
+#include "ui/TipsView.h"
+#include "ui/UIManager.h"
+
+namespace quox {
+
+namespace {
+
+bool Contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// The sign-in, roulette, phone-lottery and level-up rules as their features state them.
+MainPage::FeatureQueries DefaultQueries() {
+    MainPage::FeatureQueries q;
+    q.signedToday = [](const PlayerData& player) {
+        const std::string today = Clock::Now().ToDateString();
+        const auto& list = player.SignData.SignTimeList;
+        return std::find(list.begin(), list.end(), today) != list.end();
+    };
+    q.canOnline = [](const PlayerData& player) {
+        const auto table = TableManager::GetTable<SignOnlineRewardTbl>();
+        if (!table) {
+            return false;
+        }
+        const auto minutes = static_cast<int64_t>(player.SignData.OnlineTime / 60);
+        return std::any_of(table->list.begin(), table->list.end(), [&](const auto& row) {
+            return minutes >= row.min && !Contains(player.SignData.OnlineRewardGet, row.min);
+        });
+    };
+    q.rouletteLeaveCount = [](const PlayerData& player) {
+        const int count = Config::Get<int>("RouletteCount", 5);
+        // A new part of the day starts with every draw back (the roulette resets it).
+        if (player.RouletteData.CurrentPeriod() != player.RouletteData.LastResetHour) {
+            return count;
+        }
+        return count - player.RouletteData.TodayCount;
+    };
+    q.winPhoneRedPoint = [](const PlayerData& player) {
+        const auto last = DateTime::Parse(player.WinPhoneData.LastSignTime);
+        if (!last || TimeUtils::IsDailyFirst(last->Ticks)) {
+            return true;
+        }
+        return player.WinPhoneTurnCount > 0;
+    };
+    q.levelUpRewardRedPoint = [](const PlayerData& player, int playerLevel) {
+        const auto& records = player.LevelUpRewardData.RewardRecords;
+        if (IUiHostBridge::Current().InAudit()) {
+            const auto table = TableManager::GetTable<LevelUpRewardTbl>();
+            return table && std::any_of(table->list.begin(), table->list.end(), [&](const auto& r) {
+                       return r.Level <= playerLevel && !Contains(records, r.Level);
+                   });
+        }
+        const auto table = TableManager::GetTable<LevelUpTbl>();
+        return table && std::any_of(table->list.begin(), table->list.end(), [&](const auto& r) {
+                   return r.LevelUpRewardType > 0 && r.Level <= playerLevel &&
+                          !Contains(records, r.Level);
+               });
+    };
+    return q;
+}
+
+MainPage::FeatureQueries& CurrentQueries() {
+    static MainPage::FeatureQueries queries = DefaultQueries();
+    return queries;
+}
+
+}  // namespace
+
+const MainPage::FeatureQueries& MainPage::Queries() {
+    return CurrentQueries();
+}
+
+void MainPage::SetQueries(FeatureQueries queries) {
+    FeatureQueries& current = CurrentQueries();
+    if (queries.signedToday) {
+        current.signedToday = std::move(queries.signedToday);
+    }
+    if (queries.canOnline) {
+        current.canOnline = std::move(queries.canOnline);
+    }
+    if (queries.rouletteLeaveCount) {
+        current.rouletteLeaveCount = std::move(queries.rouletteLeaveCount);
+    }
+    if (queries.winPhoneRedPoint) {
+        current.winPhoneRedPoint = std::move(queries.winPhoneRedPoint);
+    }
+    if (queries.levelUpRewardRedPoint) {
+        current.levelUpRewardRedPoint = std::move(queries.levelUpRewardRedPoint);
+    }
+}
+
+void MainPage::ResetQueries() {
+    CurrentQueries() = DefaultQueries();
+}
+
+std::string MainPage::Label(std::string_view key, std::string_view fallback) {
+    const LocalizationManager* lang = LocalizationManager::Instance();
+    if (lang != nullptr && lang->HasKey(key)) {
+        return lang->GetString(key);
+    }
+    return std::string(fallback);
+}
+
+MainPage::MainPage() : SingletonBehaviour(std::string(TypeName)) {
+    BuildLayout();
+}
+
+MainPage::~MainPage() {
+    Unhook();
+}
+
+void MainPage::Unhook() {
+    if (IBoardMainPage::Current() == this) {
+        IBoardMainPage::SetCurrent(nullptr);
+    }
+    if (IBattleMainPage::Current() == this) {
+        IBattleMainPage::SetCurrent(nullptr);
+    }
+}
+
+// --- life cycle
+
+void MainPage::OnCreate() {
+    SingletonBehaviour::OnCreate();
+    _flyReds.clear();
+    Wire(TaskBtn, &MainPage::ClickTask);
+    Wire(OnlineRewardBtn, &MainPage::ClickOnlineReward);
+    Wire(LevelUpRewardBtn, &MainPage::ClickLevelUpReward);
+    Wire(RouletteBtn, &MainPage::ClickRoulette);
+    Wire(SignBtn, &MainPage::ClickSign);
+    Wire(SevenGoalBtn, &MainPage::ClickSevenGoal);
+    Wire(WithdrawBtn, &MainPage::ClickWithDraw);
+    Wire(HandBookBtn, &MainPage::ClickHandBook);
+    Wire(WinPhoneBtn, &MainPage::ClickWinPhone);
+    Wire(BonusBtn, &MainPage::ClickBonus);
+    Wire(HeadBtn, &MainPage::ClickHead);
+    Wire(BoxBtn, &MainPage::ClickBox);
+    Wire(EveryDayWithDrawBtn, &MainPage::EveryDayWithDrawBtnClickBtn);
+    Wire(FlyButton, &MainPage::ClickFly);
+    Wire(BossRedPocketBtn, &MainPage::ClickBossRedPocket);
+    Wire(PaiQainBtn, &MainPage::ClickPai);
+    FlyReward->Hide();
+    // Only the registered main screen serves the board and the battle.
+    if (Instance() == this) {
+        IBoardMainPage::SetCurrent(this);
+        IBattleMainPage::SetCurrent(this);
+    }
+}
+
+void MainPage::OnDestroy() {
+    for (auto& [button, id] : _listeners) {
+        button->onClick.RemoveListener(id);
+    }
+    _listeners.clear();
+    Unhook();
+    SingletonBehaviour::OnDestroy();
+}
+
+void MainPage::Wire(Button* button, void (MainPage::*handler)()) {
+    if (button == nullptr) {
+        return;
+    }
+    _listeners.emplace_back(button, button->onClick.AddListener([this, handler] { (this->*handler)(); }));
+}
+
+void MainPage::OnStart() {
+    SDKManager* sdk = SDKManager::Instance();
+    if (sdk != nullptr) {
+        sdk->GameEntrance();
+    }
+    DataManager* data = DataManager::Instance();
+    _player = data != nullptr ? data->PlayerData() : nullptr;
+    _lang = LocalizationManager::Instance();
+    try {
+        _maxEnergy = Config::Get<int>("MaxEnergy");
+    } catch (const ConfigError& error) {
+        Log::Error(error.what());
+    }
+    // Read once: a missing setting keeps the button hidden (and is logged once).
+    try {
+        _recommendationLimitLevel = Config::Get<int>("RecommendationLimitLevel");
+    } catch (const ConfigError& error) {
+        Log::Error(error.what());
+    }
+    SetStageText();
+    RefreshOnlineReward();
+    if (sdk != nullptr && _player != nullptr) {
+        sdk->SDKLogin(_player->GUID);
+    }
+    if (!InAudit()) {
+        HandbookAni->SetActive(false);
+        PaiQainBtn->SetActive(false);
+        OnlineRewardBtn->SetActive(false);
+        _refreshOnlineReward = false;
+        return;
+    }
+    ApplyAuditLayout();
+}
+
+void MainPage::ApplyAuditLayout() {
+    if (LocalizationManager* lang = LocalizationManager::Instance()) {
+        lang->SwitchAudit();
+    }
+    BonusBtn->interactable = false;
+    BonusBtn->SetActive(false);
+    _refreshOnlineReward = true;
+    for (Node* hidden : {WithDrawObj, SignAni, HandbookAni, static_cast<Node*>(EveryDayWithDrawBtn),
+                         static_cast<Node*>(BossRedPocketBtn), static_cast<Node*>(Bg),
+                         static_cast<Node*>(RouletteBtn)}) {
+        hidden->SetActive(false);
+    }
+    WithdrawBtn->interactable = false;
+    OnlineRewardBtn->SetActive(true);
+    PaiQainBtn->SetActive(true);
+    const Vec2 box = BoxBtn->WorldPosition();
+    SevenGoalBtn->SetWorldPosition(box);
+    HandBookBtn->SetWorldPosition({box.x, box.y - ButtonSpacing});
+    WinPhoneBtn->SetWorldPosition(BossRedPocketBtn->WorldPosition());
+    const AtlasManager* atlas = AtlasManager::Instance();
+    WinPhoneBtn->sprite = atlas != nullptr ? atlas->GetSprite("ui_icon_yxjl") : "ui_icon_yxjl";
+    WinPhoneBtn->size = IconSize;
+    SetStageText();
+}
+
+void MainPage::Update(float dt) {
+    if (_player != nullptr && _recommendationLimitLevel &&
+        *_recommendationLimitLevel <= _player->Level && !BoxBtn->ActiveSelf()) {
+        BoxBtn->SetActive(true);
+    }
+    if (_player == nullptr) {
+        return;
+    }
+    CheckAutoPopups();
+    UpdateEnergy(dt);
+    Money->text = std::to_string(_player->Money);
+    Level->text = _lang != nullptr ? _lang->GetStringFormat("lv_prefix", _player->PlayerLevel)
+                                   : "Lv." + std::to_string(_player->PlayerLevel);
+    if (ExpBar != nullptr) {
+        ExpBar->SetValue(_player->GetExpRatio(), false);
+    }
+    if (_refreshOnlineReward) {
+        UpdateOnlineReward();
+    }
+    if (!InAudit()) {
+        DataManager* data = DataManager::Instance();
+        const PublicData* pub = data != nullptr ? data->PublicData() : nullptr;
+        const float income = pub != nullptr ? pub->BonusData.OneBuildingYesterdayIncome : 0.0f;
+        RMB->text = _lang != nullptr ? _lang->GetStringFormat("money_rule", income)
+                                     : FormatArgs("{0}", std::vector<FormatArg>{income});
+    } else {
+        RMB->text = std::to_string(_player->Money);
+    }
+    UpdateRedPoint(dt);
+    const size_t bossCount = _player->BossRedPocketList.size();
+    BossRedPocketBg->SetActive(bossCount > 0 && !InAudit());
+    BossNum->text = bossCount > 0 ? std::to_string(bossCount) : "";
+    UpdateFlyReward();
+}
+
+// --- per-frame parts
+
+void MainPage::CheckAutoPopups() {
+    const UIManager* ui = UIManager::Instance();
+    if (_player->IsNewPlayer || ui == nullptr || !ui->Inited() || ui->ShowingUI()) {
+        return;
+    }
+    const FeatureQueries& q = Queries();
+    if (!q.signedToday(*_player) && _showSign) {
+        _showSign = false;
+        ShowUI("ui_sign");
+    } else if (_showRoulette && !InAudit() && q.rouletteLeaveCount(*_player) > 0) {
+        _showRoulette = false;
+        ShowUI("ui_zx");
+    }
+}
+
+void MainPage::UpdateEnergy(float dt) {
+    _energyTime += dt;
+    if (_energyTime < EnergyRefreshTime) {
+        return;
+    }
+    LeaveCount->text = _lang != nullptr
+                           ? _lang->GetStringFormat("buy_energy", _player->Energy, _maxEnergy)
+                           : std::to_string(_player->Energy) + "/" + std::to_string(_maxEnergy);
+    // Full at 0, empty at −WaterDepth; a missing maximum counts as full.
+    const float ratio = _maxEnergy > 0 ? static_cast<float>(_player->Energy) /
+                                             static_cast<float>(_maxEnergy)
+                                       : 1.0f;
+    Water->position.y = -WaterDepth * std::clamp(1 - ratio, 0.0f, 1.0f);
+    _energyTime = 0;
+}
+
+void MainPage::UpdateOnlineReward() {
+    if (!_nextOnlineRewardConfig) {
+        OnlineRewardBtn->SetActive(false);
+        return;
+    }
+    const float remaining = static_cast<float>(_nextOnlineRewardConfig->seconds) -
+                            _player->OnlineRewardData.OnlineTime;
+    if (remaining > 0) {
+        const int whole = static_cast<int>(remaining);
+        LeaveTime->text = Format("{0:D2}:{1:D2}", whole / 60, whole % 60);
+        CanRewardOnline->SetActive(false);
+    } else {
+        LeaveTime->text.clear();
+        CanRewardOnline->SetActive(true);
+    }
+}
+
+void MainPage::UpdateRedPoint(float dt) {
+    _redPointTime += dt;
+    if (_redPointTime < RedPointRefreshTime) {
+        return;
+    }
+    _redPointTime = 0;
+    const FeatureQueries& q = Queries();
+    const PlayerData& p = *_player;
+    const auto& goals = p.SevenGoalDatas.Goals;
+    SevenRed->SetActive(
+        std::any_of(goals.begin(), goals.end(), [](const auto& g) { return g.Status == 1; }));
+    WinPhoneRed->SetActive(q.winPhoneRedPoint(p));
+    const auto& videos = p.WithDrawVideoDataList;
+    EveryDayDrawRed->SetActive(std::any_of(videos.begin(), videos.end(), [](const auto& v) {
+        return !v.Finished && v.Progress >= 1.0f;
+    }));
+    LevelUpRewardRed->SetActive(q.levelUpRewardRedPoint(p, p.PlayerLevel));
+    const bool canSign = !q.signedToday(p);
+    SignTask->SetActive(InAudit() ? canSign : (q.canOnline(p) || canSign));
+    TaskRed->SetActive(p.TaskData.ShowRedPoint());
+    RouletteRed->SetActive(q.rouletteLeaveCount(p) > 0);
+}
+
+void MainPage::UpdateFlyReward() {
+    if (InAudit() || FlyReward->ActiveSelf() || _player->IsNewPlayer) {
+        return;
+    }
+    const int dailyLimit = Config::Get<int>("FlyRedPocketDailyCount", 10);
+    const int cooldown = Config::Get<int>("FlyRedPocketCD", 30);
+    if (_player->FlyRedPocketDailyCount < dailyLimit &&
+        _player->FlyRedPocketTime >= static_cast<float>(cooldown)) {
+        FlyReward->ShowFly();
+    }
+}
+
+// --- operations for the board, the battle and the reward screens
+
+void MainPage::SetStageText() {
+    if (_player == nullptr) {
+        return;
+    }
+    const auto stage = PlayerData::GetGameLevelStage(_player->GameLevel);
+    Stage->text = _lang != nullptr ? _lang->GetStringFormat("game_level", stage[0], stage[1])
+                                   : Format("{0}-{1}", stage[0], stage[1]);
+}
+
+void MainPage::RefreshOnlineReward() {
+    _refreshOnlineReward = true;
+    // The next row is always the first one, whatever was claimed.
+    const auto table = TableManager::GetTable<OnlineRewardTbl>();
+    if (table && !table->list.empty()) {
+        _nextOnlineRewardConfig = table->list.front();
+    } else {
+        _nextOnlineRewardConfig.reset();
+    }
+}
+
+void MainPage::GenerateFlyRed(Vec2 start, std::function<void()> onFinished) {
+    if (InAudit()) {
+        if (onFinished) {
+            onFinished();
+        }
+        return;
+    }
+    ::quox::FlyRed* fly = nullptr;
+    for (::quox::FlyRed* pooled : _flyReds) {
+        if (!pooled->Playing()) {
+            fly = pooled;
+            break;
+        }
+    }
+    if (fly == nullptr) {
+        fly = &Node::Instantiate(*FlyRedObj, *FlyRedContent);
+        _flyReds.push_back(fly);
+    }
+    fly->Init(start, FlyEndPoint->WorldPosition(), std::move(onFinished));
+}
+
+void MainPage::ShowFlyRed() {
+    if (InAudit()) {
+        return;
+    }
+    flyBigRed->Init(nullptr);
+}
+
+void MainPage::ShowJumpMoney(int64_t add, EGetMoneyType type, bool addMoney) {
+    JumpMoney->Init(add, type, addMoney);
+}
+
+// --- buttons
+
+void MainPage::ClickTask() {
+    ShowUI("ui_task");
+}
+
+void MainPage::ClickOnlineReward() {
+    if (_player == nullptr || !_nextOnlineRewardConfig ||
+        static_cast<float>(_nextOnlineRewardConfig->seconds) > _player->OnlineRewardData.OnlineTime) {
+        return;
+    }
+    const OnlineRewardConfig row = *_nextOnlineRewardConfig;
+    _player->OnlineRewardData.OnlineTime = 0;
+    _player->OnlineRewardData.RewardedId = row.id;
+    Save();
+    _refreshOnlineReward = false;
+    UIAction refresh = [this] { RefreshOnlineReward(); };
+    if (row.rewardType == 1) {
+        ShowUI("ui_getAuditMoney", {row.rewardCount, EGetMoneyType::Sell, std::any{}, refresh});
+    } else if (row.rewardType == 2) {
+        ShowUI("ui_getEnergy", {true, row.rewardCount, refresh});
+    }
+}
+
+void MainPage::ClickLevelUpReward() {
+    ShowUI("ui_levelupreward");
+}
+
+void MainPage::ClickRoulette() {
+    ShowUI("ui_zx");
+}
+
+void MainPage::ClickSign() {
+    ShowUI("ui_sign");
+}
+
+void MainPage::ClickSevenGoal() {
+    if (_player != nullptr && _player->SevenGoalDatas.NowDay() == -1) {
+        Save();
+        Toast(_lang != nullptr ? _lang->GetString("seven_end") : "seven_end");
+        return;
+    }
+    ShowUI("ui_sevengoal");
+}
+
+void MainPage::ClickWithDraw() {
+    if (!InAudit()) {
+        ShowUI("ui_withdraw");
+    }
+}
+
+void MainPage::ClickHandBook() {
+    ShowUI("ui_handbook");
+}
+
+void MainPage::ClickWinPhone() {
+    ShowUI(InAudit() ? "ui_yxjl" : "ui_winPhone");
+}
+
+void MainPage::ClickBonus() {
+    if (!InAudit()) {
+        ShowUI("ui_bonus");
+    }
+}
+
+void MainPage::ClickHead() {
+    ShowUI("ui_auditUsercenter");
+}
+
+void MainPage::ClickBox() {
+    // The bridge logs "showRecommendationList" before it asks the host.
+    if (SDKManager* sdk = SDKManager::Instance()) {
+        sdk->ShowRecommendationList();
+    } else {
+        Log::Info("showRecommendationList");
+    }
+}
+
+void MainPage::EveryDayWithDrawBtnClickBtn() {
+    ShowUI("ui_withDrawVideo");
+}
+
+void MainPage::ClickFly() {
+    FlyReward->Hide();
+    if (_player == nullptr) {
+        return;
+    }
+    const int amount = Utils::RandomRange(Config::Get<int>("FlyRedPocketMoneyMin", 100),
+                                          Config::Get<int>("FlyRedPocketMoneyMax", 200));
+    _player->FlyRedPocketDailyCount += 1;
+    _player->FlyRedPocketTime = 0;
+    Save();
+    ShowUI("ui_getmoney", {amount, EGetMoneyType::FlyRed});
+}
+
+void MainPage::ClickBossRedPocket() {
+    if (_player != nullptr && !_player->BossRedPocketList.empty()) {
+        ShowUI("ui_getbossmoney");
+        return;
+    }
+    Toast(_lang != nullptr ? _lang->GetString("bossRedPocektNotExits") : "bossRedPocektNotExits");
+}
+
+void MainPage::ClickPai() {
+    ShowUI("ui_technology");
+}
+
+// --- services
+
+bool MainPage::InAudit() const {
+    return IUiHostBridge::Current().InAudit();
+}
+
+void MainPage::ShowUI(const std::string& name, UIParams parameters) {
+    UIManager* ui = UIManager::Instance();
+    if (ui == nullptr) {
+        Log::Error("ui not exist : " + name);
+        return;
+    }
+    ui->ShowUI(name, std::move(parameters));
+}
+
+void MainPage::Toast(const std::string& text) {
+    if (TipsView* tips = TipsView::Instance()) {
+        tips->Show(text);
+        return;
+    }
+    Log::Info(text);
+}
+
+void MainPage::Save() {
+    if (DataManager* data = DataManager::Instance()) {
+        data->SavePlayerData();
+    }
+}
+
+}  // namespace quox

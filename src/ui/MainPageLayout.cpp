@@ -1,0 +1,259 @@
+// The main screen's layout at 720 × 1280 (y up, origin at the screen centre): the top bar
+// over the battle lane, the feature buttons in the lane's side margins, and the layers of
+// the reward animations. Every widget is named after the field that holds it.
+
+#include <string>
+
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Slider.h"
+#include "platform/Text.h"
+#include "ui/AuditFalse.h"
+#include "ui/AuditImage.h"
+#include "ui/FlyBigRed.h"
+#include "ui/FlyRed.h"
+#include "ui/FlyReward.h"
+#include "ui/JumpMoney.h"
+#include "ui/MainPage.h"
+
+namespace quox {
+
+namespace {
+
+// Columns of the side buttons (in the lane's margins beside the road) and their rows.
+constexpr float kLeftX = -314;
+constexpr float kRightX = 314;
+constexpr float kFirstRowY = 452;
+// The top bar covers the top of the lane, where the enemies come in.
+constexpr float kTopBarBottom = 498;
+constexpr float kRowA = 594;
+constexpr float kRowB = 530;
+
+constexpr Color kCaption{255, 250, 235, 255};
+constexpr Color kCaptionShadow{40, 20, 10, 200};
+constexpr Color kGold{255, 214, 90, 255};
+
+float RowY(int row) {
+    return kFirstRowY - MainPage::ButtonSpacing * static_cast<float>(row);
+}
+
+Image& AddImage(Node& parent, const std::string& name, const std::string& sprite, Vec2 at,
+                Vec2 size, Color color = Color::White()) {
+    auto& image = parent.Add<Image>(name, sprite);
+    image.position = at;
+    image.size = size;
+    image.color = color;
+    return image;
+}
+
+Text& AddText(Node& parent, const std::string& name, const std::string& text, Vec2 at, Vec2 size,
+              int fontSize, Color color, TextAlign align = TextAlign::Center, bool bold = false) {
+    auto& label = parent.Add<Text>(name, text);
+    label.position = at;
+    label.size = size;
+    label.fontSize = fontSize;
+    label.color = color;
+    label.align = align;
+    label.bold = bold;
+    return label;
+}
+
+// A caption with a dark copy under it, so that it reads over the lane and the sky.
+Text& AddShadowedText(Node& parent, const std::string& name, const std::string& text, Vec2 at,
+                      Vec2 size, int fontSize, Color color, bool bold = true) {
+    AddText(parent, name + "Shadow", text, at + Vec2{2, -2}, size, fontSize, kCaptionShadow,
+            TextAlign::Center, bold);
+    return AddText(parent, name, text, at, size, fontSize, color, TextAlign::Center, bold);
+}
+
+// A red notification point at the top right of a button (hidden until the page shows it).
+Node* AddRedPoint(Node& button, const std::string& name) {
+    auto& point = AddImage(button, name, "ui_icon_reddot", {32, 32}, {28, 28});
+    point.SetActive(false);
+    return &point;
+}
+
+// A round feature button with its caption below it, at a side column.
+Button& AddSideButton(Node& parent, const std::string& name, const std::string& sprite, Vec2 at,
+                      const std::string& caption) {
+    auto& button = parent.Add<Button>(name, sprite);
+    button.position = at;
+    button.size = MainPage::IconSize * 0.84f;
+    // The caption is part of the button: it hides, moves and greys with it.
+    auto& plate = AddImage(button, "LabelBg", "", {0, -47}, {96, 26}, {30, 20, 40, 150});
+    (void)plate;
+    AddText(button, "Label", caption, {0, -47}, {100, 26}, 20, kCaption, TextAlign::Center, true);
+    return button;
+}
+
+}  // namespace
+
+void MainPage::BuildLayout() {
+    size = {720, 1280};
+
+    // --- the top bar: a plain strip (always) under the festive background (not in audit)
+    auto& topBar = Add<Node>("TopBar");
+    const float barHeight = 640 - kTopBarBottom;
+    AddImage(topBar, "TopBarBase", "", {0, 640 - barHeight / 2}, {720, barHeight},
+             {52, 30, 60, 235});
+    Bg = &AddImage(topBar, "Bg", "", {0, 640 - barHeight / 2}, {720, barHeight},
+                   {168, 36, 40, 235});
+    AddImage(*Bg, "BgTrim", "", {0, -barHeight / 2 + 3}, {720, 6}, kGold);
+
+    // Head, level and experience.
+    HeadBtn = &topBar.Add<Button>("HeadBtn", "icon_head_1");
+    HeadBtn->position = {-308, kRowA - 4};
+    HeadBtn->size = {88, 88};
+    Level = &AddText(topBar, "Level", "", {-206, kRowA + 18}, {100, 36}, 30, kCaption,
+                     TextAlign::Left, true);
+    ExpBar = &topBar.Add<Slider>("ExpBar");
+    ExpBar->position = {-206, kRowA - 18};
+    ExpBar->size = {104, 16};
+    ExpBar->color = {30, 16, 30, 220};
+    ExpBar->fillColor = {120, 220, 255, 255};
+
+    // The money counter: the red packet at its left is where flying packets land.
+    auto& moneyPanel =
+        AddImage(topBar, "MoneyPanel", "", {-10, kRowA}, {196, 62}, {40, 10, 20, 170});
+    auto& moneyIcon = AddImage(moneyPanel, "FlyEndPoint", "ui_icon_hb_1", {-76, 2}, {46, 58});
+    moneyIcon.Add<AuditImage>(1);
+    FlyEndPoint = &moneyIcon;
+    Money = &AddText(moneyPanel, "Money", "0", {20, 0}, {140, 52}, 34, kGold, TextAlign::Center,
+                     true);
+
+    // Withdrawal, with its "can withdraw" bubble.
+    WithdrawBtn = &topBar.Add<Button>("WithdrawBtn", "ui_btn_tx");
+    WithdrawBtn->position = {160, kRowA + 4};
+    WithdrawBtn->size = {112, 58};
+    AddText(*WithdrawBtn, "Label", Label("main_withdraw", "提现"), {0, 3}, {112, 52}, 30,
+            Color::White(), TextAlign::Center, true);
+    WithDrawObj = &AddImage(*WithdrawBtn, "WithDrawObj", "", {0, -38}, {92, 22}, {255, 90, 60, 255});
+    AddText(*WithDrawObj, "Label", Label("main_canwithdraw", "可提现"), {}, {92, 22}, 16,
+            Color::White(), TextAlign::Center, true);
+
+    // The energy gauge: a tank whose water sinks as energy is spent, the count beside it.
+    auto& gauge = AddImage(topBar, "EnergyGauge", "", {320, 586}, {68, 108}, {25, 15, 35, 230});
+    auto& tank = gauge.Add<Node>("Tank");
+    tank.size = {56, WaterDepth};
+    tank.clipChildren = true;
+    Water = &AddImage(tank, "Water", "", {}, {56, WaterDepth}, {70, 170, 255, 255});
+    AddImage(*Water, "Surface", "", {0, WaterDepth / 2 - 4}, {56, 8}, {170, 225, 255, 255});
+    WaterValue = &AddImage(gauge, "WaterValue", "", {-18, 0}, {7, WaterDepth - 12},
+                           {255, 255, 255, 70});
+    AddImage(topBar, "EnergyIcon", "ui_icon_energy", {252, 608}, {46, 46});
+    LeaveCount = &AddShadowedText(topBar, "LeaveCount", "", {252, 566}, {90, 32}, 26,
+                                  Color::White());
+
+    // The stage caption hangs from the top bar over the lane's entry; the boss red packets
+    // wait beside the level.
+    auto& ribbon = AddImage(topBar, "StageBg", "", {0, kTopBarBottom - 22}, {220, 46},
+                            {255, 196, 70, 255});
+    AddImage(ribbon, "StageTrim", "", {0, -20}, {220, 6}, {200, 120, 30, 255});
+    Stage = &AddText(ribbon, "Stage", "", {0, 2}, {218, 42}, 30, {110, 30, 10, 255},
+                     TextAlign::Center, true);
+    BossRedPocketBtn = &topBar.Add<Button>("BossRedPocketBtn", "ui_icon_hb_boss");
+    BossRedPocketBtn->position = {-172, kRowB - 2};
+    BossRedPocketBtn->size = {48, 58};
+    BossRedPocketBg = &AddImage(*BossRedPocketBtn, "BossRedPocketBg", "", {26, 20}, {30, 30},
+                                {255, 220, 60, 255});
+    BossRedPocketBg->SetActive(false);
+    BossNum = &AddText(*BossRedPocketBg, "BossNum", "", {}, {30, 30}, 22, {120, 20, 10, 255},
+                       TextAlign::Center, true);
+
+    // --- the side buttons: left column
+    auto& buttons = Add<Node>("Buttons");
+    SignBtn = &AddSideButton(buttons, "SignBtn", "ui_icon_sign", {kLeftX, RowY(0)},
+                             Label("main_sign", "签到"));
+    // A soft halo of the button's own picture.
+    SignAni = &AddImage(*SignBtn, "SignAni", "ui_icon_sign", {0, 0}, {100, 100},
+                        {255, 255, 200, 90});
+    SignAni->SetAsFirstSibling();
+    SignTask = AddRedPoint(*SignBtn, "SignTask");
+    RouletteBtn = &AddSideButton(buttons, "RouletteBtn", "ui_icon_zp", {kLeftX, RowY(1)},
+                                 Label("main_roulette", "转盘"));
+    RouletteRed = AddRedPoint(*RouletteBtn, "RouletteRed");
+    TaskBtn = &AddSideButton(buttons, "TaskBtn", "ui_icon_task", {kLeftX, RowY(2)},
+                             Label("main_task", "任务"));
+    TaskRed = AddRedPoint(*TaskBtn, "TaskRed");
+    SevenGoalBtn = &AddSideButton(buttons, "SevenGoalBtn", "ui_icon_qrmb", {kLeftX, RowY(3)},
+                                  Label("main_sevengoal", "七日目标"));
+    SevenRed = AddRedPoint(*SevenGoalBtn, "SevenRed");
+    HandBookBtn = &AddSideButton(buttons, "HandBookBtn", "ui_icon_tj", {kLeftX, RowY(4)},
+                                 Label("main_handbook", "图鉴"));
+    HandbookAni = &AddImage(*HandBookBtn, "HandbookAni", "ui_icon_tj", {0, 0}, {100, 100},
+                            {255, 255, 200, 90});
+    HandbookAni->SetAsFirstSibling();
+    // The audit layout's online reward and research take the roulette's and goals' places.
+    OnlineRewardBtn = &AddSideButton(buttons, "OnlineRewardBtn", "ui_icon_box_online",
+                                     {kLeftX, RowY(1)}, "");
+    LeaveTime = OnlineRewardBtn->FindAs<Text>("Label");
+    OnlineAnimator = &OnlineRewardBtn->Add<Node>("OnlineAnimator");
+    CanRewardOnline = AddRedPoint(*OnlineRewardBtn, "CanRewardOnline");
+    PaiQainBtn = &AddSideButton(buttons, "PaiQainBtn", "ui_icon_yj", {kLeftX, RowY(3)},
+                                Label("main_technology", "研究"));
+
+    // Right column (the recommendation button sits first: the audit layout covers it).
+    BoxBtn = &AddSideButton(buttons, "BoxBtn", "ui_icon_box_tj", {kRightX, RowY(0)},
+                            Label("main_box", "推荐"));
+    BoxBtn->SetActive(false);
+    EveryDayWithDrawBtn = &AddSideButton(buttons, "EveryDayWithDrawBtn", "ui_icon_fl",
+                                         {kRightX, RowY(1)}, Label("main_everyday", "福利"));
+    EveryDayDrawRed = AddRedPoint(*EveryDayWithDrawBtn, "EveryDayDrawRed");
+    WinPhoneBtn = &AddSideButton(buttons, "WinPhoneBtn", "ui_icon_winphone", {kRightX, RowY(2)},
+                                 Label("main_winphone", "抽手机"));
+    WinPhoneRed = AddRedPoint(*WinPhoneBtn, "WinPhoneRed");
+    LevelUpRewardBtn = &AddSideButton(buttons, "LevelUpRewardBtn", "ui_icon_dj",
+                                      {kRightX, RowY(3)}, Label("main_levelup", "等级奖励"));
+    LevelUpRewardRed = AddRedPoint(*LevelUpRewardBtn, "LevelUpRewardRed");
+    BonusBtn = &AddSideButton(buttons, "BonusBtn", "ui_icon_fh", {kRightX, RowY(4)},
+                              Label("main_bonus", "分红"));
+    BonusImage = &AddImage(*BonusBtn, "BonusImage", "", {0, 0}, {0, 0});
+    BounsIcon = &AddImage(*BonusBtn, "BounsIcon", "", {0, 0}, {0, 0});
+    // The bonus pool's yesterday income per building replaces the caption.
+    if (Node* caption = BonusBtn->FindChild("Label")) {
+        caption->SetActive(false);
+    }
+    RMB = &AddText(*BonusBtn, "RMB", "", {0, -47}, {100, 26}, 20, kGold, TextAlign::Center, true);
+    RMB->Add<AuditFalse>();
+
+    // Layout-only pieces.
+    ItemIcon = &AddImage(*this, "ItemIcon", "", {}, {0, 0});
+    ItemIcon->SetActive(false);
+
+    // --- reward animations, above everything else of the page
+    auto& flyLayer = Add<Node>("FlyLayer");
+    FlyReward = &flyLayer.Add<::quox::FlyReward>();
+    FlyReward->size = {84, 100};
+    const Vec2 path[] = {{-150, 420}, {160, 440}, {210, 320}, {20, 270}, {-210, 330}, {-150, 420}};
+    auto& points = flyLayer.Add<Node>("Points");
+    int p = 0;
+    for (const Vec2 at : path) {
+        auto& point = points.Add<Node>("Point" + std::to_string(p++));
+        point.position = at;
+        FlyReward->Points.push_back(&point);
+    }
+    AddImage(*FlyReward, "Glow", "", {0, 0}, {78, 94}, {255, 230, 120, 70});
+    AddImage(*FlyReward, "Packet", "ui_icon_hb_2", {0, 0}, {64, 80});
+    FlyButton = &FlyReward->Add<Button>("FlyButton");
+    FlyButton->size = FlyReward->size;
+    FlyButton->color = Color::Clear();
+
+    FlyRedContent = &flyLayer.Add<Node>("FlyRedContent");
+    FlyRedObj = &FlyRedContent->Add<::quox::FlyRed>("FlyRedObj");
+    FlyRedObj->Add<AuditImage>(1);
+    FlyRedObj->SetActive(false);
+    FlyRed2 = &flyLayer.Add<Node>("FlyRed2");
+    FlyRed2->SetActive(false);
+
+    auto& bigStart = flyLayer.Add<Node>("BigRedStart");
+    bigStart.position = {0, 60};
+    flyBigRed = &flyLayer.Add<FlyBigRed>();
+    flyBigRed->Start = &bigStart;
+    flyBigRed->End = FlyEndPoint;
+    flyBigRed->SetActive(false);
+
+    JumpMoney = &flyLayer.Add<::quox::JumpMoney>();
+    JumpMoney->position = {6, kRowA - 58};
+}
+
+}  // namespace quox

@@ -1,0 +1,43 @@
+#include "ui/MainScene.h"
+
+#include <memory>
+
+#include "battle/BattleLane.h"
+#include "battle/BattleManager.h"
+#include "board/PackageGrid.h"
+#include "core/Game.h"
+#include "core/SceneLoader.h"
+#include "platform/Image.h"
+#include "ui/FxMainView.h"
+#include "ui/MainPage.h"
+#include "ui/UserCenterView.h"
+
+namespace quox {
+
+void MainScene::Build(Node& root, IAudio* audio) {
+    // Behind the board: a deep night-blue floor with a lighter band under the lane's edge.
+    auto& backdrop = root.Add<Image>("Backdrop");
+    backdrop.size = {720, 1280};
+    backdrop.color = {24, 30, 54, 255};
+    auto& edge = root.Add<Image>("LaneEdge");
+    edge.position = {0, -6};
+    edge.size = {720, 12};
+    edge.color = {200, 150, 60, 255};
+
+    root.AddChild(BattleLane::Build(audio));
+    root.Add<FxMainView>("FxMainView", 470.0f);
+    root.Add<PackageGrid>();
+    root.Add<MainPage>();
+}
+
+void MainScene::Install(Game& game) {
+    Game* owner = &game;
+    game.AddSceneBuilder(SceneLoader::MAIN,
+                         [owner](Node& root) { Build(root, &owner->Audio()); });
+}
+
+void MainScene::RegisterScreens() {
+    UserCenterView::RegisterScreen();
+}
+
+}  // namespace quox

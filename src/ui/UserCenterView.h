@@ -1,0 +1,61 @@
+#pragma once
+// The settings screen ("ui_auditUsercenter") opened from the main screen's head button:
+// the player's nickname and id, and the music and sound-effect switches.
+
+#include <memory>
+#include <string>
+
+#include "platform/Listeners.h"
+#include "ui/UIBase.h"
+
+namespace quox {
+
+class Button;
+class Text;
+class Toggle;
+struct PlayerData;
+
+class UserCenterView : public UIBase {
+public:
+    static constexpr const char* UiName = "ui_auditUsercenter";
+
+    // Builds the panel with its texts, switches and close button.
+    explicit UserCenterView(std::string name = UiName);
+
+    Button* CloseBtn = nullptr;
+    Text* Name = nullptr;
+    Text* Id = nullptr;
+    Toggle* MusicToggle = nullptr;
+    Node* MusicOn = nullptr;
+    Node* MusicOff = nullptr;
+    Toggle* EffectToggle = nullptr;
+    Node* EffectOn = nullptr;
+    Node* EffectOff = nullptr;
+
+    // Does nothing.
+    void Init() override {}
+    // Shows the switches as stored, the nickname and the id, and the banner advertisement.
+    void OnEnter(const UIParams& obj) override;
+    // A switch was flipped: type 1 music, type 2 sound effects.
+    void OnToggleClick(int type, bool isOn);
+
+    // Registers the screen with the view manager under UiName (once).
+    static void RegisterScreen();
+
+protected:
+    // Base creation step, then the close button and the two switches.
+    void OnCreate() override;
+    // Removes the listeners.
+    void OnDestroy() override;
+
+private:
+    // Shows the on or off mark of each switch.
+    void BindToggle();
+
+    PlayerData* _player = nullptr;
+    ListenerId _closeListener = 0;
+    ListenerId _musicListener = 0;
+    ListenerId _effectListener = 0;
+};
+
+}  // namespace quox

@@ -1,0 +1,217 @@
+#pragma once
+// Shared pieces of the reward pop-up tests: a host whose reward videos succeed, fail or
+// wait as the test says, and the game built on it (memory store, silent audio, fixed clock,
+// shipped tables and texts, every screen registered) with a board of cells for red bags
+// and boxes. Settings and hero rows can be changed per test.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <any>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/PackageItem.h"
+#include "board/PackageItemContainer.h"
+#include "core/Game.h"
+#include "online/ConfiguredHost.h"
+#include "online/SDKManager.h"
+#include "platform/Audio.h"
+#include "platform/Button.h"
+#include "platform/Clock.h"
+#include "platform/Http.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/World.h"
+#include "save/DataManager.h"
+#include "tables/TableManager.h"
+#include "ui/LocalizationManager.h"
+#include "ui/UIManager.h"
+
+namespace quox::cashout_test {
+
+// A host that answers every reward video at the next frame: watched ("ok"), failed
+// ("fail"), or not at all until the test answers ("hold"). Full-screen ads end at the next
+// frame.
+class CashoutHost final : public ConfiguredHost {
+public:
+    CashoutHost() : ConfiguredHost(HostConfig{}) {}
+
+    std::string video = "ok";
+    int heldVideos = 0;
+
+    // How often call (exactly as recorded, "playVideoAd(7)") was made.
+    int Count(const std::string& call) const {
+        return static_cast<int>(std::count(Calls().begin(), Calls().end(), call));
+    }
+    // Answers a held video as watched.
+    void WatchHeld() {
+        if (heldVideos > 0) {
+            --heldVideos;
+            Answer(EHostAnswer::Video, VideoAnswer());
+        }
+    }
+
+protected:
+    void OnPlayVideoAd(int) override {
+        if (video == "ok") {
+            Answer(EHostAnswer::Video, VideoAnswer());
+        } else if (video == "fail") {
+            Answer(EHostAnswer::Video, "");
+        } else {
+            ++heldVideos;
+        }
+    }
+    void OnPlayFullScreen() override { Answer(EHostAnswer::FullScreen, "false"); }
+    void OnWLogin() override {}
+};
+
+// The game on a CashoutHost with tables and player loaded and a board of 12 empty cells.
+class CashoutFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetSink(nullptr);
+        Random::Seed(11);
+        auto recording = std::make_unique<CashoutHost>();
+        host = recording.get();
+        auto memory = std::make_unique<MemoryStore>();
+        store = memory.get();
+        GameOptions options;
+        options.host = std::move(recording);
+        options.store = std::move(memory);
+        options.http = std::make_unique<FakeHttpClient>();
+        options.audio = std::make_unique<SilentAudio>();
+        game = std::make_unique<Game>(std::move(options));
+        game->GetWorld().SetScreenSize(720, 1280);
+        game->LoadTables();
+        game->LoadPlayer();
+        Node& board = game->GetWorld().PersistentRoot().Add<Node>("TestBoard");
+        std::vector<PackageItem*> cells;
+        for (int i = 0; i < 12; ++i) {
+            auto& cell = board.Add<PackageItem>(std::to_string(i));
+            cell.Index = i;
+            cells.push_back(&cell);
+        }
+        PackageItemContainer::Instance().Init(cells);
+        Frame();
+    }
+    void TearDown() override {
+        PackageItemContainer::Instance().Init({});
+        PackageItemContainer::Instance().boxQueue.clear();
+        game.reset();
+        TableManager::Clear();
+        Random::Unseed();
+        Log::ResetSink();
+    }
+
+    // Runs frames of dt until seconds of game time have passed.
+    void Run(float seconds, float dt = 1.0f / 60) {
+        const int frames = static_cast<int>(seconds / dt + 0.5f);
+        for (int i = 0; i < frames; ++i) {
+            Frame(dt);
+        }
+    }
+    void Frame(float dt = 1.0f / 60) {
+        clock.Advance(dt);
+        game->Step(dt);
+    }
+
+    UIManager& Ui() { return game->GetUIManager(); }
+    PlayerData& Player() { return *game->GetDataManager().PlayerData(); }
+    SDKManager& Sdk() { return game->GetSDKManager(); }
+
+    // The screen registered under name, as its class.
+    template <class T>
+    T& Screen(const std::string& name) {
+        auto* screen = dynamic_cast<T*>(Ui().FindUI(name));
+        EXPECT_NE(screen, nullptr) << name;
+        return *screen;
+    }
+    // The visible screen's name, or "none".
+    std::string Current() {
+        UIBase* current = Ui().CurrentUI();
+        return current != nullptr ? current->Name() : "none";
+    }
+    // The parameters the visible screen was shown with.
+    const UIParams& CurrentParams() { return Ui().History().back().Objs(); }
+
+    // Shown and pressable now.
+    static bool Usable(const Button* button) {
+        return button->ActiveInHierarchy() && button->interactable;
+    }
+    static bool Shown(const Node* node) { return node->ActiveInHierarchy(); }
+
+    // Puts red bags into the first count cells.
+    void PlaceBags(int count) {
+        for (int i = 0; i < count; ++i) {
+            PackageItemContainer::Instance().GetItemByIndex(i)->Init(ItemType::Bag, 0, 0);
+        }
+    }
+
+    // Switches the whole game into audit mode: flag, audit tables, audit texts.
+    void EnterAudit() {
+        Sdk().SetInAudit(true);
+        TableManager::Init(true);
+        game->GetLocalizationManager().SwitchAudit();
+    }
+
+    // Replaces the shipped table asset of that name by the records edit returns.
+    void EditTable(const std::string& asset, const std::function<void(nlohmann::json&)>& edit) {
+        const std::string folder = Sdk().InAudit() ? "Config_Audit" : "Config";
+        const std::string key = folder + "/" + asset;
+        if (!_edited.contains(key)) {
+            std::ifstream in(std::filesystem::path(QUOX_SOURCE_DIR) / "assets" / folder /
+                             (asset + ".json"));
+            std::stringstream text;
+            text << in.rdbuf();
+            _edited[key] = nlohmann::json::parse(text.str());
+        }
+        nlohmann::json& records = _edited[key];
+        edit(records);
+        ASSERT_TRUE(TableManager::RefreshTbl(asset, records.dump()));
+    }
+    // Sets one setting of the settings table (added when it is missing).
+    void SetSetting(const std::string& key, const std::string& value) {
+        EditTable("Config", [&](nlohmann::json& rows) {
+            for (auto& row : rows) {
+                if (row["key"] == key) {
+                    row["value"] = value;
+                    return;
+                }
+            }
+            rows.push_back({{"key", key}, {"value", value}, {"desc", ""}});
+        });
+    }
+    // Gives every hero row that LittleRedPocketPro.
+    void SetLittleRedPocketPro(int percent) {
+        EditTable("Hero", [&](nlohmann::json& rows) {
+            for (auto& row : rows) {
+                row["LittleRedPocketPro"] = percent;
+            }
+        });
+    }
+
+    std::string Text(const std::string& key) {
+        return game->GetLocalizationManager().GetString(key);
+    }
+
+    ManualClock clock{DateTime::From(2026, 3, 10, 9, 0, 0)};
+    ScopedClock scopedClock{clock};
+    LogCapture log;
+    CashoutHost* host = nullptr;
+    MemoryStore* store = nullptr;
+    std::unique_ptr<Game> game;
+
+private:
+    // The edited tables so far, by folder and asset name (edits add up).
+    std::map<std::string, nlohmann::json> _edited;
+};
+
+}  // namespace quox::cashout_test

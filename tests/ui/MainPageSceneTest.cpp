@@ -1,0 +1,171 @@
+// The whole main scene: the lane above, the board below, the main screen on top. A merge
+// pays through a red packet that flies to the counter, and a fixed state of the scene is
+// drawn headless and compared with the committed picture in tests/golden/ (set
+// QUOX_UPDATE_GOLDEN=1 to write a new one: the test then fails on purpose).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "board/PackageGrid.h"
+#include "board/PackageItem.h"
+#include "platform/Text.h"
+#include "platform/sdl/OffscreenCapture.h"
+#include "ui/FlyRed.h"
+#include "ui/FlyReward.h"
+#include "ui/JumpMoney.h"
+#include "ui/MainPage.h"
+#include "MainPageTestSupport.h"
+
+namespace quox {
+namespace {
+
+namespace fs = std::filesystem;
+using mainpagetest::MainGame;
+using mainpagetest::MainGameOptions;
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// A pixel differs when a channel is further off than this (font hinting moves edges)...
+constexpr int kChannelTolerance = 40;
+// ...and the picture matches while at most this fraction of pixels differs.
+constexpr double kDifferingFraction = 0.002;
+
+PackageData Hero(int index, int level) {
+    return PackageData{index, ItemData{index, ItemType::Item, level, 0}};
+}
+
+// A player some minutes into the game: a few heroes on the board, money, a boss packet.
+void Midgame(PlayerData& p) {
+    p.IsNewPlayer = false;
+    p.InGuide = false;
+    p.Money = 8642;
+    p.Energy = 17;
+    p.PlayerLevel = 6;
+    p.Exp = 120;
+    p.Level = 12;
+    p.GameLevel = 25;
+    p.BossRedPocketList = {1};
+    p.SignData.SignTimeList = {MainGame::Start().ToDateString()};
+    p.RouletteData.LastResetHour = p.RouletteData.CurrentPeriod();
+    p.RouletteData.TodayCount = 2;
+    p.FlyRedPocketTime = 200;
+    p.FlyRedPocketDailyCount = 0;
+    p.ItemDatas.clear();
+    const int levels[PackageGrid::CellCount] = {10, 8, 8, 6, 4, 0, 7, 3, 1, 2, 0, 5};
+    for (int i = 0; i < PackageGrid::CellCount; ++i) {
+        p.ItemDatas.push_back(levels[i] > 0 ? Hero(i, levels[i])
+                                            : PackageData{i, ItemData{i, ItemType::Cell, 0, 0}});
+    }
+}
+
+// Drags the hero of cell from onto cell to, as the mouse does, a frame per step.
+void Drag(MainGame& game, int from, int to) {
+    World& world = game.GetWorld();
+    Node* a = world.Find("PackageGrid/" + std::to_string(from));
+    Node* b = world.Find("PackageGrid/" + std::to_string(to));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const Vec2 start = world.WorldToScreen(a->WorldPosition());
+    const Vec2 end = world.WorldToScreen(b->WorldPosition());
+    world.PointerDown(start);
+    game.Step();
+    for (int i = 1; i <= 6; ++i) {
+        world.PointerMove(start + (end - start) * (static_cast<float>(i) / 6));
+        game.Step();
+    }
+    world.PointerUp(end);
+    game.Step();
+}
+
+TEST(MainPageScene, MergeMoneyLandsOnTheCounterAndIsSaved) {
+    MainGame game({.wholeScene = true, .prepare = Midgame});
+    game.Run(1);
+    MainPage& page = game.Page();
+    const int64_t before = game.Player().Money;
+    Drag(game, 1, 2);
+    auto* target = dynamic_cast<PackageItem*>(game.GetWorld().Find("PackageGrid/2"));
+    ASSERT_NE(target, nullptr);
+    ASSERT_FALSE(page.FlyReds().empty()) << "a merge sends a red packet to the counter";
+    const FlyRed* fly = page.FlyReds().back();
+    EXPECT_TRUE(fly->Flying());
+    EXPECT_EQ(game.Player().Money, before) << "paid before the packet landed";
+    game.Run(0.6f);
+    EXPECT_FALSE(fly->Flying());
+    EXPECT_EQ(fly->WorldPosition(), page.FlyEndPoint->WorldPosition());
+    const int64_t gained = game.Player().Money - before;
+    // The hero row of level 12 pays its fly-in range.
+    EXPECT_GT(gained, 0);
+    EXPECT_LE(gained, 100);
+    EXPECT_EQ(target->Level, 10);
+    EXPECT_EQ(game.Saved().Money, game.Player().Money) << "the landing money is saved";
+    game.Step();
+    EXPECT_EQ(page.Money->text, std::to_string(game.Player().Money));
+    EXPECT_TRUE(page.JumpMoney->ActiveSelf()) << "a \"+N\" jumps from the counter";
+}
+
+fs::path GoldenPath(const std::string& name) {
+    return fs::path(QUOX_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
+}
+
+fs::path ActualPath(const std::string& name) {
+    return fs::path(QUOX_BINARY_DIR) / "golden-actual" / (name + ".png");
+}
+
+TEST(MainPageScene, MainSceneMatchesTheGoldenImage) {
+    ASSERT_TRUE(fs::exists(kFont)) << "the CJK font is missing: install fonts-wqy-microhei";
+    MainGame game({.wholeScene = true, .prepare = Midgame});
+    // A boss level: enemies on their way down, heroes firing, the flying reward out, a red
+    // packet on its way from a cell to the counter and a "+N" over it.
+    game.Run(3.0f);
+    MainPage& page = game.Page();
+    ASSERT_TRUE(page.FlyReward->ActiveSelf());
+    Node* cell = game.GetWorld().Find("PackageGrid/6");
+    ASSERT_NE(cell, nullptr);
+    page.ShowJumpMoney(36, EGetMoneyType::Merge, false);
+    game.Run(0.2f);
+    page.GenerateFlyRed(cell->WorldPosition(), nullptr);
+    game.Run(0.25f);
+
+    const std::string name = "main_scene";
+    auto actual = RenderToImage(game.GetWorld(), 720, 1280, kFont);
+    ASSERT_TRUE(actual);
+    const fs::path golden = GoldenPath(name);
+    const char* update = std::getenv("QUOX_UPDATE_GOLDEN");
+    if ((update != nullptr && std::string(update) == "1") || !fs::exists(golden)) {
+        ASSERT_TRUE(actual->SavePng(golden.string()));
+        FAIL() << "wrote the reference " << golden
+               << "; look at it, then run the test again without QUOX_UPDATE_GOLDEN";
+    }
+    auto expected = RgbaImage::LoadPng(golden.string());
+    ASSERT_TRUE(expected) << "cannot read " << golden;
+    ASSERT_EQ(expected->Width(), actual->Width());
+    ASSERT_EQ(expected->Height(), actual->Height());
+    long differing = 0;
+    int worst = 0;
+    for (int y = 0; y < actual->Height(); ++y) {
+        for (int x = 0; x < actual->Width(); ++x) {
+            const Color a = actual->At(x, y);
+            const Color e = expected->At(x, y);
+            const int d = std::max({std::abs(a.r - e.r), std::abs(a.g - e.g),
+                                    std::abs(a.b - e.b), std::abs(a.a - e.a)});
+            worst = std::max(worst, d);
+            if (d > kChannelTolerance) {
+                ++differing;
+            }
+        }
+    }
+    const double fraction =
+        static_cast<double>(differing) / (actual->Width() * actual->Height());
+    if (fraction > kDifferingFraction) {
+        actual->SavePng(ActualPath(name).string());
+        FAIL() << differing << " pixels (" << fraction * 100 << "%) differ from " << golden
+               << " (worst channel difference " << worst << "); the picture drawn now is "
+               << ActualPath(name);
+    }
+}
+
+}  // namespace
+}  // namespace quox
