@@ -19,6 +19,7 @@ using SteadyClock = std::chrono::steady_clock;
 // What the handler of the request running on this thread wants logged; the logger, called on
 // the same thread after the handler, writes it.
 struct RequestNote {
+    bool routed = false;  // false for a request refused before routing (413, 400)
     SteadyClock::time_point start;
     std::string id;
     std::string player;
@@ -59,20 +60,24 @@ GameHttpServer::GameHttpServer(GameService& game, const ServerConfig& config,
 
     http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         tNote = RequestNote{};
+        tNote.routed = true;
         tNote.start = SteadyClock::now();
         return httplib::Server::HandlerResponse::Unhandled;
     });
     http.set_logger([&log](const httplib::Request& req, const httplib::Response& res) {
-        if (tNote.quiet) {
+        const RequestNote note = std::exchange(tNote, RequestNote{});
+        if (note.quiet) {
             return;
         }
         const double ms =
-            std::chrono::duration<double, std::milli>(SteadyClock::now() - tNote.start).count();
-        std::string result = tNote.result;
+            note.routed
+                ? std::chrono::duration<double, std::milli>(SteadyClock::now() - note.start).count()
+                : 0.0;
+        std::string result = note.result;
         if (result.empty()) {
             result = res.status == 404 ? "not-found" : res.status >= 400 ? "rejected" : "ok";
         }
-        log.Request(req.method, req.path, tNote.id, tNote.player, result, res.status, ms);
+        log.Request(req.method, req.path, note.id, note.player, result, res.status, ms);
     });
 
     auto serveGame = [&game](const std::string& id, const httplib::Request& req,

@@ -64,11 +64,20 @@ std::unique_ptr<ICryption> GuessCipher(std::string_view body, const std::string&
 
 }  // namespace
 
-struct GameService::Context {
-    IStoreTransaction& tx;
-    ICryption& cipher;
-    PlayerRow player;
-    GameReply reply;
+// The outcome of a request before it is enciphered: a refusal, or a payload.
+struct GameService::Answer {
+    bool refused = false;
+    ERefusal code = ERefusal::BadBody;
+    std::string why;
+    std::string payload;
+    std::string result;
+};
+
+// The body of a request, read and checked.
+struct GameService::Parsed {
+    std::optional<AddAdCountReq> ad;
+    std::optional<BindWeChatReq> bind;
+    int withdrawId = 0;
 };
 
 GameService::GameService(IGameStore& store, const ServerTables& tables, std::string appKey)
@@ -117,7 +126,7 @@ GameReply GameService::Connect(const std::string& plain) {
     }
     const std::string now = Clock::Now().ToString();
     ConnectResp resp;
-    const bool stored = _store.Transact([&](IStoreTransaction& tx) {
+    auto work = [&](IStoreTransaction& tx) {
         std::optional<PlayerRow> player = tx.FindPlayer(request->playerId);
         if (!player) {
             player = PlayerRow{};
@@ -139,7 +148,8 @@ GameReply GameService::Connect(const std::string& plain) {
         resp =
             ConnectResp{*token, *signKey, player->adCoin, player->adCount, player->openId.empty()};
         return true;
-    });
+    };
+    const bool stored = _store.Transact(work, ECommit::Durable);
     if (!stored) {
         return {500, "store error", request->playerId, "error:store"};
     }
@@ -160,182 +170,207 @@ GameReply GameService::CheckAudit(const std::string& plain) {
 
 GameReply GameService::WithSession(std::string_view id, std::string_view token,
                                    std::string_view body) {
-    std::optional<GameReply> reply;
-    bool commit = false;
     const std::string tokenHash = ServerCrypto::Sha256Hex(token);
-    const bool committed = _store.Transact([&](IStoreTransaction& tx) {
-        std::optional<SessionRow> session =
-            token.empty() ? std::nullopt : tx.FindSession(tokenHash);
-        if (!session) {
-            std::unique_ptr<ICryption> cipher = GuessCipher(body, _appKey);
-            reply = Refusal(*cipher, ERefusal::NotConnected, "not connected", "", "not-connected");
-            return false;
+    std::optional<SessionRow> session;
+    bool looked = false;
+    if (!token.empty()) {
+        looked = _store.Read([&](IStoreTransaction& tx) { session = tx.FindSession(tokenHash); });
+        if (!looked) {
+            return {500, "store error", "", "error:store"};
         }
-        Cryption key(session->signKey);
-        if (session->revoked) {
-            reply = Refusal(key, ERefusal::SessionReplaced, "session replaced by a later connect",
-                            session->playerId, "session-replaced");
-            return false;
+    }
+    if (!session) {
+        std::unique_ptr<ICryption> cipher = GuessCipher(body, _appKey);
+        return Refusal(*cipher, ERefusal::NotConnected, "not connected", "", "not-connected");
+    }
+    Cryption key(session->signKey);
+    const std::string& playerId = session->playerId;
+    auto refuse = [&](const Answer& answer) {
+        return Refusal(key, answer.code, answer.why, playerId, answer.result);
+    };
+    const Answer replaced{true, ERefusal::SessionReplaced, "session replaced by a later connect",
+                          "", "session-replaced"};
+    if (session->revoked) {
+        return refuse(replaced);
+    }
+    std::string plain;
+    if (!body.empty()) {
+        std::optional<std::string> deciphered = key.ConductDecrypt(body);
+        if (!deciphered) {
+            return refuse({true, ERefusal::BadBody, "the body does not decipher", "", "bad-body"});
         }
-        std::optional<PlayerRow> player = tx.FindPlayer(session->playerId);
-        if (!player) {
-            reply = Refusal(key, ERefusal::NotConnected, "unknown player", session->playerId,
-                            "not-connected");
-            return false;
-        }
-        std::string plain;
-        if (!body.empty()) {
-            std::optional<std::string> deciphered = key.ConductDecrypt(body);
-            if (!deciphered) {
-                reply = Refusal(key, ERefusal::BadBody, "the body does not decipher",
-                                session->playerId, "bad-body");
-                return false;
+        plain = std::move(*deciphered);
+    }
+    Parsed parsed;
+    if (std::optional<Answer> bad = Parse(id, plain, parsed)) {
+        return refuse(*bad);
+    }
+
+    Answer answer;
+    bool keep = false;
+    bool ran = false;
+    const bool committed = _store.Transact(
+        [&](IStoreTransaction& tx) {
+            ran = true;
+            // The session may have been replaced since it was read.
+            std::optional<SessionRow> current = tx.FindSession(tokenHash);
+            if (!current || current->revoked) {
+                answer = replaced;
+                return keep = false;
             }
-            plain = std::move(*deciphered);
-        }
-        Context c{tx, key, std::move(*player), {}};
-        if (id == "addadcount") {
-            commit = AddAdCount(c, plain);
-        } else if (id == "syncadcount") {
-            commit = SyncAdCount(c);
-        } else if (id == "bindwechat") {
-            commit = BindWeChat(c, plain);
-        } else {
-            commit = Withdraw(c, plain);
-        }
-        reply = std::move(c.reply);
-        return commit;
-    });
-    if (commit && !committed) {
-        return {500, "store error", reply ? reply->player : "", "error:store"};
+            std::optional<PlayerRow> player = tx.FindPlayer(playerId);
+            if (!player) {
+                answer = {true, ERefusal::NotConnected, "unknown player", "", "not-connected"};
+                return keep = false;
+            }
+            return keep = Apply(id, parsed, tx, *player, answer);
+        },
+        id == "addadcount" || id == "syncadcount" ? ECommit::Lazy : ECommit::Durable);
+    if (!ran || (keep && !committed)) {
+        return {500, "store error", playerId, "error:store"};
     }
-    if (!reply) {
-        return {500, "store error", "", "error:store"};
+    if (answer.refused) {
+        return refuse(answer);
     }
-    return std::move(*reply);
+    return Success(key, std::move(answer.payload), playerId, std::move(answer.result));
 }
 
-bool GameService::AddAdCount(Context& c, const std::string& plain) {
-    std::optional<AddAdCountReq> request =
-        plain.empty() ? std::nullopt : FromJsonText<AddAdCountReq>(plain);
+std::optional<GameService::Answer> GameService::Parse(std::string_view id, const std::string& plain,
+                                                      Parsed& parsed) {
+    auto badBody = [](const char* why) {
+        return Answer{true, ERefusal::BadBody, why, "", "bad-body"};
+    };
+    auto badValue = [](const char* why) {
+        return Answer{true, ERefusal::BadValue, why, "", "bad-value"};
+    };
+    if (id == "syncadcount") {
+        return std::nullopt;  // no body needed; one sent is not read
+    }
+    if (plain.empty()) {
+        return badBody("the request has no body");
+    }
+    if (id == "addadcount") {
+        parsed.ad = FromJsonText<AddAdCountReq>(plain);
+        if (!parsed.ad) {
+            return badBody("not an ad report");
+        }
+        if (parsed.ad->adType != static_cast<int>(SyncAdType::Normal) &&
+            parsed.ad->adType != static_cast<int>(SyncAdType::DailyBenifit)) {
+            return badValue("unknown ad type");
+        }
+        return std::nullopt;
+    }
+    if (id == "bindwechat") {
+        parsed.bind = FromJsonText<BindWeChatReq>(plain);
+        if (!parsed.bind) {
+            return badBody("not a binding request");
+        }
+        if (!ValidId(parsed.bind->openId) || !ValidId(parsed.bind->userId)) {
+            return badValue("bad open id or user id");
+        }
+        return std::nullopt;
+    }
+    std::optional<WithdrawReq> request = FromJsonText<WithdrawReq>(plain);
     if (!request) {
-        c.reply =
-            Refusal(c.cipher, ERefusal::BadBody, "not an ad report", c.player.playerId, "bad-body");
-        return false;
+        return badBody("not a withdrawal request");
     }
-    if (request->adType != static_cast<int>(SyncAdType::Normal) &&
-        request->adType != static_cast<int>(SyncAdType::DailyBenifit)) {
-        c.reply = Refusal(c.cipher, ERefusal::BadValue, "unknown ad type", c.player.playerId,
-                          "bad-value");
-        return false;
+    std::optional<int> withdrawId = WithdrawRules::ParseId(request->withdrawId);
+    if (!withdrawId) {
+        return badValue("bad withdrawal id");
     }
-    PlayerRow& p = c.player;
+    parsed.withdrawId = *withdrawId;
+    return std::nullopt;
+}
+
+bool GameService::Apply(std::string_view id, const Parsed& parsed, IStoreTransaction& tx,
+                        PlayerRow& player, Answer& answer) const {
+    if (id == "addadcount") {
+        return AddAdCount(*parsed.ad, tx, player, answer);
+    }
+    if (id == "bindwechat") {
+        return BindWeChat(*parsed.bind, tx, player, answer);
+    }
+    if (id == "withdraw") {
+        return Withdraw(parsed.withdrawId, tx, player, answer);
+    }
+    answer.payload = ToJsonText(SyncAdCountResp{player.adCoin, player.adCount});
+    answer.result = "ok";
+    return false;  // nothing to write
+}
+
+bool GameService::AddAdCount(const AddAdCountReq& request, IStoreTransaction& tx, PlayerRow& p,
+                             Answer& answer) {
     const std::string today = Clock::Now().ToDateString();
     if (p.adDay != today) {
         p.adDay = today;
         p.dailyAdCoin = 0;
     }
-    std::string result;
-    if (request->adType == static_cast<int>(SyncAdType::Normal)) {
+    if (request.adType == static_cast<int>(SyncAdType::Normal)) {
         // As the device counts a rewarded video: one ad coin up to the daily cap, one video.
         if (p.dailyAdCoin < PlayerData::MaxDailyAdCoin) {
             p.dailyAdCoin += 1;
             p.adCoin += 1;
-            result = "coin";
+            answer.result = "coin";
         } else {
-            result = "daily-cap";
+            answer.result = "daily-cap";
         }
         p.adCount += 1;
     } else {
         // A daily-benefit withdrawal video: counted for the video payouts only.
         p.withdrawVideos += 1;
-        result = "withdraw-video";
+        answer.result = "withdraw-video";
     }
-    if (!c.tx.UpdatePlayer(p)) {
-        return true;  // the failed statement makes the store roll back
-    }
-    c.reply =
-        Success(c.cipher, ToJsonText(SyncAdCountResp{p.adCoin, p.adCount}), p.playerId, result);
+    answer.payload = ToJsonText(SyncAdCountResp{p.adCoin, p.adCount});
+    // Kept even when the write fails: the failed statement rolls the store back and the
+    // request ends in a store error.
+    tx.UpdatePlayer(p);
     return true;
 }
 
-bool GameService::SyncAdCount(Context& c) {
-    c.reply = Success(c.cipher, ToJsonText(SyncAdCountResp{c.player.adCoin, c.player.adCount}),
-                      c.player.playerId);
-    return false;  // nothing to write
-}
-
-bool GameService::BindWeChat(Context& c, const std::string& plain) {
-    std::optional<BindWeChatReq> request =
-        plain.empty() ? std::nullopt : FromJsonText<BindWeChatReq>(plain);
-    if (!request) {
-        c.reply = Refusal(c.cipher, ERefusal::BadBody, "not a binding request", c.player.playerId,
-                          "bad-body");
-        return false;
-    }
-    if (!ValidId(request->openId) || !ValidId(request->userId)) {
-        c.reply = Refusal(c.cipher, ERefusal::BadValue, "bad open id or user id", c.player.playerId,
-                          "bad-value");
-        return false;
-    }
-    PlayerRow& p = c.player;
-    auto answer = [&](bool success, std::string result) {
-        c.reply =
-            Success(c.cipher, ToJsonText(BindWeChatResp{success}), p.playerId, std::move(result));
+bool GameService::BindWeChat(const BindWeChatReq& request, IStoreTransaction& tx, PlayerRow& p,
+                             Answer& answer) {
+    auto reply = [&](bool success, const char* result) {
+        answer.payload = ToJsonText(BindWeChatResp{success});
+        answer.result = result;
     };
     if (!p.openId.empty()) {
         // There is no unbinding: the same account again is fine, another one is not.
-        answer(p.openId == request->openId,
-               p.openId == request->openId ? "bound-again" : "bind-refused:player-bound");
+        const bool same = p.openId == request.openId;
+        reply(same, same ? "bound-again" : "bind-refused:player-bound");
         return false;
     }
-    if (std::optional<std::string> owner = c.tx.PlayerWithOpenId(request->openId)) {
-        answer(false, "bind-refused:open-id-taken");
+    if (tx.PlayerWithOpenId(request.openId)) {
+        reply(false, "bind-refused:open-id-taken");
         return false;
     }
-    p.openId = request->openId;
-    p.userId = request->userId;
-    if (!c.tx.UpdatePlayer(p)) {
-        return true;
-    }
-    answer(true, "bound");
+    p.openId = request.openId;
+    p.userId = request.userId;
+    reply(true, "bound");
+    tx.UpdatePlayer(p);
     return true;
 }
 
-bool GameService::Withdraw(Context& c, const std::string& plain) {
-    std::optional<WithdrawReq> request =
-        plain.empty() ? std::nullopt : FromJsonText<WithdrawReq>(plain);
-    if (!request) {
-        c.reply = Refusal(c.cipher, ERefusal::BadBody, "not a withdrawal request",
-                          c.player.playerId, "bad-body");
-        return false;
-    }
-    std::optional<int> withdrawId = WithdrawRules::ParseId(request->withdrawId);
-    if (!withdrawId) {
-        c.reply = Refusal(c.cipher, ERefusal::BadValue, "bad withdrawal id", c.player.playerId,
-                          "bad-value");
-        return false;
-    }
-    PlayerRow& p = c.player;
-    const std::string idText = std::to_string(*withdrawId);
-    auto answer = [&](bool success, std::string result) {
-        c.reply = Success(c.cipher, ToJsonText(WithdrawResp{success, p.adCoin, p.adCount}),
-                          p.playerId, std::move(result) + " " + idText);
+bool GameService::Withdraw(int withdrawId, IStoreTransaction& tx, PlayerRow& p,
+                           Answer& answer) const {
+    const std::string idText = std::to_string(withdrawId);
+    auto reply = [&](bool success, const std::string& result) {
+        answer.payload = ToJsonText(WithdrawResp{success, p.adCoin, p.adCount});
+        answer.result = result + " " + idText;
     };
     // A granted id sent again (its reply was lost): the same answer, nothing deducted.
-    if (c.tx.FindPayout(p.playerId, *withdrawId)) {
-        answer(true, "replayed");
+    if (tx.FindPayout(p.playerId, withdrawId)) {
+        reply(true, "replayed");
         return false;
     }
-    const WithdrawDecision decision = _rules.Decide(*withdrawId, p, c.tx.PlayerPayouts(p.playerId));
+    const WithdrawDecision decision = _rules.Decide(withdrawId, p, tx.PlayerPayouts(p.playerId));
     if (!decision.Granted()) {
-        answer(false, std::string("refused:") + WithdrawRules::VerdictName(decision.verdict));
+        reply(false, std::string("refused:") + WithdrawRules::VerdictName(decision.verdict));
         return false;
     }
     p.adCoin -= decision.price;
     PayoutRow payout;
     payout.playerId = p.playerId;
-    payout.withdrawId = *withdrawId;
+    payout.withdrawId = withdrawId;
     payout.kind = decision.kind;
     payout.rowId = decision.rowId;
     payout.useNumber = decision.use;
@@ -344,10 +379,10 @@ bool GameService::Withdraw(Context& c, const std::string& plain) {
     payout.openId = p.openId;
     payout.status = EPayoutStatus::Pending;
     payout.createdAt = Clock::Now().ToString();
-    if (!c.tx.UpdatePlayer(p) || !c.tx.InsertPayout(payout)) {
-        return true;
+    reply(true, "granted");
+    if (tx.UpdatePlayer(p)) {
+        tx.InsertPayout(payout);
     }
-    answer(true, "granted");
     return true;
 }
 

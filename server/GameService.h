@@ -7,9 +7,12 @@
 // "success" with the payload, or "fail" with a NetError. Each request runs in one store
 // transaction; a refusal changes nothing stored.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "online/AddAdCountReq.h"
+#include "online/GameServerRecords.h"
 #include "server/IGameStore.h"
 #include "server/ServerTables.h"
 #include "server/WithdrawRules.h"
@@ -46,15 +49,24 @@ public:
     static constexpr size_t MaxBodyBytes = 64 * 1024;
 
 private:
-    struct Context;
+    struct Answer;
+    struct Parsed;
     GameReply Connect(const std::string& plain);
     GameReply CheckAudit(const std::string& plain);
-    // Runs a request of a session inside one transaction.
+    // A request of a session: the session is read first, the body is read and checked outside
+    // any transaction, then one transaction applies it.
     GameReply WithSession(std::string_view id, std::string_view token, std::string_view body);
-    bool AddAdCount(Context& c, const std::string& plain);
-    bool SyncAdCount(Context& c);
-    bool BindWeChat(Context& c, const std::string& plain);
-    bool Withdraw(Context& c, const std::string& plain);
+    // Reads the body of id into parsed; the refusal when it is not a good request.
+    static std::optional<Answer> Parse(std::string_view id, const std::string& plain,
+                                       Parsed& parsed);
+    // Applies a parsed request to player inside tx; true when the change is to be kept.
+    bool Apply(std::string_view id, const Parsed& parsed, IStoreTransaction& tx, PlayerRow& player,
+               Answer& answer) const;
+    static bool AddAdCount(const AddAdCountReq& request, IStoreTransaction& tx, PlayerRow& p,
+                           Answer& answer);
+    static bool BindWeChat(const BindWeChatReq& request, IStoreTransaction& tx, PlayerRow& p,
+                           Answer& answer);
+    bool Withdraw(int withdrawId, IStoreTransaction& tx, PlayerRow& p, Answer& answer) const;
 
     IGameStore& _store;
     const ServerTables& _tables;

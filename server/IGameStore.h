@@ -9,12 +9,22 @@
 
 namespace quox::server {
 
+// How far a commit must have reached before Transact returns.
+enum class ECommit : int {
+    Durable = 1,  // on the disk: survives a power cut (sessions, bindings, withdrawals)
+    Lazy = 2,     // handed to the OS: survives a crash of the server, may be lost with power
+};
+
 class IGameStore {
 public:
     virtual ~IGameStore() = default;
     // Runs work in one transaction. Commits when work returns true and no statement failed;
-    // otherwise rolls back. True when committed.
-    virtual bool Transact(const std::function<bool(IStoreTransaction&)>& work) = 0;
+    // otherwise rolls back. True when committed. A durable commit also makes every earlier
+    // lazy one durable.
+    virtual bool Transact(const std::function<bool(IStoreTransaction&)>& work, ECommit commit) = 0;
+    // Runs work on a consistent snapshot, alongside other reads and the writes; its writes
+    // fail. False when the store could not run it.
+    virtual bool Read(const std::function<void(IStoreTransaction&)>& work) = 0;
 };
 
 }  // namespace quox::server

@@ -1,5 +1,9 @@
 #include "server/RequestLog.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -29,40 +33,37 @@ std::string Field(std::string_view text) {
 
 std::unique_ptr<RequestLog> RequestLog::Open(const std::string& path, std::string* error) {
     if (path.empty()) {
-        return std::make_unique<RequestLog>(stderr, false);
+        return std::make_unique<RequestLog>(STDERR_FILENO, false);
     }
-    FILE* file = std::fopen(path.c_str(), "a");
-    if (!file) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) {
         if (error) {
             *error = path + ": " + std::strerror(errno);
         }
         return nullptr;
     }
-    return std::make_unique<RequestLog>(file, true);
+    return std::make_unique<RequestLog>(fd, true);
 }
 
 RequestLog::~RequestLog() {
     if (_capturing) {
         Log::ResetSink();
     }
-    std::fflush(_file);
     if (_owned) {
-        std::fclose(_file);
+        close(_fd);
     }
 }
 
 void RequestLog::Request(std::string_view method, std::string_view path, std::string_view id,
                          std::string_view player, std::string_view result, int status,
                          double milliseconds) {
-    std::lock_guard<std::mutex> guard(_lock);
-    ++_count;
+    const uint64_t number = _count.fetch_add(1) + 1;
     Write(fmt::format("{} #{} {} {} id={} player={} result={} status={} ms={:.3f}\n",
-                      Clock::Now().ToString(), _count, Field(method), Field(path), Field(id),
+                      Clock::Now().ToString(), number, Field(method), Field(path), Field(id),
                       Field(player), Field(result), status, milliseconds));
 }
 
 void RequestLog::Line(std::string_view text) {
-    std::lock_guard<std::mutex> guard(_lock);
     Write(Clock::Now().ToString() + " " + std::string(text) + "\n");
 }
 
@@ -74,8 +75,17 @@ void RequestLog::CaptureGameLog() {
 }
 
 void RequestLog::Write(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), _file);
-    std::fflush(_file);
+    // O_APPEND makes each write land whole at the end of the file.
+    for (size_t written = 0; written < line.size();) {
+        const ssize_t n = write(_fd, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        written += static_cast<size_t>(n);
+    }
 }
 
 }  // namespace quox::server

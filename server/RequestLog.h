@@ -1,12 +1,12 @@
 #pragma once
 // The server's log: one line per request (number, method, path, request id, player, result,
 // HTTP status, time taken) plus the game code's own log lines, to standard error or a file,
-// whole lines only, from any thread. Never a key, token, body or WeChat id.
+// from any thread: each line is one write of its own, so lines never mix and no thread waits
+// for another. Never a key, token, body or WeChat id.
 
+#include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -31,16 +31,16 @@ public:
     // Requests logged so far.
     uint64_t Count() const { return _count; }
 
-    explicit RequestLog(FILE* file, bool owned) : _file(file), _owned(owned) {}
+    // A log on an open file descriptor (Open makes it); closed at the end when owned.
+    RequestLog(int fd, bool owned) : _fd(fd), _owned(owned) {}
 
 private:
     void Write(const std::string& line);
 
-    FILE* _file;
+    int _fd;
     bool _owned;
     bool _capturing = false;
-    std::mutex _lock;
-    uint64_t _count = 0;
+    std::atomic<uint64_t> _count{0};
 };
 
 }  // namespace quox::server

@@ -3,8 +3,12 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -56,9 +60,15 @@ CREATE TABLE IF NOT EXISTS payouts (
 
 // The statements, by index into Impl::statements.
 enum EStatement : int {
+    kSyncFull,
+    kSyncNormal,
     kBegin,
+    kBeginRead,
     kCommit,
     kRollback,
+    kSavepoint,
+    kRelease,
+    kRollbackTo,
     kFindSession,
     kDropRevoked,
     kRevokeLive,
@@ -76,9 +86,15 @@ enum EStatement : int {
 };
 
 constexpr const char* kStatementText[kStatementCount] = {
+    "PRAGMA synchronous=FULL",
+    "PRAGMA synchronous=NORMAL",
     "BEGIN IMMEDIATE",
+    "BEGIN",
     "COMMIT",
     "ROLLBACK",
+    "SAVEPOINT request",
+    "RELEASE request",
+    "ROLLBACK TO request",
     "SELECT token_hash, player_id, sign_key, revoked, created_at FROM sessions"
     " WHERE token_hash = ?1",
     "DELETE FROM sessions WHERE player_id = ?1 AND revoked = 1",
@@ -130,12 +146,53 @@ PayoutRow ReadPayout(sqlite3_stmt* s) {
 
 }  // namespace
 
+// One Transact call waiting for the writer.
+struct Job {
+    const std::function<bool(IStoreTransaction&)>* work = nullptr;
+    ECommit commit = ECommit::Durable;
+    bool committed = false;
+    std::atomic<bool> done{false};  // set (and notified) by the writer after committed
+};
+
+// A read-only connection of the pool, with every statement prepared.
+struct Reader {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statements[kStatementCount] = {};
+    ~Reader() {
+        for (sqlite3_stmt* statement : statements) {
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+    }
+};
+
 struct SqliteGameStore::Impl {
     sqlite3* db = nullptr;
-    std::mutex lock;
+    ESync sync = ESync::Mixed;
+    bool syncFull = true;  // the connection's synchronous setting now
     sqlite3_stmt* statements[kStatementCount] = {};
 
+    // Requests queue their work; one writer thread runs what has queued up as one
+    // transaction (each request inside its own savepoint) and wakes them all.
+    std::mutex queueLock;
+    std::condition_variable queued;
+    std::vector<Job*> queue;
+    // Idle read connections.
+    std::string path;
+    std::mutex readLock;
+    std::vector<std::unique_ptr<Reader>> readers;
+    bool stopping = false;
+    std::thread writer;
+
     ~Impl() {
+        if (writer.joinable()) {
+            {
+                std::lock_guard<std::mutex> guard(queueLock);
+                stopping = true;
+            }
+            queued.notify_one();
+            writer.join();
+        }
         for (sqlite3_stmt*& statement : statements) {
             sqlite3_finalize(statement);
             statement = nullptr;
@@ -385,6 +442,99 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Runs one prepared statement that returns no rows; false on failure.
+bool RunStatement(sqlite3_stmt* statement) {
+    bool failed = false;
+    Bound bound(statement, failed);
+    return bound.Run();
+}
+
+// Runs jobs as one transaction: each inside a savepoint that is released when its work keeps
+// its changes and rolled back otherwise; then one commit for all.
+void RunBatch(SqliteGameStore::Impl& impl, const std::vector<Job*>& jobs) {
+    sqlite3_stmt* const* st = impl.statements;
+    bool wantFull = impl.sync == SqliteGameStore::ESync::Full;
+    for (const Job* job : jobs) {
+        wantFull = wantFull ||
+                   (impl.sync == SqliteGameStore::ESync::Mixed && job->commit == ECommit::Durable);
+    }
+    // The setting can only change between transactions. In WAL mode a FULL commit syncs the
+    // log with every lazy commit before it.
+    if (wantFull != impl.syncFull && RunStatement(st[wantFull ? kSyncFull : kSyncNormal])) {
+        impl.syncFull = wantFull;
+    }
+    if (!RunStatement(st[kBegin])) {
+        return;
+    }
+    std::vector<Job*> kept;
+    for (Job* job : jobs) {
+        if (sqlite3_get_autocommit(impl.db) != 0) {
+            // A failure rolled the whole transaction back: what was kept so far is gone.
+            kept.clear();
+            if (!RunStatement(st[kBegin])) {
+                return;
+            }
+        }
+        if (!RunStatement(st[kSavepoint])) {
+            continue;
+        }
+        SqliteTransaction transaction(st);
+        bool keep = false;
+        try {
+            keep = (*job->work)(transaction);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("store: request abandoned: ") + e.what());
+        }
+        if (sqlite3_get_autocommit(impl.db) != 0) {
+            continue;
+        }
+        if (!keep || transaction.Failed()) {
+            RunStatement(st[kRollbackTo]);
+        } else {
+            kept.push_back(job);
+        }
+        RunStatement(st[kRelease]);
+    }
+    if (sqlite3_get_autocommit(impl.db) != 0) {
+        kept.clear();
+    }
+    if (!RunStatement(st[kCommit])) {
+        RunStatement(st[kRollback]);
+        return;
+    }
+    for (Job* job : kept) {
+        job->committed = true;
+    }
+}
+
+void WriterLoop(SqliteGameStore::Impl& impl) {
+    constexpr size_t kMaxBatch = 256;
+    std::vector<Job*> batch;
+    while (true) {
+        {
+            std::unique_lock<std::mutex> lock(impl.queueLock);
+            impl.queued.wait(lock, [&impl] { return impl.stopping || !impl.queue.empty(); });
+            if (impl.queue.empty()) {
+                return;  // stopping, nothing left
+            }
+            const size_t take = std::min(kMaxBatch, impl.queue.size());
+            batch.assign(impl.queue.begin(), impl.queue.begin() + static_cast<long>(take));
+            impl.queue.erase(impl.queue.begin(), impl.queue.begin() + static_cast<long>(take));
+        }
+        RunBatch(impl, batch);
+        for (Job* job : batch) {
+            // The job lives on its waiter's stack: after the store it may be gone.
+            std::atomic<bool>& done = job->done;
+            done.store(true, std::memory_order_release);
+            done.notify_one();
+        }
+    }
+}
+
+}  // namespace
+
 SqliteGameStore::SqliteGameStore(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 
 SqliteGameStore::~SqliteGameStore() = default;
@@ -413,8 +563,10 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
     }
     sqlite3_busy_timeout(impl->db, 5000);
     std::string why;
+    impl->sync = sync;
+    impl->syncFull = sync != ESync::Normal;
     const char* syncPragma =
-        sync == ESync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+        impl->syncFull ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
     if (!impl->Exec("PRAGMA foreign_keys=ON", &why) || !impl->Exec(syncPragma, &why)) {
         return fail(why);
     }
@@ -431,36 +583,66 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
             return fail(impl->Error());
         }
     }
+    impl->path = path;
+    SqliteGameStore::Impl* raw = impl.get();
+    impl->writer = std::thread([raw] { WriterLoop(*raw); });
     return std::make_unique<SqliteGameStore>(std::move(impl));
 }
 
-bool SqliteGameStore::Transact(const std::function<bool(IStoreTransaction&)>& work) {
-    std::lock_guard<std::mutex> guard(_impl->lock);
-    bool failed = false;
+bool SqliteGameStore::Transact(const std::function<bool(IStoreTransaction&)>& work,
+                               ECommit commit) {
+    Job job;
+    job.work = &work;
+    job.commit = commit;
     {
-        Bound begin(_impl->statements[kBegin], failed);
-        if (!begin.Run()) {
+        std::lock_guard<std::mutex> guard(_impl->queueLock);
+        _impl->queue.push_back(&job);
+    }
+    _impl->queued.notify_one();
+    job.done.wait(false, std::memory_order_acquire);
+    return job.committed;
+}
+
+bool SqliteGameStore::Read(const std::function<void(IStoreTransaction&)>& work) {
+    std::unique_ptr<Reader> reader;
+    {
+        std::lock_guard<std::mutex> guard(_impl->readLock);
+        if (!_impl->readers.empty()) {
+            reader = std::move(_impl->readers.back());
+            _impl->readers.pop_back();
+        }
+    }
+    if (!reader) {
+        reader = std::make_unique<Reader>();
+        if (sqlite3_open_v2(_impl->path.c_str(), &reader->db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK) {
+            Log::Error(std::string("store: no read connection: ") + sqlite3_errmsg(reader->db));
             return false;
         }
-    }
-    SqliteTransaction transaction(_impl->statements);
-    bool keep = false;
-    try {
-        keep = work(transaction);
-    } catch (const std::exception& e) {
-        Log::Error(std::string("store: transaction abandoned: ") + e.what());
-        keep = false;
-    }
-    if (keep && !transaction.Failed()) {
-        Bound commit(_impl->statements[kCommit], failed);
-        if (commit.Run()) {
-            return true;
+        sqlite3_busy_timeout(reader->db, 5000);
+        for (int i = 0; i < kStatementCount; ++i) {
+            if (sqlite3_prepare_v3(reader->db, kStatementText[i], -1, SQLITE_PREPARE_PERSISTENT,
+                                   &reader->statements[i], nullptr) != SQLITE_OK) {
+                Log::Error(std::string("store: ") + sqlite3_errmsg(reader->db));
+                return false;
+            }
         }
     }
-    bool rollbackFailed = false;
-    Bound rollback(_impl->statements[kRollback], rollbackFailed);
-    rollback.Run();
-    return false;
+    if (!RunStatement(reader->statements[kBeginRead])) {
+        return false;
+    }
+    bool ok = true;
+    SqliteTransaction transaction(reader->statements);
+    try {
+        work(transaction);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("store: read abandoned: ") + e.what());
+        ok = false;
+    }
+    ok = RunStatement(reader->statements[kRollback]) && ok && !transaction.Failed();
+    std::lock_guard<std::mutex> guard(_impl->readLock);
+    _impl->readers.push_back(std::move(reader));
+    return ok;
 }
 
 }  // namespace quox::server

@@ -13,10 +13,11 @@ namespace quox::server {
 
 class SqliteGameStore final : public IGameStore {
 public:
-    // How each commit reaches the disk.
+    // How commits reach the disk.
     enum class ESync : int {
-        Normal = 1,  // at checkpoints: a power cut may lose the last commits, never corrupts
-        Full = 2,    // at every commit: a granted withdrawal survives a power cut
+        Normal = 1,  // every commit lazy: a power cut may lose the last ones, never corrupts
+        Mixed = 2,   // as each request asks (ECommit)
+        Full = 3,    // every commit durable
     };
 
     // Opens (creating when missing) the database at path and brings its tables up to date;
@@ -27,7 +28,11 @@ public:
     SqliteGameStore(const SqliteGameStore&) = delete;
     SqliteGameStore& operator=(const SqliteGameStore&) = delete;
 
-    bool Transact(const std::function<bool(IStoreTransaction&)>& work) override;
+    // Writes go to one writer thread that commits what has queued up together (each request
+    // in its own savepoint), so that a commit's cost is shared.
+    bool Transact(const std::function<bool(IStoreTransaction&)>& work, ECommit commit) override;
+    // Reads run on a pool of read-only connections, in parallel.
+    bool Read(const std::function<void(IStoreTransaction&)>& work) override;
 
     // The connection and its statements (made by Open; Impl cannot be named outside).
     struct Impl;

@@ -65,10 +65,12 @@ int ListPayouts(const ServerConfig& config, bool pendingOnly) {
         return 1;
     }
     std::vector<PayoutRow> rows;
-    store->Transact([&](IStoreTransaction& tx) {
-        rows = tx.ListPayouts();
-        return false;  // read only
-    });
+    store->Transact(
+        [&](IStoreTransaction& tx) {
+            rows = tx.ListPayouts();
+            return false;  // read only
+        },
+        ECommit::Lazy);
     std::cout << "id\tstatus\tplayer\twithdrawId\tkind\tyuan\tadCoins\topenId\tcreated\tpaid\n";
     for (const PayoutRow& row : rows) {
         if (pendingOnly && row.status != EPayoutStatus::Pending) {
@@ -89,10 +91,12 @@ int MarkPaid(const ServerConfig& config, int64_t id) {
         return 1;
     }
     bool marked = false;
-    store->Transact([&](IStoreTransaction& tx) {
-        marked = tx.MarkPaid(id, quox::Clock::Now().ToString());
-        return marked;
-    });
+    store->Transact(
+        [&](IStoreTransaction& tx) {
+            marked = tx.MarkPaid(id, quox::Clock::Now().ToString());
+            return marked;
+        },
+        ECommit::Durable);
     if (!marked) {
         std::cerr << "quox-server: no pending payout " << id << "\n";
         return 1;
@@ -115,8 +119,8 @@ int Serve(ServerConfig config) {
         std::cerr << "quox-server: --listen wants HOST:PORT, got " << config.listen << "\n";
         return 2;
     }
-    if (config.sync != "full" && config.sync != "normal") {
-        std::cerr << "quox-server: --sync wants full or normal\n";
+    if (config.sync != "full" && config.sync != "mixed" && config.sync != "normal") {
+        std::cerr << "quox-server: --sync wants full, mixed or normal\n";
         return 2;
     }
     if (config.appKey.empty()) {
@@ -219,7 +223,9 @@ int main(int argc, char** argv) {
     app.add_option("--ip-region", config.ipRegion, "regionName of /json/");
     app.add_option("--log-file", config.logFile, "Append the log here (default: stderr)");
     app.add_option("--threads", config.threads, "Worker threads");
-    app.add_option("--sync", config.sync, "Commit durability: full or normal");
+    app.add_option("--sync", config.sync,
+                   "Commit durability: mixed (money and sessions on disk at once, ad reports at "
+                   "checkpoints), full or normal");
     app.add_flag("--bench-endpoint", config.benchEndpoint, "")->group("");
 
     auto* payouts = app.add_subcommand("payouts", "Granted withdrawals, for the operator");

@@ -18,7 +18,7 @@ namespace {
 
 // Lane-local heights of the entry (just below the main screen's top bar) and of the end of
 // the lane, and the half-width of the entry column.
-constexpr float kStartY = 140;
+constexpr float kStartY = 130;
 constexpr float kEndY = -150;
 constexpr float kColumn = 215;
 // Hero slots: first row, row spacing, column spacing, size.
@@ -136,10 +136,14 @@ std::unique_ptr<BattleManager> BattleLane::Build(IAudio* audio) {
     lane->LeftPoint = &AddMark(*lane, "LeftPoint", {-kColumn, kStartY});
     lane->RightPoint = &AddMark(*lane, "RightPoint", {kColumn, kStartY});
 
-    LaneFx& bossComing =
-        AddFx(*lane, "BossComingFx", {0, 120}, {Size.x, 120}, {200, 30, 30, 255}, 150, 35);
+    LaneFx& bossComing = AddFx(*lane, "BossComingFx", {0, kStartY}, {2 * kColumn + 110, 90},
+                               {200, 30, 30, 255}, 150, 35);
     bossComing.pulseSeconds = 3;
-    AddImage(bossComing, "BossIcon", {}, {100, 100}, Color::White(), "boss_1");
+    // Warning badges at both ends of the band, clear of the enemies' entry column.
+    AddImage(bossComing, "BossWarnLeft", {-kColumn - 20, 0}, {56, 56}, {255, 255, 255, 220},
+             "ui_icon_warning");
+    AddImage(bossComing, "BossWarnRight", {kColumn + 20, 0}, {56, 56}, {255, 255, 255, 220},
+             "ui_icon_warning");
     lane->BossComingFx = &bossComing;
 
     Node& enemies = lane->Add<Node>("EnemyContent");

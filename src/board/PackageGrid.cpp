@@ -31,6 +31,7 @@ constexpr float kTopRowY = 190;
 constexpr Vec2 kBuyBtnPosition{0, -262};
 constexpr Vec2 kSellPosition{250, -262};
 constexpr Color kBoardColour{28, 40, 72, 235};
+constexpr Color kSellColour{196, 48, 48, 230};
 
 }  // namespace
 
@@ -69,11 +70,15 @@ void PackageGrid::BuildLook() {
     BuyItemLabel->bold = true;
     BuyItemLabel->color = Color::White();
 
-    Image& sell = Add<Image>("SellObj", "ui_icon_sell");
+    // The sell zone: a red panel with a red packet, the money a sale pays.
+    Image& sell = Add<Image>("SellObj");
+    sell.color = kSellColour;
     sell.SetTag(_sellTag);
     sell.raycastTarget = true;
     sell.size = {170, 104};
     sell.position = kSellPosition;
+    Image& sellIcon = sell.Add<Image>("SellIcon", "ui_icon_hb_1");
+    sellIcon.size = {60, 76};
     sell.SetActive(false);
     SellObj = &sell;
 
@@ -429,7 +434,9 @@ void PackageGrid::OnEndDrag(const PointerEvent& e) {
         }
     }
     _isDraging = false;
-    _itemContainer->RefreshPackageDic();
+    if (_itemContainer != nullptr) {
+        _itemContainer->RefreshPackageDic();
+    }
 }
 
 // --- merge and sale

@@ -63,7 +63,7 @@ GetMoneyView::GetMoneyView(std::string name) : UIBase(std::move(name)) {
                                       RewardLook::CaptionColor, true);
     RewardLook::MarkVideo(*AdGetBtn);
     AdDoubleGetBtn =
-        &RewardLook::AddButton(panel, "AdDoubleGetBtn", "ui_btn_sbsp", {0, -190}, buttonSize, "");
+        &RewardLook::AddButton(panel, "AdDoubleGetBtn", "ui_btn_gksp", {0, -190}, buttonSize, "");
     AdDoubleGetCount = &RewardLook::AddText(*AdDoubleGetBtn, "AdDoubleGetCount", "", {0, 2},
                                             {320, 100}, 36, RewardLook::CaptionColor, true);
     RewardLook::MarkVideo(*AdDoubleGetBtn);

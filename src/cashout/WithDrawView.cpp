@@ -103,8 +103,8 @@ void WithDrawView::Switch(int id, const SevenDraw* sevenDraw) {
         return;
     const WithDrawData& data = _player->WithDrawData;
     if (const WithDrawConfig* blocking = WithDrawRules::GetBlockingTier(*table, data, id)) {
-        LimitAdTxt->text = RewardServices::GetStringFormat("withdraw_needPrior",
-                                                           {FormatArg(blocking->amount)});
+        LimitAdTxt->text =
+            RewardServices::GetStringFormat("withdraw_needPrior", {FormatArg(blocking->amount)});
         NeedAdTxt->text = "0";
     } else if (const WithDrawConfig* row = table->GetDrawItemById(id)) {
         const int price = WithDrawRules::GetCostAdCoin(data, *row);
@@ -155,9 +155,16 @@ void WithDrawView::OnGetMoney(int id) {
     _requesting = weChat->WithDraw(
         requestId, WeChatUtil::NormalWithDraw,
         [this, alive, row, requestId] {
-            if (!alive.expired())
-                _requesting = false;
-            OnWithDrawGranted(row, requestId);
+            // The money goes whether or not the screen is still there: the server has paid.
+            const bool applied = GrantWithDraw(row, requestId);
+            if (alive.expired())
+                return;
+            _requesting = false;
+            if (applied) {
+                ClearView();
+                InitView();
+                RefreshMoney();
+            }
         },
         [this, alive] {
             if (!alive.expired())
@@ -165,18 +172,13 @@ void WithDrawView::OnGetMoney(int id) {
         });
 }
 
-void WithDrawView::OnWithDrawGranted(const WithDrawConfig& row, int requestId) {
-    // The money goes whether or not the screen is still there: the server has paid.
+bool WithDrawView::GrantWithDraw(const WithDrawConfig& row, int requestId) {
     PlayerData* player = RewardServices::Player();
     if (player == nullptr || !WithDrawRules::ApplyWithDraw(*player, row, requestId))
-        return;
+        return false;
     ShowTip("withdraw_success");
     RewardServices::SavePlayer();
-    if (!_alive || IsDestroyed())
-        return;
-    ClearView();
-    InitView();
-    RefreshMoney();
+    return true;
 }
 
 void WithDrawView::Update(float dt) {

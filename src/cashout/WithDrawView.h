@@ -86,7 +86,9 @@ private:
     void ClearView();
     void InitView();
     void RefreshMoney();
-    void OnWithDrawGranted(const WithDrawConfig& row, int requestId);
+    // The device's effects of a granted request, the tip and the save; false when that use
+    // was already counted.
+    static bool GrantWithDraw(const WithDrawConfig& row, int requestId);
 
     UIAction _callback;
     int _id = 0;

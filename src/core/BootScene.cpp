@@ -29,11 +29,10 @@ const char* const kHealthNotice =
     "适度游戏益脑，沉迷游戏伤身。合理安排时间，享受健康生活。";
 
 const char* const kAgeNotice =
-    "1. "
-    "本游戏是一款休闲合成类游戏，适用于年满12周岁及以上的用户，建议未成年人在家长监护下使用游戏产品"
-    "。\n"
-    "2. 本游戏基于架空的幻想世界，有简单的射击战斗画面，没有真实血腥的内容。\n"
-    "3. 本游戏设有实名认证系统，根据国家防沉迷规定，未满18周岁的用户暂时无法进入游戏。";
+    "1、本游戏是一款休闲合成类游戏，适用于年满12周岁及以上的用户，建议未成年人在家长监护下使用游戏"
+    "产品。\n"
+    "2、本游戏基于架空的幻想世界，有简单的射击战斗画面，没有真实血腥的内容。\n"
+    "3、本游戏设有实名认证系统，根据防沉迷规定，未满18周岁的用户无法进入游戏。";
 
 const char* const kAgreement =
     "为完成实名认证，您填写的姓名和身份证号会发送至实名认证服务核验，核验结果仅用于防沉迷管理。"
@@ -83,9 +82,9 @@ Image& AddPanel(Node& parent, Vec2 at, Vec2 size) {
 }
 
 InputField& AddField(Node& parent, const char* name, const char* placeholder, Vec2 at) {
-    auto& frame = AddRect(parent, "FieldFrame", at, {484, 84}, kPanelEdge);
+    auto& frame = AddRect(parent, "FieldFrame", at, {404, 84}, kPanelEdge);
     auto& field = frame.Add<InputField>(name);
-    field.size = {480, 80};
+    field.size = {400, 80};
     field.color = kField;
     field.placeholder = placeholder;
     field.fontSize = 32;
@@ -106,8 +105,7 @@ void BuildBackground(StartPage& page) {
 }
 
 void BuildProgress(StartPage& page) {
-    auto& label = AddText(page, "Loading", "正在加载…", {0, -400}, {560, 44}, 28, kBrown);
-    (void)label;
+    AddText(page, "Loading", "正在加载…", {0, -400}, {560, 44}, 28, kBrown);
     auto& frame = AddRect(page, "ProgressFrame", {0, -450}, {572, 40}, kBrown);
     auto& bar = frame.Add<Slider>("ProgressSlider");
     bar.size = {560, 28};
@@ -145,7 +143,7 @@ void BuildTips(StartPage& page) {
     AddShade(tips);
     auto& panel = AddPanel(tips, {0, 0}, {580, 400});
     AddText(panel, "Title", "提示", {0, 150}, {540, 56}, 40, kBrown, true);
-    page.Tips = &AddText(panel, "Tips", "", {0, 20}, {500, 170}, 32, Color::Black());
+    page.Tips = &AddText(panel, "Tips", "", {0, 20}, {530, 170}, 30, Color::Black());
     page.SureTipBtn =
         &AddButton(panel, "SureTipBtn", "ui_btn_tips_ok", "确定", {0, -130}, {240, 84});
     tips.SetActive(false);
@@ -160,11 +158,11 @@ void BuildIdPanel(StartPage& page) {
     AddText(panel, "Title", "实名认证", {0, 270}, {560, 60}, 42, kBrown, true);
     AddText(panel, "Des", "根据国家相关规定，游戏用户需使用有效身份证件进行实名认证。", {0, 185},
             {520, 90}, 26, Color::Black());
-    AddText(panel, "NameLabel", "姓名", {-190, 100}, {120, 40}, 28, kGrey, false, TextAlign::Left);
-    id.txtName = &AddField(panel, "txtName", "请输入真实姓名", {0, 50});
-    AddText(panel, "IdLabel", "身份证号", {-190, -20}, {120, 40}, 28, kGrey, false,
+    AddText(panel, "NameLabel", "姓名", {-220, 60}, {120, 40}, 28, kGrey, false, TextAlign::Left);
+    id.txtName = &AddField(panel, "txtName", "请输入真实姓名", {50, 60});
+    AddText(panel, "IdLabel", "身份证号", {-220, -50}, {120, 40}, 28, kGrey, false,
             TextAlign::Left);
-    id.txtId = &AddField(panel, "txtId", "请输入18位身份证号", {0, -70});
+    id.txtId = &AddField(panel, "txtId", "请输入18位身份证号", {50, -50});
     auto& xieyi = panel.Add<Button>("btnXieyi");
     xieyi.position = {0, -150};
     xieyi.size = {480, 44};

@@ -133,10 +133,6 @@ bool StartPage::HasServices() const {
 }
 
 void StartPage::OnStart() {
-    if (_booted) {
-        return;
-    }
-    _booted = true;
     if (!HasServices()) {
         _state = State::Wait;
         return;

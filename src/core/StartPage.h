@@ -169,7 +169,6 @@ private:
     float _progress = 0;
     std::function<void()> _tipsSureAction;
     bool _inguide = true;
-    bool _booted = false;
     bool _loading = false;
     bool _checkPending = false;
     ListenerId _sureTipListener = 0;

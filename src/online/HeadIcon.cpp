@@ -8,6 +8,19 @@
 
 namespace quox {
 
+namespace {
+
+// What went wrong with a download, for the log.
+std::string DownloadError(const HttpResponse& response) {
+    if (response.result == HttpResponse::Result::ConnectionError)
+        return response.error;
+    if (!response.Ok())
+        return "HTTP " + std::to_string(response.status);
+    return "empty picture";
+}
+
+}  // namespace
+
 HeadIcon::HeadIcon(IHttpClient& http) : _http(http) {}
 
 void HeadIcon::GetIcon(const std::string& url, Handler handler) {
@@ -22,41 +35,57 @@ void HeadIcon::OnEnable() {
 }
 
 Routine HeadIcon::Work() {
+    // The download in progress lives in _current, not in this frame.
     while (true) {
         co_await WaitEndOfFrame{};
-        if (_queue.empty())
+        _current = Next();
+        if (!_current)
             continue;
-        IconRequest request = std::move(_queue.front());
-        _queue.pop_front();
-        if (auto cached = _cache.find(request.url); cached != _cache.end()) {
-            if (request.handler)
-                request.handler(request.url, cached->second);
-            continue;
-        }
-        _downloading = true;
-        auto result = std::make_shared<std::optional<HttpResponse>>();
-        HttpRequest get;
-        get.method = HttpRequest::Method::Get;
-        get.url = request.url;
-        get.timeoutSeconds = DownloadTimeout;
-        _http.Send(std::move(get), [result](const HttpResponse& response) { *result = response; });
-        co_await WaitUntil{[result] { return result->has_value(); }};
-        _downloading = false;
-        const HttpResponse& response = **result;
-        if (!response.Ok() || response.body.empty()) {
-            const std::string error = response.result == HttpResponse::Result::ConnectionError
-                                          ? response.error
-                                          : response.body.empty() && response.Ok()
-                                                ? std::string("empty picture")
-                                                : "HTTP " + std::to_string(response.status);
-            Log::Error("error:" + error);
-            continue;
-        }
-        auto picture = std::make_shared<const HeadPicture>(HeadPicture{request.url, response.body});
-        _cache[request.url] = picture;
-        if (request.handler)
-            request.handler(request.url, picture);
+        // A named awaitable: GCC 12 destroys a temporary one twice inside co_await.
+        WaitUntil answered{[this] { return _current->response.has_value(); }};
+        co_await answered;
+        Finish(*_current);
+        _current.reset();
     }
+}
+
+std::shared_ptr<HeadIcon::Download> HeadIcon::Next() {
+    if (_queue.empty())
+        return nullptr;
+    auto download = std::make_shared<Download>();
+    download->request = std::move(_queue.front());
+    _queue.pop_front();
+    const IconRequest& request = download->request;
+    if (auto cached = _cache.find(request.url); cached != _cache.end()) {
+        if (request.handler)
+            request.handler(request.url, cached->second);
+        return nullptr;
+    }
+    _downloading = true;
+    HttpRequest get;
+    get.method = HttpRequest::Method::Get;
+    get.url = request.url;
+    get.timeoutSeconds = DownloadTimeout;
+    std::weak_ptr<Download> target = download;
+    _http.Send(std::move(get), [target](const HttpResponse& response) {
+        if (std::shared_ptr<Download> waiting = target.lock())
+            waiting->response = response;
+    });
+    return download;
+}
+
+void HeadIcon::Finish(const Download& download) {
+    _downloading = false;
+    const HttpResponse& response = *download.response;
+    const IconRequest& request = download.request;
+    if (!response.Ok() || response.body.empty()) {
+        Log::Error("error:" + DownloadError(response));
+        return;
+    }
+    auto picture = std::make_shared<const HeadPicture>(HeadPicture{request.url, response.body});
+    _cache[request.url] = picture;
+    if (request.handler)
+        request.handler(request.url, picture);
 }
 
 }  // namespace quox

@@ -8,14 +8,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/SingletonBehaviour.h"
+#include "platform/Http.h"
 #include "platform/Routine.h"
 
 namespace quox {
-
-class IHttpClient;
 
 // A downloaded avatar: the encoded picture as the server sent it, shown whole.
 struct HeadPicture {
@@ -27,8 +27,8 @@ class HeadIcon : public SingletonBehaviour<HeadIcon> {
 public:
     static constexpr const char* TypeName = "HeadIcon";
     // Receives the requested URL (with its suffix) and the picture.
-    using Handler = std::function<void(const std::string& url,
-                                       std::shared_ptr<const HeadPicture> picture)>;
+    using Handler =
+        std::function<void(const std::string& url, std::shared_ptr<const HeadPicture> picture)>;
     // Seconds a download may take.
     static constexpr int DownloadTimeout = 10;
 
@@ -51,12 +51,23 @@ private:
         std::string url;
         Handler handler;
     };
+    // One request taken from the queue and its answer once it has come.
+    struct Download {
+        IconRequest request;
+        std::optional<HttpResponse> response;
+    };
     Routine Work();
+    // Takes the next request: a cached one is answered now (none returned), any other starts
+    // its download.
+    std::shared_ptr<Download> Next();
+    // Caches and answers a finished download, or logs its failure.
+    void Finish(const Download& download);
 
     IHttpClient& _http;
     std::deque<IconRequest> _queue;
     std::map<std::string, std::shared_ptr<const HeadPicture>> _cache;
     bool _downloading = false;
+    std::shared_ptr<Download> _current;
 };
 
 }  // namespace quox

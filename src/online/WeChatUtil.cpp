@@ -66,8 +66,7 @@ void WeChatUtil::BindWeChat() {
         Log::Error("no player record: WeChat binding not started");
         return;
     }
-    if (player->OpenId && !player->OpenId->empty() && player->UserId &&
-        !player->UserId->empty()) {
+    if (player->OpenId && !player->OpenId->empty() && player->UserId && !player->UserId->empty()) {
         RealBindWeChat();
         return;
     }

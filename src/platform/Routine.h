@@ -48,6 +48,9 @@ struct WaitEndOfFrame {};
 struct WaitNextFrame {};
 // Waits until condition holds; checked now and then once per frame in the routine pass.
 struct WaitUntil {
+    // A constructor rather than aggregate initialisation: GCC 12 destroys a temporary
+    // aggregate with a capturing lambda twice inside co_await.
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
 };
 

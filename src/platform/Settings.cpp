@@ -18,6 +18,8 @@ struct SettingsState {
     std::mutex mutex;
     bool loaded = false;
     nlohmann::json values = nlohmann::json::object();
+    // Set in the running program; they win over both files and survive Reload.
+    nlohmann::json overrides = nlohmann::json::object();
 };
 
 SettingsState& State() {
@@ -57,12 +59,29 @@ std::optional<std::string> Settings::Get(std::string_view key) {
             MergeFile(overridePath, state.values);
         }
     }
-    auto found = state.values.find(key);
-    if (found == state.values.end() || found->is_null())
+    const nlohmann::json* found = nullptr;
+    if (auto it = state.overrides.find(key); it != state.overrides.end()) {
+        found = &*it;
+    } else if (auto jt = state.values.find(key); jt != state.values.end()) {
+        found = &*jt;
+    }
+    if (found == nullptr || found->is_null())
         return std::nullopt;
     if (found->is_string())
         return found->get<std::string>();
     return found->dump();
+}
+
+void Settings::Override(std::string_view key, std::string_view value) {
+    SettingsState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.overrides[std::string(key)] = std::string(value);
+}
+
+void Settings::ClearOverrides() {
+    SettingsState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.overrides = nlohmann::json::object();
 }
 
 void Settings::Reload() {

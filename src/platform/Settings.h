@@ -15,6 +15,11 @@ public:
     // The value of key: a string member as it is, any other member as its JSON text; none
     // when neither file has the key (or a file cannot be read, which is logged once).
     static std::optional<std::string> Get(std::string_view key);
+    // Sets key for this run only, over both files (the scenario runner points the services at
+    // a test server this way).
+    static void Override(std::string_view key, std::string_view value);
+    // Drops every Override.
+    static void ClearOverrides();
     // Forgets what was read; the next Get reads both files again.
     static void Reload();
 };

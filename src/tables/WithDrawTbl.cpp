@@ -28,7 +28,8 @@ std::vector<std::string_view> SplitCommas(std::string_view text) {
     size_t start = 0;
     while (true) {
         const size_t comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        parts.push_back(
+            text.substr(start, comma == std::string_view::npos ? comma : comma - start));
         if (comma == std::string_view::npos)
             return parts;
         start = comma + 1;
@@ -38,8 +39,8 @@ std::vector<std::string_view> SplitCommas(std::string_view text) {
 int PriceOrZero(std::string_view text, int id) {
     if (std::optional<int> price = ParsePrice(text))
         return *price;
-    Log::Error("WithDraw " + std::to_string(id) + ": costAdCoin is not a number: " +
-               std::string(text));
+    Log::Error("WithDraw " + std::to_string(id) +
+               ": costAdCoin is not a number: " + std::string(text));
     return 0;
 }
 

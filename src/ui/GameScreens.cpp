@@ -8,6 +8,7 @@
 #include "cashout/GetFreeEnergyView.h"
 #include "cashout/GetMoneyView.h"
 #include "cashout/RewardView.h"
+#include "cashout/WithDrawView.h"
 #include "ui/TipsPage.h"
 #include "ui/UIManager.h"
 
@@ -38,6 +39,7 @@ void GameScreens::RegisterAll() {
     RegisterScreen<GetFreeEnergyView>(GetFreeEnergyView::FreeUiName);
     RegisterScreen<GetBoxView>(GetBoxView::UiName);
     RegisterScreen<AdRewardView>(AdRewardView::UiName);
+    RegisterScreen<WithDrawView>(WithDrawView::UiName);
 }
 
 }  // namespace quox

@@ -187,6 +187,7 @@ void MainPage::BuildLayout() {
     OnlineRewardBtn = &AddSideButton(buttons, "OnlineRewardBtn", "ui_icon_box_online",
                                      {kLeftX, RowY(1)}, "");
     LeaveTime = OnlineRewardBtn->FindAs<Text>("Label");
+    LeaveTime->SetName("LeaveTime");
     OnlineAnimator = &OnlineRewardBtn->Add<Node>("OnlineAnimator");
     CanRewardOnline = AddRedPoint(*OnlineRewardBtn, "CanRewardOnline");
     PaiQainBtn = &AddSideButton(buttons, "PaiQainBtn", "ui_icon_yj", {kLeftX, RowY(3)},
@@ -232,7 +233,6 @@ void MainPage::BuildLayout() {
         point.position = at;
         FlyReward->Points.push_back(&point);
     }
-    AddImage(*FlyReward, "Glow", "", {0, 0}, {78, 94}, {255, 230, 120, 70});
     AddImage(*FlyReward, "Packet", "ui_icon_hb_2", {0, 0}, {64, 80});
     FlyButton = &FlyReward->Add<Button>("FlyButton");
     FlyButton->size = FlyReward->size;

@@ -141,8 +141,8 @@ TEST(StartPageVersion, NewerConfigVersionAppliesThePackageInOrder) {
 
     rig.Boot();
     ASSERT_TRUE(rig.Answer(kVersionUrl, Reply(VersionDoc(6, 1, 0, 0, 1, packageUrl))));
-    EXPECT_EQ(rig.Page().GetState(), State::UpdateTbl);
-    ASSERT_TRUE(rig.Page().PendingVersion());
+    ASSERT_TRUE(rig.Page().PendingVersion()) << "a newer version is kept";
+    EXPECT_EQ(rig.Sent(packageUrl), 1);
     ASSERT_TRUE(rig.Answer(packageUrl, Reply(package)));
 
     EXPECT_TRUE(rig.log.Has("版本低，开始更新:" + packageUrl));
@@ -362,7 +362,7 @@ TEST(StartPageIdentityStates, StoredStatesDecideTheQuery) {
             ASSERT_TRUE(one.Answer(QueryUrl(), c.queryReply()));
         } else {
             one.Frame(3);
-            EXPECT_EQ(one.Sent(kIdUrl), 0);
+            EXPECT_EQ(one.Sent(QueryUrl()), 0);
         }
         one.Frame(2);
         EXPECT_EQ(one.Sent(std::string(kGameUrl) + "connect"), c.connects ? 1 : 0);

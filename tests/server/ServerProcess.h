@@ -88,8 +88,7 @@ inline std::vector<char*> Argv(const std::vector<std::string>& args) {
 
 // Waits up to seconds for pid to end; its exit code (128 + signal when killed), or -1.
 inline int WaitFor(pid_t pid, double seconds) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
         int status = 0;
         const pid_t done = waitpid(pid, &status, WNOHANG);
@@ -241,7 +240,6 @@ public:
     ServerProcess(pid_t pid, std::string logPath) : _pid(pid), _logPath(std::move(logPath)) {}
 
 private:
-
     pid_t _pid = 0;
     int _port = 0;
     int _exitCode = -1;

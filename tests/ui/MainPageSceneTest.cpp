@@ -81,25 +81,36 @@ void Drag(MainGame& game, int from, int to) {
 }
 
 TEST(MainPageScene, MergeMoneyLandsOnTheCounterAndIsSaved) {
-    MainGame game({.wholeScene = true, .prepare = Midgame});
+    // A quiet lane, so that only the merge pays.
+    MainGame game({.wholeScene = true, .prepare = [](PlayerData& p) {
+                       Midgame(p);
+                       p.GameLevel = 1;
+                       p.FlyRedPocketTime = 0;
+                   }});
     game.Run(1);
     MainPage& page = game.Page();
     const int64_t before = game.Player().Money;
     Drag(game, 1, 2);
     auto* target = dynamic_cast<PackageItem*>(game.GetWorld().Find("PackageGrid/2"));
     ASSERT_NE(target, nullptr);
-    ASSERT_FALSE(page.FlyReds().empty()) << "a merge sends a red packet to the counter";
-    const FlyRed* fly = page.FlyReds().back();
-    EXPECT_TRUE(fly->Flying());
+    // The packet of the merge sets off from the target cell.
+    const FlyRed* fly = nullptr;
+    for (const FlyRed* pooled : page.FlyReds()) {
+        if (pooled->Flying() &&
+            Vec2::Distance(pooled->WorldPosition(), target->WorldPosition()) < 60) {
+            fly = pooled;
+        }
+    }
+    ASSERT_NE(fly, nullptr) << "a merge sends a red packet to the counter";
     EXPECT_EQ(game.Player().Money, before) << "paid before the packet landed";
     game.Run(0.6f);
     EXPECT_FALSE(fly->Flying());
     EXPECT_EQ(fly->WorldPosition(), page.FlyEndPoint->WorldPosition());
     const int64_t gained = game.Player().Money - before;
-    // The hero row of level 12 pays its fly-in range.
-    EXPECT_GT(gained, 0);
-    EXPECT_LE(gained, 100);
-    EXPECT_EQ(target->Level, 10);
+    // The hero row of the top level (12) pays 6 to 11 for a merge.
+    EXPECT_GE(gained, 6);
+    EXPECT_LE(gained, 11);
+    EXPECT_EQ(target->Level, 9);
     EXPECT_EQ(game.Saved().Money, game.Player().Money) << "the landing money is saved";
     game.Step();
     EXPECT_EQ(page.Money->text, std::to_string(game.Player().Money));

@@ -193,11 +193,17 @@ TEST(MainPage, FlyingRewardShowsWithinItsDailyLimitAndCoolDown) {
     game.Run(0.5f);
     EXPECT_NE(page.FlyReward->WorldPosition(), before);
 
-    ASSERT_TRUE(page.FlyButton->Click());
+    {
+        World& world = game.GetWorld();
+        const Vec2 at = world.WorldToScreen(page.FlyButton->WorldRect().center);
+        world.PointerDown(at);
+        world.PointerUp(at);
+        game.Step();
+    }
     EXPECT_FALSE(page.FlyReward->ActiveSelf());
     EXPECT_EQ(page.FlyReward->State(), FlyReward::EState::End);
     EXPECT_EQ(game.Player().FlyRedPocketDailyCount, 10);
-    EXPECT_FLOAT_EQ(game.Player().FlyRedPocketTime, 0);
+    EXPECT_LT(game.Player().FlyRedPocketTime, 0.02f) << "restarted by the tap";
     EXPECT_EQ(game.Saved().FlyRedPocketDailyCount, 10) << "the tap is saved";
     ASSERT_FALSE(game.Ui().History().empty());
     EXPECT_EQ(game.Ui().History().back().UiName(), "ui_getmoney");

@@ -10,6 +10,7 @@
 #include "ScriptHost.h"
 #include "ScriptText.h"
 #include "core/Game.h"
+#include "ui/MainScene.h"
 #include "core/StringFormat.h"
 #include "online/SDKManager.h"
 #include "platform/Audio.h"
@@ -352,6 +353,7 @@ void ScriptRunner::EnsureGame() {
     options.http = MakeCurlHttpClient();
     options.audio = std::move(audio);
     _game = std::make_unique<Game>(std::move(options));
+    MainScene::Install(*_game);
     _game->GetWorld().SetScreenSize(static_cast<int>(World::ReferenceWidth),
                                     static_cast<int>(World::ReferenceHeight));
 }

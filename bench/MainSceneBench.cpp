@@ -1,0 +1,216 @@
+// The whole main scene in a busy frame: twelve heroes firing, 60 enemies walking (one boss
+// in ten) and the bullets in flight, under the top bar, the side buttons and a flying red
+// packet. Two measures: one headless frame of the scene (board, lane and main screen), and
+// the same frame drawn with the software renderer into a 720×1280 picture, reported as a
+// share of the 16.7 ms frame budget. The drawing measure needs the SDL backend in the
+// benchmark program (QUOX_BENCH_WITH_SDL, with quox_sdl linked).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "battle/BattleManager.h"
+#include "battle/Bullet.h"
+#include "battle/BulletPool.h"
+#include "battle/Enemy.h"
+#include "core/Game.h"
+#include "online/ConfiguredHost.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Http.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/World.h"
+#include "save/DataManager.h"
+#include "tables/TableManager.h"
+#include "ui/MainPage.h"
+#include "ui/MainScene.h"
+#ifdef QUOX_BENCH_WITH_SDL
+#include "platform/sdl/OffscreenCapture.h"
+#endif
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+constexpr double kBudgetMs = 1000.0 / 60;
+constexpr int kEnemies = 60;
+
+using Clock = std::chrono::steady_clock;
+
+// Percent of the 60 fps frame budget that the average of frames frames took.
+double BudgetShare(double seconds, int64_t frames) {
+    return frames > 0 ? seconds * 1000 / static_cast<double>(frames) / kBudgetMs * 100 : 0;
+}
+
+class QuietHost final : public quox::ConfiguredHost {
+public:
+    QuietHost() : ConfiguredHost(quox::HostConfig{}) {}
+
+protected:
+    void OnPlayVideoAd(int) override {}
+    void OnPlayFullScreen() override {}
+    void OnWLogin() override {}
+};
+
+// The game in its main scene with a lane that never ends: enemies too tough to die that
+// walk slowly, walked back up before they arrive.
+class MainSceneRig {
+public:
+    MainSceneRig() : _clock(quox::DateTime::From(2026, 3, 2, 10, 0, 0)), _scoped(_clock) {
+        quox::Log::SetSink(nullptr);
+        quox::Random::Seed(5);
+        quox::GameOptions options;
+        options.host = std::make_unique<QuietHost>();
+        options.store = std::make_unique<quox::MemoryStore>();
+        options.http = std::make_unique<quox::FakeHttpClient>();
+        quox::MainScene::RegisterScreens();
+        game = std::make_unique<quox::Game>(std::move(options));
+        quox::MainScene::Install(*game);
+        game->GetWorld().SetScreenSize(720, 1280);
+        game->LoadTables();
+        const int bosses = kEnemies / 10;
+        quox::TableManager::RefreshTbl(
+            "Enemy",
+            R"([{"type":1,"ImageName":"enemy_1","baseHealth":1000000000.0,"moveSpeed":0.02,"healthRadio":1,"isBoss":0},
+                {"type":101,"ImageName":"boss_1","baseHealth":1000000000.0,"moveSpeed":0.02,"healthRadio":1,"isBoss":1}])");
+        quox::TableManager::RefreshTbl(
+            "Level", "[{\"id\":1,\"wave\":1,\"type\":1,\"num\":" +
+                         std::to_string(kEnemies - bosses) +
+                         ",\"level\":1,\"redPocektPro\":0},{\"id\":1,\"wave\":1,\"type\":101,"
+                         "\"num\":" +
+                         std::to_string(bosses) + ",\"level\":1,\"redPocektPro\":0}]");
+        game->LoadPlayer();
+        quox::PlayerData& p = *game->GetDataManager().PlayerData();
+        p.IsNewPlayer = false;
+        p.InGuide = false;
+        p.GameLevel = 1;
+        p.Level = 12;
+        p.Money = 123456;
+        p.SignData.SignTimeList = {_clock.Now().ToDateString()};
+        p.RouletteData.LastResetHour = p.RouletteData.CurrentPeriod();
+        p.RouletteData.TodayCount = 5;
+        p.ItemDatas.clear();
+        for (int i = 0; i < 12; ++i) {
+            p.ItemDatas.push_back({i, {i, quox::ItemType::Item, 1 + i, 0}});
+        }
+        game->GetWorld().LoadScene("main");
+        lane = quox::BattleManager::Instance();
+        // Slow bullets, so that about 150 are in flight (as in the lane's own benchmark).
+        quox::BulletPool::Instance()->BulletObj->Speed = 25;
+        while (Walking() < kEnemies && game->GetWorld().FrameCount() < 20000) {
+            Step(0.1f);
+        }
+        for (int i = 0; i < 600; ++i) {
+            Step(kDt);
+            Rewind();
+        }
+        // A red packet on its way to the counter.
+        quox::MainPage::Instance()->GenerateFlyRed({0, -300}, nullptr);
+        Step(kDt * 10);
+    }
+    ~MainSceneRig() {
+        game.reset();
+        quox::Random::Unseed();
+        quox::Log::ResetSink();
+    }
+
+    void Step(float dt) {
+        _clock.Advance(dt);
+        game->Step(dt);
+    }
+    int Walking() const {
+        int n = 0;
+        for (const auto* pool : {&lane->Enemies(), &lane->Bosses()}) {
+            for (const quox::Enemy* enemy : *pool) {
+                n += enemy->State() == quox::EnemyState::Move ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    int Flying() const {
+        int n = 0;
+        for (const quox::Bullet* bullet : quox::BulletPool::Instance()->Bullets()) {
+            n += bullet->State() == quox::BulletState::Fly ? 1 : 0;
+        }
+        return n;
+    }
+    // Walks every enemy near the end back up the lane so that none ever arrives.
+    void Rewind() {
+        for (const auto* pool : {&lane->Enemies(), &lane->Bosses()}) {
+            for (quox::Enemy* enemy : *pool) {
+                const quox::Vec2 at = enemy->WorldPosition();
+                if (at.y < lane->GetEndY() + 120) {
+                    enemy->SetWorldPosition({at.x, lane->GetStartY()});
+                }
+            }
+        }
+    }
+
+    std::unique_ptr<quox::Game> game;
+    quox::BattleManager* lane = nullptr;
+
+private:
+    quox::ManualClock _clock;
+    quox::ScopedClock _scoped;
+};
+
+// One headless frame of the whole scene.
+void BM_MainSceneFrame(benchmark::State& state) {
+    MainSceneRig rig;
+    int64_t frames = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        rig.Step(kDt);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        if (++frames % 60 == 0) {
+            state.PauseTiming();
+            rig.Rewind();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["enemies"] = rig.Walking();
+    state.counters["bullets"] = rig.Flying();
+    state.counters["budget_%"] = BudgetShare(seconds, frames);
+}
+BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMicrosecond);
+
+#ifdef QUOX_BENCH_WITH_SDL
+// The same frame drawn into a 720×1280 picture by the software renderer, its sprite and
+// text textures already made (as in a running game: the first frame paints them).
+void BM_MainSceneDrawSoftware(benchmark::State& state) {
+    constexpr int kFrames = 20;
+    MainSceneRig rig;
+    const quox::World& world = rig.game->GetWorld();
+    int64_t frames = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        quox::RenderDrawingToImage(
+            [&](quox::IRenderer& renderer) {
+                world.Draw(renderer);  // paints and caches every sprite and text
+                state.ResumeTiming();
+                const auto start = Clock::now();
+                for (int i = 0; i < kFrames; ++i) {
+                    world.Draw(renderer);
+                }
+                seconds += std::chrono::duration<double>(Clock::now() - start).count();
+                state.PauseTiming();
+            },
+            720, 1280, "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+        frames += kFrames;
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(frames);
+    state.counters["frame_ms"] = frames > 0 ? seconds * 1000 / static_cast<double>(frames) : 0;
+    state.counters["budget_%"] = BudgetShare(seconds, frames);
+    state.counters["enemies"] = rig.Walking();
+    state.counters["bullets"] = rig.Flying();
+}
+BENCHMARK(BM_MainSceneDrawSoftware)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace

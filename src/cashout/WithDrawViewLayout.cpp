@@ -1,0 +1,144 @@
+// The layout of the withdrawal screen: a full page over the main screen with a header, the
+// balance card, the grid of tier cards, the ad-coin lines and the withdraw button, and the
+// record and notice panels of fixed texts above it all.
+
+#include "cashout/RewardLook.h"
+#include "cashout/WithDrawToggle.h"
+#include "cashout/WithDrawView.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Layout.h"
+#include "platform/Text.h"
+
+namespace quox {
+
+namespace {
+
+constexpr Color kPage{255, 243, 228, 255};
+constexpr Color kHeader{226, 52, 40, 255};
+constexpr Color kCardRed{236, 74, 56, 255};
+constexpr Color kGold{255, 226, 150, 255};
+constexpr Color kBrown{110, 70, 40, 255};
+constexpr Color kGreyText{150, 120, 100, 255};
+constexpr Color kWhite{255, 255, 255, 255};
+
+Text& AddLabel(Node& parent, const char* name, const char* text, Vec2 at, Vec2 size, int fontSize,
+               Color color, TextAlign align = TextAlign::Center, bool bold = false) {
+    Text& label = RewardLook::AddText(parent, name, text, at, size, fontSize, color, bold);
+    label.align = align;
+    return label;
+}
+
+// A hidden panel of fixed texts with its own close button, above a dim that takes touches.
+Node& AddInfoPanel(Node& screen, const char* name, const char* title,
+                   std::initializer_list<const char*> lines, const char* closeName,
+                   Button** close) {
+    auto& panel = screen.Add<Node>(name);
+    panel.size = RewardLook::ScreenSize;
+    auto& dim = panel.Add<Image>("Dim");
+    dim.size = RewardLook::ScreenSize;
+    dim.color = Color{0, 0, 0, 150};
+    dim.raycastTarget = true;
+    auto& board = panel.Add<Image>("Board");
+    board.size = {600, 720};
+    board.color = kWhite;
+    board.raycastTarget = true;
+    auto& head = board.Add<Image>("Head");
+    head.size = {600, 90};
+    head.position = {0, 315};
+    head.color = kHeader;
+    AddLabel(head, "Title", title, {0, 0}, {500, 90}, 38, kWhite, TextAlign::Center, true);
+    float y = 220;
+    int index = 1;
+    for (const char* line : lines) {
+        const std::string lineName = "Line" + std::to_string(index++);
+        AddLabel(board, lineName.c_str(), line, {0, y}, {540, 56}, 26, kBrown, TextAlign::Left);
+        y -= 64;
+    }
+    *close = &RewardLook::AddButton(board, closeName, "ui_btn_lq", {0, -290}, {320, 90}, "知道了");
+    panel.SetActive(false);
+    return panel;
+}
+
+}  // namespace
+
+void WithDrawView::BuildLayout() {
+    size = RewardLook::ScreenSize;
+    auto& page = Add<Image>("Bg");
+    page.size = RewardLook::ScreenSize;
+    page.color = kPage;
+    // The board below must not take the touches meant for this page.
+    page.raycastTarget = true;
+
+    auto& header = Add<Image>("Header");
+    header.size = {720, 110};
+    header.position = {0, 585};
+    header.color = kHeader;
+    AddLabel(header, "Title", "提现", {0, 0}, {300, 110}, 44, kWhite, TextAlign::Center, true);
+    CloseButton = &RewardLook::AddButton(header, "CloseButton", "", {-310, 0}, {90, 90}, "");
+    CloseButton->color = Color::Clear();
+    AddLabel(*CloseButton, "Text", "‹", {0, 4}, {90, 90}, 64, kWhite, TextAlign::Center, true);
+    RecordButton = &RewardLook::AddButton(header, "RecordButton", "", {280, 0}, {150, 80}, "");
+    RecordButton->color = Color::Clear();
+    AddLabel(*RecordButton, "Text", "提现记录", {0, 0}, {150, 80}, 28, kWhite);
+
+    auto& balance = Add<Image>("Balance");
+    balance.size = {660, 250};
+    balance.position = {0, 390};
+    balance.color = kCardRed;
+    AddLabel(balance, "Label", "我的红包余额", {-300 + 130, 80}, {260, 50}, 28, kGold,
+             TextAlign::Left);
+    Money = &AddLabel(balance, "Money", "0", {-300 + 230, 10}, {460, 90}, 68, kWhite,
+                      TextAlign::Left, true);
+    CurrentMoney = &AddLabel(balance, "CurrentMoney", "", {-300 + 230, -72}, {460, 50}, 32, kGold,
+                             TextAlign::Left);
+    NoticeButton = &RewardLook::AddButton(balance, "NoticeButton", "", {240, 80}, {150, 60}, "");
+    NoticeButton->color = Color{255, 255, 255, 60};
+    AddLabel(*NoticeButton, "Text", "提现说明", {0, 0}, {150, 60}, 26, kWhite);
+
+    AddLabel(*this, "ChooseTitle", "选择提现金额", {-360 + 190, 220}, {340, 56}, 32, kBrown,
+             TextAlign::Left, true);
+    auto& grid = Add<Layout>("Content", ELayoutKind::Grid);
+    grid.size = {660, 400};
+    grid.position = {0, -10};
+    grid.columns = 3;
+    grid.cellSize = {WithDrawToggle::Width, WithDrawToggle::Height};
+    grid.spacing = {30, 20};
+    Content = &grid;
+
+    auto& adPanel = Add<Image>("AdPanel");
+    adPanel.size = {660, 150};
+    adPanel.position = {0, -300};
+    adPanel.color = kWhite;
+    AddLabel(adPanel, "NeedAdLabel", "本次提现消耗广告币：", {-330 + 170, 36}, {300, 50}, 28,
+             kBrown, TextAlign::Left);
+    NeedAdTxt = &AddLabel(adPanel, "NeedAdTxt", "0", {-330 + 380, 36}, {120, 50}, 34,
+                          Color{220, 40, 30, 255}, TextAlign::Left, true);
+    MyAdTxt = &AddLabel(adPanel, "MyAdTxt", MyAdLabel, {-330 + 170, -30}, {300, 46}, 26, kGreyText,
+                        TextAlign::Left);
+    LimitAdTxt = &AddLabel(adPanel, "LimitAdTxt", "", {140, -30}, {340, 46}, 26, kGreyText,
+                           TextAlign::Right);
+
+    GetMoneyBtn = &RewardLook::AddButton(*this, "GetMoneyBtn", "ui_btn_tx", {0, -470}, {480, 110},
+                                         "立即提现");
+    AddLabel(*this, "AdTip", "观看视频可获得广告币，广告币用于提现", {0, -570}, {640, 40}, 24,
+             kGreyText);
+
+    // The template of the tier cards: hidden, copied into the grid on every entry.
+    WithDrawItem = &Add<WithDrawToggle>("WithDrawToggle");
+    WithDrawItem->SetActive(false);
+
+    RecordPanel = &AddInfoPanel(
+        *this, "RecordPanel", "提现记录",
+        {"提现申请提交后，将在1-3个工作日内", "到账您绑定的微信零钱。",
+         "到账结果请在微信「钱包-零钱明细」中查看。", "如超过3个工作日仍未到账，请联系客服。"},
+        "CloseRecordButton", &CloseRecordButton);
+    NoticePanel =
+        &AddInfoPanel(*this, "NoticePanel", "提现说明",
+                      {"1. 提现需绑定微信，金额将发放至微信零钱。",
+                       "2. 各档位须按从小到大的顺序依次提现。", "3. 每次提现消耗相应数量的广告币，",
+                       "    观看视频可获得广告币。", "4. 限提1次的档位只能提现一次。"},
+                      "CloseNoticeButton", &CloseNoticeButton);
+}
+
+}  // namespace quox

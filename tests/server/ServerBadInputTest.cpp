@@ -1,0 +1,309 @@
+// Hostile and broken requests to quox-server: each one is refused (a refusal envelope or an
+// HTTP 4xx), gets its log line, and leaves every stored row as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Crypto.h"
+#include "save/NoCryption.h"
+#include "server/ServerTestSupport.h"
+
+namespace quox::server_test {
+namespace {
+
+class ServerBadInputTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        player = Player("player-a");
+        ASSERT_TRUE(player->Bind("open-1"));
+        player->WatchVideos(4);
+    }
+    std::string Sealed(const std::string& json) const {
+        return Cryption(player->session.signKey).ConductEncryption(json).value();
+    }
+    std::string AppSealed(const std::string& json) const {
+        return Cryption(AppKey()).ConductEncryption(json).value();
+    }
+
+    std::unique_ptr<ProtocolClient> player;
+};
+
+TEST_F(ServerBadInputTest, EveryBadRequestIsRefusedAndChangesNothing) {
+    const std::string token = player->session.token;
+    std::string forged = token;
+    forged[0] = forged[0] == 'a' ? 'b' : 'a';
+    // Base64 of bytes that no key made.
+    const std::string noise = crypto::Base64Encode(std::string(32, '\x5a'));
+
+    struct Case {
+        const char* what;
+        std::string path;
+        httplib::Headers headers;
+        std::string body;
+        int http;         // expected HTTP status
+        int refusal;      // expected NetError code (0: none looked for)
+        bool sessionKey;  // the refusal is in the session's key (else the app key or plain)
+        bool appKey;
+    };
+    const std::vector<Case> cases = {
+        {"not Base64",
+         "/game/withdraw",
+         {{"token", token}},
+         "%%%not base64%%%",
+         200,
+         2003,
+         true,
+         false},
+        {"does not decipher", "/game/withdraw", {{"token", token}}, noise, 200, 2003, true, false},
+        {"not JSON",
+         "/game/withdraw",
+         {{"token", token}},
+         Sealed("withdraw 101"),
+         200,
+         2003,
+         true,
+         false},
+        {"JSON but no object",
+         "/game/withdraw",
+         {{"token", token}},
+         Sealed("[101]"),
+         200,
+         2003,
+         true,
+         false},
+        {"a number for the id text",
+         "/game/withdraw",
+         {{"token", token}},
+         Sealed(R"({"withdrawId":101})"),
+         200,
+         2003,
+         true,
+         false},
+        {"an id that is no number",
+         "/game/withdraw",
+         {{"token", token}},
+         Sealed(R"({"withdrawId":"10a"})"),
+         200,
+         2004,
+         true,
+         false},
+        {"a negative id",
+         "/game/withdraw",
+         {{"token", token}},
+         Sealed(R"({"withdrawId":"-101"})"),
+         200,
+         2004,
+         true,
+         false},
+        {"an id too long",
+         "/game/withdraw",
+         {{"token", token}},
+         Sealed(R"({"withdrawId":"1010101010101"})"),
+         200,
+         2004,
+         true,
+         false},
+        {"no body for a withdrawal",
+         "/game/",
+         {{"token", token}, {"url", "withdraw"}},
+         "",
+         200,
+         2003,
+         true,
+         false},
+        {"a text ad type",
+         "/game/addadcount",
+         {{"token", token}},
+         Sealed(R"({"adType":"1"})"),
+         200,
+         2003,
+         true,
+         false},
+        {"an unknown ad type",
+         "/game/addadcount",
+         {{"token", token}},
+         Sealed(R"({"adType":3})"),
+         200,
+         2004,
+         true,
+         false},
+        {"an impression that is no object",
+         "/game/addadcount",
+         {{"token", token}},
+         Sealed(R"({"adType":1,"aAdInfo":"x"})"),
+         200,
+         2003,
+         true,
+         false},
+        {"a number for the open id",
+         "/game/bindwechat",
+         {{"token", token}},
+         Sealed(R"({"userId":"u","openId":7})"),
+         200,
+         2003,
+         true,
+         false},
+        {"an empty open id",
+         "/game/bindwechat",
+         {{"token", token}},
+         Sealed(R"({"userId":"u","openId":""})"),
+         200,
+         2004,
+         true,
+         false},
+        {"a huge open id",
+         "/game/bindwechat",
+         {{"token", token}},
+         Sealed(R"({"userId":"u","openId":")" + std::string(4000, 'o') + "\"}"),
+         200,
+         2004,
+         true,
+         false},
+        {"no token",
+         "/game/withdraw",
+         {},
+         Sealed(R"({"withdrawId":"201"})"),
+         200,
+         2001,
+         false,
+         false},
+        {"an empty token",
+         "/game/withdraw",
+         {{"token", ""}},
+         R"({"withdrawId":"201"})",
+         200,
+         2001,
+         false,
+         false},
+        {"a forged token",
+         "/game/withdraw",
+         {{"token", forged}},
+         AppSealed(R"({"withdrawId":"201"})"),
+         200,
+         2001,
+         false,
+         true},
+        {"a made-up token", "/game/syncadcount", {{"token", "0123"}}, "", 200, 2001, false, false},
+        {"an unknown request id",
+         "/game/payout",
+         {{"token", token}},
+         Sealed("{}"),
+         404,
+         0,
+         false,
+         false},
+        {"an unknown routed id",
+         "/game/",
+         {{"token", token}, {"url", "payout"}},
+         "",
+         404,
+         0,
+         false,
+         false},
+        {"a routed request without id", "/game/", {{"token", token}}, "", 404, 0, false, false},
+        {"a path outside the protocol",
+         "/game/with/draw",
+         {{"token", token}},
+         "",
+         404,
+         0,
+         false,
+         false},
+        {"a huge body",
+         "/game/withdraw",
+         {{"token", token}},
+         std::string(200 * 1024, 'A'),
+         413,
+         0,
+         false,
+         false},
+        {"connect not in the app key",
+         "/game/connect",
+         {},
+         Sealed(R"({"playerId":"x","gameId":"g"})"),
+         200,
+         2003,
+         false,
+         true},
+        {"connect without a player",
+         "/game/connect",
+         {},
+         AppSealed(R"({"playerId":"","gameId":"g"})"),
+         200,
+         2004,
+         false,
+         true},
+        {"connect with a numeric player",
+         "/game/connect",
+         {},
+         AppSealed(R"({"playerId":5,"gameId":"g"})"),
+         200,
+         2003,
+         false,
+         true},
+        {"connect with a huge player id",
+         "/game/connect",
+         {},
+         AppSealed(R"({"playerId":")" + std::string(1000, 'p') + R"(","gameId":"g"})"),
+         200,
+         2004,
+         false,
+         true},
+    };
+
+    const std::string before = DumpDatabase(db);
+    ASSERT_NE(before.find("player-a"), std::string::npos) << before;
+    const std::string logBefore = LogWithLines(6);  // connect, bind and four videos
+    size_t linesBefore = 0;
+    for (size_t at = logBefore.find(" #"); at != std::string::npos;
+         at = logBefore.find(" #", at + 1)) {
+        ++linesBefore;
+    }
+    ProtocolClient raw(server->Port());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        httplib::Result result = raw.Post(c.path, c.headers, c.body);
+        ASSERT_TRUE(result) << "no reply";
+        EXPECT_EQ(result->status, c.http);
+        if (c.http == 200) {
+            Cryption session(player->session.signKey);
+            Cryption app(AppKey());
+            NoCryption none;
+            ICryption& cipher = c.sessionKey ? static_cast<ICryption&>(session)
+                                : c.appKey   ? static_cast<ICryption&>(app)
+                                             : static_cast<ICryption&>(none);
+            Envelope envelope = ReadEnvelope(result, cipher);
+            ASSERT_TRUE(envelope.readable) << result->body;
+            EXPECT_EQ(envelope.status, "fail");
+            if (c.refusal != 0) {
+                EXPECT_EQ(envelope.RefusalCode(), c.refusal) << envelope.msg;
+            }
+        }
+        EXPECT_EQ(DumpDatabase(db), before) << "stored rows changed";
+    }
+
+    // An id no table holds is a withdrawal refused, not a change.
+    EXPECT_FALSE(player->Withdraw("901").success);
+    EXPECT_EQ(DumpDatabase(db), before);
+
+    std::string added = LogWithLines(linesBefore + cases.size() + 1).substr(logBefore.size());
+    size_t lines = 0;
+    for (size_t at = added.find(" #"); at != std::string::npos; at = added.find(" #", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, cases.size() + 1) << added;
+    EXPECT_NE(added.find("result=refused:bad-body"), std::string::npos);
+    EXPECT_NE(added.find("result=refused:not-connected"), std::string::npos);
+    EXPECT_NE(added.find("status=413"), std::string::npos);
+    EXPECT_NE(added.find("status=404"), std::string::npos);
+
+    // The player's session still works: nothing above replaced it.
+    const SyncAdCountResp counters = player->Counters();
+    EXPECT_EQ(counters.adCoin, 4);
+    EXPECT_EQ(counters.adCount, 4);
+}
+
+}  // namespace
+}  // namespace quox::server_test
