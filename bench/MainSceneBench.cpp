@@ -77,11 +77,11 @@ public:
             R"([{"type":1,"ImageName":"enemy_1","baseHealth":1000000000.0,"moveSpeed":0.02,"healthRadio":1,"isBoss":0},
                 {"type":101,"ImageName":"boss_1","baseHealth":1000000000.0,"moveSpeed":0.02,"healthRadio":1,"isBoss":1}])");
         quox::TableManager::RefreshTbl(
-            "Level", "[{\"id\":1,\"wave\":1,\"type\":1,\"num\":" +
-                         std::to_string(kEnemies - bosses) +
-                         ",\"level\":1,\"redPocektPro\":0},{\"id\":1,\"wave\":1,\"type\":101,"
-                         "\"num\":" +
-                         std::to_string(bosses) + ",\"level\":1,\"redPocektPro\":0}]");
+            "Level",
+            "[{\"id\":1,\"wave\":1,\"type\":1,\"num\":" + std::to_string(kEnemies - bosses) +
+                ",\"level\":1,\"redPocektPro\":0},{\"id\":1,\"wave\":1,\"type\":101,"
+                "\"num\":" +
+                std::to_string(bosses) + ",\"level\":1,\"redPocektPro\":0}]");
         game->LoadPlayer();
         quox::PlayerData& p = *game->GetDataManager().PlayerData();
         p.IsNewPlayer = false;

@@ -14,7 +14,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,10 +154,33 @@ struct PhaseResult {
     double p99Ms = 0;
     long requests = 0;
     long failures = 0;
+    double serverCpuUs = 0;  // server CPU time (user + system) per request, microseconds
 };
 
+// User + system CPU seconds the process has used so far (from /proc).
+double CpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14 || index == 15) {
+            ticks += std::stod(field);
+        }
+        if (index == 15) {
+            break;
+        }
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // Every connection sends its own request text as fast as it can; check tells a good reply.
-PhaseResult RunPhase(std::vector<std::unique_ptr<Connection>>& connections,
+PhaseResult RunPhase(pid_t server, std::vector<std::unique_ptr<Connection>>& connections,
                      const std::vector<std::string>& requests,
                      bool (*check)(const std::string& reply, const std::string& key),
                      const std::vector<std::string>& keys) {
@@ -163,6 +189,7 @@ PhaseResult RunPhase(std::vector<std::unique_ptr<Connection>>& connections,
     std::vector<std::vector<float>> latencies(connections.size());
     std::vector<long> failures(connections.size(), 0);
     std::vector<std::thread> threads;
+    const double cpuBefore = CpuSeconds(server);
     const auto start = Steady::now();
     for (size_t i = 0; i < connections.size(); ++i) {
         threads.emplace_back([&, i] {
@@ -191,6 +218,7 @@ PhaseResult RunPhase(std::vector<std::unique_ptr<Connection>>& connections,
         thread.join();
     }
     const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
+    const double cpu = CpuSeconds(server) - cpuBefore;
     std::vector<float> all;
     PhaseResult result;
     for (size_t i = 0; i < connections.size(); ++i) {
@@ -199,6 +227,7 @@ PhaseResult RunPhase(std::vector<std::unique_ptr<Connection>>& connections,
     }
     result.requests = static_cast<long>(all.size());
     result.requestsPerSecond = static_cast<double>(all.size()) / seconds;
+    result.serverCpuUs = all.empty() ? 0 : cpu * 1e6 / static_cast<double>(all.size());
     if (!all.empty()) {
         const size_t rank = std::min(all.size() - 1, all.size() * 99 / 100);
         std::nth_element(all.begin(), all.begin() + static_cast<long>(rank), all.end());
@@ -253,14 +282,17 @@ void BM_ServerAddAdCountVsConstant(benchmark::State& state) {
         keys.push_back(session->signKey);
     }
     for (auto _ : state) {
-        const PhaseResult fixed = RunPhase(connections, constant, ConstantReply, keys);
-        const PhaseResult work = RunPhase(connections, adCount, AdCountReply, keys);
+        const PhaseResult fixed =
+            RunPhase(server->Pid(), connections, constant, ConstantReply, keys);
+        const PhaseResult work = RunPhase(server->Pid(), connections, adCount, AdCountReply, keys);
         state.counters["constant_rps"] = fixed.requestsPerSecond;
         state.counters["constant_p99_ms"] = fixed.p99Ms;
         state.counters["addadcount_rps"] = work.requestsPerSecond;
         state.counters["addadcount_p99_ms"] = work.p99Ms;
         state.counters["ratio"] =
             fixed.requestsPerSecond > 0 ? work.requestsPerSecond / fixed.requestsPerSecond : 0;
+        state.counters["constant_cpu_us"] = fixed.serverCpuUs;
+        state.counters["addadcount_cpu_us"] = work.serverCpuUs;
         state.counters["failures"] = static_cast<double>(fixed.failures + work.failures);
     }
 }

@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -146,12 +147,70 @@ PayoutRow ReadPayout(sqlite3_stmt* s) {
 
 }  // namespace
 
+// The live sessions read so far, so that a request of a known session reads no database. Only
+// this process writes sessions, so the cache is exact: a connect drops the player's entry once
+// its batch has run, and a read that raced with it does not put a stale entry back.
+class SessionCache {
+public:
+    // The cached live session of tokenHash, or none; generation receives the state read.
+    std::optional<SessionRow> Find(const std::string& tokenHash, uint64_t& generation) const {
+        std::shared_lock<std::shared_mutex> lock(_lock);
+        generation = _generation;
+        auto it = _byToken.find(tokenHash);
+        if (it == _byToken.end()) {
+            return std::nullopt;
+        }
+        return it->second;
+    }
+    // Keeps a live session read from the database, unless a connect ran since generation.
+    void Add(const SessionRow& row, uint64_t generation) {
+        if (row.revoked) {
+            return;
+        }
+        std::unique_lock<std::shared_mutex> lock(_lock);
+        if (generation != _generation) {
+            return;
+        }
+        if (_byToken.size() >= kMaxEntries) {
+            _byToken.clear();
+            _byPlayer.clear();
+        }
+        auto previous = _byPlayer.find(row.playerId);
+        if (previous != _byPlayer.end()) {
+            _byToken.erase(previous->second);
+        }
+        _byToken[row.tokenHash] = row;
+        _byPlayer[row.playerId] = row.tokenHash;
+    }
+    // Forgets the player's session (its sessions changed).
+    void DropPlayer(const std::string& playerId) {
+        std::unique_lock<std::shared_mutex> lock(_lock);
+        ++_generation;
+        auto it = _byPlayer.find(playerId);
+        if (it != _byPlayer.end()) {
+            _byToken.erase(it->second);
+            _byPlayer.erase(it);
+        }
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 1'000'000;
+    mutable std::shared_mutex _lock;
+    uint64_t _generation = 0;
+    std::unordered_map<std::string, SessionRow> _byToken;
+    std::unordered_map<std::string, std::string> _byPlayer;
+};
+
 // One Transact call waiting for the writer.
 struct Job {
     const std::function<bool(IStoreTransaction&)>* work = nullptr;
     ECommit commit = ECommit::Durable;
     bool committed = false;
-    std::atomic<bool> done{false};  // set (and notified) by the writer after committed
+    // Set and notified by the writer after committed. A plain condition variable: waiting
+    // on an atomic spins with sched_yield first, which starves the busy server of CPU.
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
 };
 
 // A read-only connection of the pool, with every statement prepared.
@@ -181,6 +240,8 @@ struct SqliteGameStore::Impl {
     std::string path;
     std::mutex readLock;
     std::vector<std::unique_ptr<Reader>> readers;
+    SessionCache sessions;
+    std::vector<std::string> changedPlayers;  // writer only
     bool stopping = false;
     std::thread writer;
 
@@ -277,10 +338,21 @@ private:
 
 class SqliteTransaction final : public IStoreTransaction {
 public:
-    explicit SqliteTransaction(sqlite3_stmt* const* statements) : _statements(statements) {}
+    // A transaction on statements. A reader's transaction answers sessions from cache; the
+    // writer's records in changedPlayers whose sessions it replaced.
+    SqliteTransaction(sqlite3_stmt* const* statements, SessionCache* cache,
+                      std::vector<std::string>* changedPlayers)
+        : _statements(statements), _cache(cache), _changedPlayers(changedPlayers) {}
     bool Failed() const { return _failed; }
 
     std::optional<SessionRow> FindSession(std::string_view tokenHash) override {
+        uint64_t generation = 0;
+        const std::string key(tokenHash);
+        if (_cache) {
+            if (std::optional<SessionRow> cached = _cache->Find(key, generation)) {
+                return cached;
+            }
+        }
         Bound q = Use(kFindSession);
         q.Text(1, tokenHash);
         if (!q.Row()) {
@@ -292,10 +364,16 @@ public:
         row.signKey = ColumnText(q.Get(), 2);
         row.revoked = sqlite3_column_int(q.Get(), 3) != 0;
         row.createdAt = ColumnText(q.Get(), 4);
+        if (_cache) {
+            _cache->Add(row, generation);
+        }
         return row;
     }
 
     bool ReplaceSessions(const SessionRow& session) override {
+        if (_changedPlayers) {
+            _changedPlayers->push_back(session.playerId);
+        }
         {
             Bound drop = Use(kDropRevoked);
             if (!drop.Text(1, session.playerId).Run()) {
@@ -437,6 +515,8 @@ private:
     Bound Use(EStatement which) { return Bound(_statements[which], _failed); }
 
     sqlite3_stmt* const* _statements;
+    SessionCache* _cache;
+    std::vector<std::string>* _changedPlayers;
     bool _failed = false;
 };
 
@@ -480,7 +560,7 @@ void RunBatch(SqliteGameStore::Impl& impl, const std::vector<Job*>& jobs) {
         if (!RunStatement(st[kSavepoint])) {
             continue;
         }
-        SqliteTransaction transaction(st);
+        SqliteTransaction transaction(st, nullptr, &impl.changedPlayers);
         bool keep = false;
         try {
             keep = (*job->work)(transaction);
@@ -524,11 +604,16 @@ void WriterLoop(SqliteGameStore::Impl& impl) {
             impl.queue.erase(impl.queue.begin(), impl.queue.begin() + static_cast<long>(take));
         }
         RunBatch(impl, batch);
+        for (const std::string& player : impl.changedPlayers) {
+            impl.sessions.DropPlayer(player);
+        }
+        impl.changedPlayers.clear();
         for (Job* job : batch) {
-            // The job lives on its waiter's stack: after the store it may be gone.
-            std::atomic<bool>& done = job->done;
-            done.store(true, std::memory_order_release);
-            done.notify_one();
+            // The job lives on its waiter's stack: once done is set it may be gone, so the
+            // notification happens under its lock.
+            std::lock_guard<std::mutex> guard(job->lock);
+            job->done = true;
+            job->finished.notify_one();
         }
     }
 }
@@ -599,7 +684,8 @@ bool SqliteGameStore::Transact(const std::function<bool(IStoreTransaction&)>& wo
         _impl->queue.push_back(&job);
     }
     _impl->queued.notify_one();
-    job.done.wait(false, std::memory_order_acquire);
+    std::unique_lock<std::mutex> lock(job.lock);
+    job.finished.wait(lock, [&job] { return job.done; });
     return job.committed;
 }
 
@@ -632,7 +718,7 @@ bool SqliteGameStore::Read(const std::function<void(IStoreTransaction&)>& work) 
         return false;
     }
     bool ok = true;
-    SqliteTransaction transaction(reader->statements);
+    SqliteTransaction transaction(reader->statements, &_impl->sessions, nullptr);
     try {
         work(transaction);
     } catch (const std::exception& e) {

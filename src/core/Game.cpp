@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include "core/BootScene.h"
 #include "core/SceneLoader.h"
+#include "online/IdAuthentic.h"
+#include "online/NetWork.h"
+#include "online/RiskControl.h"
 #include "online/SDKManager.h"
 #include "platform/Audio.h"
 #include "platform/Host.h"
@@ -51,6 +55,7 @@ Game::Game(GameOptions options)
         _world->RegisterScene(scene, [this, scene](Node& root) { BuildScene(scene, root); });
     }
     CreateServices(std::move(options.deviceId));
+    AddSceneBuilder(SceneLoader::START, [](Node& root) { BootScene::Build(root); });
 }
 
 Game::~Game() {
@@ -85,11 +90,17 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
     _dataManager = &services.Add<DataManager>(_store.get(), std::move(hooks));
 
     _sdkManager = &services.Add<SDKManager>(*_host, _store.get());
+    _netWork = &services.Add<NetWork>(*_http);
+    _sdkManager->SetWatchVideoReporter(NetWork::WatchVideoReporter());
     _resManager = &services.Add<ResManager>();
     _atlasManager = &services.Add<AtlasManager>();
     _localizationManager = &services.Add<LocalizationManager>(_store.get());
     _audioManager = &services.Add<AudioManager>(*_audio, *_store);
     _sceneLoader->SetMusicPlayer(_audioManager);
+    _idAuthentic =
+        &services.Add<IdAuthentic>(*_http, *_sdkManager, *_dataManager, _localizationManager);
+    _riskControl = &services.Add<RiskControl>(*_http, *_sdkManager, *_dataManager, *_idAuthentic,
+                                              _localizationManager);
 
     // Screens, then what is drawn above them: the toast and the input mask.
     GameScreens::RegisterAll();

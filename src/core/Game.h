@@ -21,6 +21,9 @@ class World;
 class AtlasManager;
 class AudioManager;
 class DataManager;
+class IdAuthentic;
+class NetWork;
+class RiskControl;
 class LocalizationManager;
 class Mask;
 class ResManager;
@@ -45,7 +48,7 @@ struct GameOptions {
 class Game {
 public:
     // Builds the world with its persistent services (SceneLoader, DataManager, SDKManager,
-    // ResManager, AtlasManager, LocalizationManager, AudioManager, UIManager with every
+    // NetWork, IdAuthentic, RiskControl, ResManager, AtlasManager, LocalizationManager, AudioManager, UIManager with every
     // registered screen, TipsView, Mask) and the two scenes. No scene is loaded yet.
     explicit Game(GameOptions options);
     ~Game();
@@ -80,6 +83,9 @@ public:
     SceneLoader& GetSceneLoader() { return *_sceneLoader; }
     DataManager& GetDataManager() { return *_dataManager; }
     SDKManager& GetSDKManager() { return *_sdkManager; }
+    NetWork& GetNetWork() { return *_netWork; }
+    IdAuthentic& GetIdAuthentic() { return *_idAuthentic; }
+    RiskControl& GetRiskControl() { return *_riskControl; }
     UIManager& GetUIManager() { return *_uiManager; }
     AudioManager& GetAudioManager() { return *_audioManager; }
     LocalizationManager& GetLocalizationManager() { return *_localizationManager; }
@@ -106,6 +112,9 @@ private:
     SceneLoader* _sceneLoader = nullptr;
     DataManager* _dataManager = nullptr;
     SDKManager* _sdkManager = nullptr;
+    NetWork* _netWork = nullptr;
+    IdAuthentic* _idAuthentic = nullptr;
+    RiskControl* _riskControl = nullptr;
     ResManager* _resManager = nullptr;
     AtlasManager* _atlasManager = nullptr;
     LocalizationManager* _localizationManager = nullptr;

@@ -46,7 +46,8 @@ void FlyBigRed::Update(float dt) {
         const float distance = Vec2::Distance(at, _target);
         if (_waitTime <= SlowStartTime) {
             if (distance > 0) {
-                SetWorldPosition(at + (_target - at) * (std::min(0.3f * step, distance) / distance));
+                SetWorldPosition(at +
+                                 (_target - at) * (std::min(0.3f * step, distance) / distance));
             }
         } else if (distance <= step) {
             SetWorldPosition(_target);

@@ -7,8 +7,7 @@ namespace quox {
 
 FlyReward::FlyReward(std::string name) : Node(std::move(name)) {}
 
-FlyReward::FlyReward(const FlyReward& other, CloneTag tag)
-    : Node(other, tag), Speed(other.Speed) {}
+FlyReward::FlyReward(const FlyReward& other, CloneTag tag) : Node(other, tag), Speed(other.Speed) {}
 
 std::unique_ptr<Node> FlyReward::CloneSelf() const {
     return std::make_unique<FlyReward>(*this, CloneTag{});

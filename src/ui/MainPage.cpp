@@ -189,7 +189,8 @@ void MainPage::Wire(Button* button, void (MainPage::*handler)()) {
     if (button == nullptr) {
         return;
     }
-    _listeners.emplace_back(button, button->onClick.AddListener([this, handler] { (this->*handler)(); }));
+    _listeners.emplace_back(button,
+                            button->onClick.AddListener([this, handler] { (this->*handler)(); }));
 }
 
 void MainPage::OnStart() {
@@ -289,6 +290,9 @@ void MainPage::Update(float dt) {
 // --- per-frame parts
 
 void MainPage::CheckAutoPopups() {
+    if (!_showSign && !_showRoulette) {
+        return;
+    }
     const UIManager* ui = UIManager::Instance();
     if (_player->IsNewPlayer || ui == nullptr || !ui->Inited() || ui->ShowingUI()) {
         return;
@@ -312,9 +316,9 @@ void MainPage::UpdateEnergy(float dt) {
                            ? _lang->GetStringFormat("buy_energy", _player->Energy, _maxEnergy)
                            : std::to_string(_player->Energy) + "/" + std::to_string(_maxEnergy);
     // Full at 0, empty at −WaterDepth; a missing maximum counts as full.
-    const float ratio = _maxEnergy > 0 ? static_cast<float>(_player->Energy) /
-                                             static_cast<float>(_maxEnergy)
-                                       : 1.0f;
+    const float ratio = _maxEnergy > 0
+                            ? static_cast<float>(_player->Energy) / static_cast<float>(_maxEnergy)
+                            : 1.0f;
     Water->position.y = -WaterDepth * std::clamp(1 - ratio, 0.0f, 1.0f);
     _energyTime = 0;
 }
@@ -324,8 +328,8 @@ void MainPage::UpdateOnlineReward() {
         OnlineRewardBtn->SetActive(false);
         return;
     }
-    const float remaining = static_cast<float>(_nextOnlineRewardConfig->seconds) -
-                            _player->OnlineRewardData.OnlineTime;
+    const float remaining =
+        static_cast<float>(_nextOnlineRewardConfig->seconds) - _player->OnlineRewardData.OnlineTime;
     if (remaining > 0) {
         const int whole = static_cast<int>(remaining);
         LeaveTime->text = Format("{0:D2}:{1:D2}", whole / 60, whole % 60);
@@ -433,7 +437,8 @@ void MainPage::ClickTask() {
 
 void MainPage::ClickOnlineReward() {
     if (_player == nullptr || !_nextOnlineRewardConfig ||
-        static_cast<float>(_nextOnlineRewardConfig->seconds) > _player->OnlineRewardData.OnlineTime) {
+        static_cast<float>(_nextOnlineRewardConfig->seconds) >
+            _player->OnlineRewardData.OnlineTime) {
         return;
     }
     const OnlineRewardConfig row = *_nextOnlineRewardConfig;

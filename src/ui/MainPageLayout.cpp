@@ -96,8 +96,8 @@ void MainPage::BuildLayout() {
     const float barHeight = 640 - kTopBarBottom;
     AddImage(topBar, "TopBarBase", "", {0, 640 - barHeight / 2}, {720, barHeight},
              {52, 30, 60, 235});
-    Bg = &AddImage(topBar, "Bg", "", {0, 640 - barHeight / 2}, {720, barHeight},
-                   {168, 36, 40, 235});
+    Bg =
+        &AddImage(topBar, "Bg", "", {0, 640 - barHeight / 2}, {720, barHeight}, {168, 36, 40, 235});
     AddImage(*Bg, "BgTrim", "", {0, -barHeight / 2 + 3}, {720, 6}, kGold);
 
     // Head, level and experience.
@@ -118,8 +118,8 @@ void MainPage::BuildLayout() {
     auto& moneyIcon = AddImage(moneyPanel, "FlyEndPoint", "ui_icon_hb_1", {-76, 2}, {46, 58});
     moneyIcon.Add<AuditImage>(1);
     FlyEndPoint = &moneyIcon;
-    Money = &AddText(moneyPanel, "Money", "0", {20, 0}, {140, 52}, 34, kGold, TextAlign::Center,
-                     true);
+    Money =
+        &AddText(moneyPanel, "Money", "0", {20, 0}, {140, 52}, 34, kGold, TextAlign::Center, true);
 
     // Withdrawal, with its "can withdraw" bubble.
     WithdrawBtn = &topBar.Add<Button>("WithdrawBtn", "ui_btn_tx");
@@ -127,7 +127,8 @@ void MainPage::BuildLayout() {
     WithdrawBtn->size = {112, 58};
     AddText(*WithdrawBtn, "Label", Label("main_withdraw", "提现"), {0, 3}, {112, 52}, 30,
             Color::White(), TextAlign::Center, true);
-    WithDrawObj = &AddImage(*WithdrawBtn, "WithDrawObj", "", {0, -38}, {92, 22}, {255, 90, 60, 255});
+    WithDrawObj =
+        &AddImage(*WithdrawBtn, "WithDrawObj", "", {0, -38}, {92, 22}, {255, 90, 60, 255});
     AddText(*WithDrawObj, "Label", Label("main_canwithdraw", "可提现"), {}, {92, 22}, 16,
             Color::White(), TextAlign::Center, true);
 
@@ -138,16 +139,16 @@ void MainPage::BuildLayout() {
     tank.clipChildren = true;
     Water = &AddImage(tank, "Water", "", {}, {56, WaterDepth}, {70, 170, 255, 255});
     AddImage(*Water, "Surface", "", {0, WaterDepth / 2 - 4}, {56, 8}, {170, 225, 255, 255});
-    WaterValue = &AddImage(gauge, "WaterValue", "", {-18, 0}, {7, WaterDepth - 12},
-                           {255, 255, 255, 70});
+    WaterValue =
+        &AddImage(gauge, "WaterValue", "", {-18, 0}, {7, WaterDepth - 12}, {255, 255, 255, 70});
     AddImage(topBar, "EnergyIcon", "ui_icon_energy", {252, 608}, {46, 46});
-    LeaveCount = &AddShadowedText(topBar, "LeaveCount", "", {252, 566}, {90, 32}, 26,
-                                  Color::White());
+    LeaveCount =
+        &AddShadowedText(topBar, "LeaveCount", "", {252, 566}, {90, 32}, 26, Color::White());
 
     // The stage caption hangs from the top bar over the lane's entry; the boss red packets
     // wait beside the level.
-    auto& ribbon = AddImage(topBar, "StageBg", "", {0, kTopBarBottom - 22}, {220, 46},
-                            {255, 196, 70, 255});
+    auto& ribbon =
+        AddImage(topBar, "StageBg", "", {0, kTopBarBottom - 22}, {220, 46}, {255, 196, 70, 255});
     AddImage(ribbon, "StageTrim", "", {0, -20}, {220, 6}, {200, 120, 30, 255});
     Stage = &AddText(ribbon, "Stage", "", {0, 2}, {218, 42}, 30, {110, 30, 10, 255},
                      TextAlign::Center, true);
@@ -165,8 +166,8 @@ void MainPage::BuildLayout() {
     SignBtn = &AddSideButton(buttons, "SignBtn", "ui_icon_sign", {kLeftX, RowY(0)},
                              Label("main_sign", "签到"));
     // A soft halo of the button's own picture.
-    SignAni = &AddImage(*SignBtn, "SignAni", "ui_icon_sign", {0, 0}, {100, 100},
-                        {255, 255, 200, 90});
+    SignAni =
+        &AddImage(*SignBtn, "SignAni", "ui_icon_sign", {0, 0}, {100, 100}, {255, 255, 200, 90});
     SignAni->SetAsFirstSibling();
     SignTask = AddRedPoint(*SignBtn, "SignTask");
     RouletteBtn = &AddSideButton(buttons, "RouletteBtn", "ui_icon_zp", {kLeftX, RowY(1)},
@@ -184,8 +185,8 @@ void MainPage::BuildLayout() {
                             {255, 255, 200, 90});
     HandbookAni->SetAsFirstSibling();
     // The audit layout's online reward and research take the roulette's and goals' places.
-    OnlineRewardBtn = &AddSideButton(buttons, "OnlineRewardBtn", "ui_icon_box_online",
-                                     {kLeftX, RowY(1)}, "");
+    OnlineRewardBtn =
+        &AddSideButton(buttons, "OnlineRewardBtn", "ui_icon_box_online", {kLeftX, RowY(1)}, "");
     LeaveTime = OnlineRewardBtn->FindAs<Text>("Label");
     LeaveTime->SetName("LeaveTime");
     OnlineAnimator = &OnlineRewardBtn->Add<Node>("OnlineAnimator");
@@ -203,8 +204,8 @@ void MainPage::BuildLayout() {
     WinPhoneBtn = &AddSideButton(buttons, "WinPhoneBtn", "ui_icon_winphone", {kRightX, RowY(2)},
                                  Label("main_winphone", "抽手机"));
     WinPhoneRed = AddRedPoint(*WinPhoneBtn, "WinPhoneRed");
-    LevelUpRewardBtn = &AddSideButton(buttons, "LevelUpRewardBtn", "ui_icon_dj",
-                                      {kRightX, RowY(3)}, Label("main_levelup", "等级奖励"));
+    LevelUpRewardBtn = &AddSideButton(buttons, "LevelUpRewardBtn", "ui_icon_dj", {kRightX, RowY(3)},
+                                      Label("main_levelup", "等级奖励"));
     LevelUpRewardRed = AddRedPoint(*LevelUpRewardBtn, "LevelUpRewardRed");
     BonusBtn = &AddSideButton(buttons, "BonusBtn", "ui_icon_fh", {kRightX, RowY(4)},
                               Label("main_bonus", "分红"));

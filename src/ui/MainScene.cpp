@@ -15,9 +15,11 @@
 namespace quox {
 
 void MainScene::Build(Node& root, IAudio* audio) {
-    // Behind the board: a deep night-blue floor with a lighter band under the lane's edge.
+    // Behind the board (the lane paints the upper half itself): a deep night-blue floor
+    // with a golden band along the lane's edge.
     auto& backdrop = root.Add<Image>("Backdrop");
-    backdrop.size = {720, 1280};
+    backdrop.position = {0, -320};
+    backdrop.size = {720, 640};
     backdrop.color = {24, 30, 54, 255};
     auto& edge = root.Add<Image>("LaneEdge");
     edge.position = {0, -6};
@@ -32,8 +34,7 @@ void MainScene::Build(Node& root, IAudio* audio) {
 
 void MainScene::Install(Game& game) {
     Game* owner = &game;
-    game.AddSceneBuilder(SceneLoader::MAIN,
-                         [owner](Node& root) { Build(root, &owner->Audio()); });
+    game.AddSceneBuilder(SceneLoader::MAIN, [owner](Node& root) { Build(root, &owner->Audio()); });
 }
 
 void MainScene::RegisterScreens() {

@@ -15,8 +15,8 @@ namespace quox {
 
 namespace {
 
-Text& AddLabel(Node& parent, const char* name, std::string text, Vec2 at, Vec2 size,
-               int fontSize, Color color, TextAlign align = TextAlign::Center) {
+Text& AddLabel(Node& parent, const char* name, std::string text, Vec2 at, Vec2 size, int fontSize,
+               Color color, TextAlign align = TextAlign::Center) {
     auto& label = parent.Add<Text>(name, std::move(text));
     label.position = at;
     label.size = size;
@@ -73,8 +73,7 @@ UserCenterView::UserCenterView(std::string name) : UIBase(std::move(name)) {
     head.size = {120, 120};
     constexpr Color kInk{110, 60, 30, 255};
     Name = &AddLabel(panel, "Name", "", {60, 150}, {320, 50}, 34, kInk, TextAlign::Left);
-    Id = &AddLabel(panel, "Id", "", {60, 100}, {320, 40}, 24, {150, 110, 80, 255},
-                   TextAlign::Left);
+    Id = &AddLabel(panel, "Id", "", {60, 100}, {320, 40}, 24, {150, 110, 80, 255}, TextAlign::Left);
     MusicToggle = &AddSwitch(panel, MainPage::Label("usercenter_music", "音乐").c_str(),
                              "MusicToggle", "MusicOn", "MusicOff", -20, MusicOn, MusicOff);
     EffectToggle = &AddSwitch(panel, MainPage::Label("usercenter_effect", "音效").c_str(),

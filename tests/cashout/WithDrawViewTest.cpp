@@ -380,5 +380,31 @@ TEST_F(WithDrawViewTest, TheScreenMatchesItsReferencePicture) {
     }
 }
 
+// The saved players of the withdrawal scenarios are enciphered records; each must still
+// decipher, with the game's save key, to the readable record beside it.
+TEST(WithDrawScenarioData, SavedPlayersDecipherToTheirReadableRecords) {
+    Log::SetSink(nullptr);
+    MemoryStore memory;
+    World world;
+    DataManager& manager = world.PersistentRoot().Add<DataManager>(&memory);
+    auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    for (const char* name :
+         {"withdraw_open", "withdraw_order", "withdraw_balance", "withdraw_prices"}) {
+        SCOPED_TRACE(name);
+        const fs::path base = fs::path(QUOX_SOURCE_DIR) / "tests/scenarios/data" / name;
+        const std::optional<std::string> text = manager.decrypt(read(base.string() + ".txt"));
+        ASSERT_TRUE(text);
+        const nlohmann::json readable = nlohmann::json::parse(read(base.string() + ".json"));
+        EXPECT_EQ(nlohmann::json::parse(*text), readable);
+        EXPECT_TRUE(readable["BindWeChat"]);
+    }
+    Log::ResetSink();
+}
+
 }  // namespace
 }  // namespace quox

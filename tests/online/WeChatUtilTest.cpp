@@ -119,7 +119,7 @@ TEST_F(WeChatUtilTest, TheLoginAnswerStoresBothIdsOrFails) {
     EXPECT_EQ(Player().OpenId, "o-2");
     EXPECT_EQ(Player().UserId, "u-2");
     EXPECT_EQ(Stored()["OpenId"], "o-2");
-    ASSERT_EQ(Sent("bindwechat"), 1);
+    ASSERT_EQ(Sent("bindwechat"), 1) << log.Joined();
     EXPECT_EQ(LastBody()["openId"], "o-2");
     EXPECT_EQ(LastBody()["userId"], "u-2");
 }

@@ -215,6 +215,8 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int Port() const { return _port; }
+    // The process id (0 once stopped).
+    pid_t Pid() const { return _pid; }
     // "http://127.0.0.1:PORT"
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
     // What the server wrote to standard output so far (its listening line).

@@ -21,7 +21,7 @@ struct ToolRun {
 
 // Runs quox-tables with arguments (each one quoted) and collects its standard output.
 ToolRun Tool(const std::vector<std::string>& arguments) {
-    std::string command = std::string("'") + QUOX_BINARY_DIR + "/src/quox-tables'";
+    std::string command = std::string("'") + QUOX_BINARY_DIR + "/quox-tables'";
     for (const std::string& argument : arguments)
         command += " '" + argument + "'";
     command += " 2>&1";

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "MainPageTestSupport.h"
 #include "board/PackageGrid.h"
 #include "board/PackageItem.h"
 #include "platform/Text.h"
@@ -18,7 +19,6 @@
 #include "ui/FlyReward.h"
 #include "ui/JumpMoney.h"
 #include "ui/MainPage.h"
-#include "MainPageTestSupport.h"
 
 namespace quox {
 namespace {
@@ -160,16 +160,15 @@ TEST(MainPageScene, MainSceneMatchesTheGoldenImage) {
         for (int x = 0; x < actual->Width(); ++x) {
             const Color a = actual->At(x, y);
             const Color e = expected->At(x, y);
-            const int d = std::max({std::abs(a.r - e.r), std::abs(a.g - e.g),
-                                    std::abs(a.b - e.b), std::abs(a.a - e.a)});
+            const int d = std::max({std::abs(a.r - e.r), std::abs(a.g - e.g), std::abs(a.b - e.b),
+                                    std::abs(a.a - e.a)});
             worst = std::max(worst, d);
             if (d > kChannelTolerance) {
                 ++differing;
             }
         }
     }
-    const double fraction =
-        static_cast<double>(differing) / (actual->Width() * actual->Height());
+    const double fraction = static_cast<double>(differing) / (actual->Width() * actual->Height());
     if (fraction > kDifferingFraction) {
         actual->SavePng(ActualPath(name).string());
         FAIL() << differing << " pixels (" << fraction * 100 << "%) differ from " << golden

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MainPageTestSupport.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
@@ -16,7 +17,6 @@
 #include "ui/FlyReward.h"
 #include "ui/MainPage.h"
 #include "ui/TipsView.h"
-#include "MainPageTestSupport.h"
 
 namespace quox {
 namespace {
@@ -99,9 +99,13 @@ TEST(MainPage, RedPointsFollowTheFeatureRecords) {
     };
     const std::vector<Point> points = {
         {"SevenRed", page.SevenRed,
-         [](PlayerData& p) { p.SevenGoalDatas.Goals.push_back({1, 1, 1, 1, 1}); }},
+         [](PlayerData& p) {
+             p.SevenGoalDatas.Goals.push_back({1, 1, 1, 1, 1});
+         }},
         {"EveryDayDrawRed", page.EveryDayDrawRed,
-         [](PlayerData& p) { p.WithDrawVideoDataList.push_back({1, 1.0f, false, 1}); }},
+         [](PlayerData& p) {
+             p.WithDrawVideoDataList.push_back({1, 1.0f, false, 1});
+         }},
         {"SignTask", page.SignTask, [](PlayerData& p) { p.SignData.SignTimeList.clear(); }},
         {"RouletteRed", page.RouletteRed, [](PlayerData& p) { p.RouletteData.TodayCount = 3; }},
         {"WinPhoneRed", page.WinPhoneRed, [](PlayerData& p) { p.WinPhoneTurnCount = 4; }},
@@ -247,16 +251,18 @@ TEST(MainPage, ButtonsOpenTheirScreens) {
         Button* button;
         const char* screen;
     };
-    for (const Case& c : {Case{page.TaskBtn, "ui_task"}, Case{page.LevelUpRewardBtn, "ui_levelupreward"},
-                          Case{page.RouletteBtn, "ui_zx"}, Case{page.SignBtn, "ui_sign"},
-                          Case{page.SevenGoalBtn, "ui_sevengoal"}, Case{page.WithdrawBtn, "ui_withdraw"},
-                          Case{page.HandBookBtn, "ui_handbook"}, Case{page.WinPhoneBtn, "ui_winPhone"},
-                          Case{page.BonusBtn, "ui_bonus"}, Case{page.HeadBtn, "ui_auditUsercenter"},
-                          Case{page.EveryDayWithDrawBtn, "ui_withDrawVideo"}}) {
+    for (const Case& c :
+         {Case{page.TaskBtn, "ui_task"}, Case{page.LevelUpRewardBtn, "ui_levelupreward"},
+          Case{page.RouletteBtn, "ui_zx"}, Case{page.SignBtn, "ui_sign"},
+          Case{page.SevenGoalBtn, "ui_sevengoal"}, Case{page.WithdrawBtn, "ui_withdraw"},
+          Case{page.HandBookBtn, "ui_handbook"}, Case{page.WinPhoneBtn, "ui_winPhone"},
+          Case{page.BonusBtn, "ui_bonus"}, Case{page.HeadBtn, "ui_auditUsercenter"},
+          Case{page.EveryDayWithDrawBtn, "ui_withDrawVideo"}}) {
         game.log.Clear();
         game.Ui().ReturnHome();
         ASSERT_TRUE(c.button->Click()) << c.button->Name();
-        const bool opened = game.Ui().CurrentUI() != nullptr && game.Ui().CurrentUI()->Name() == c.screen;
+        const bool opened =
+            game.Ui().CurrentUI() != nullptr && game.Ui().CurrentUI()->Name() == c.screen;
         EXPECT_TRUE(opened || game.log.Has(std::string("ui not exist : ") + c.screen))
             << c.button->Name() << " → " << c.screen;
     }
@@ -306,10 +312,10 @@ TEST(MainPage, OutsideAuditTheAuditOnlyButtonsStayHidden) {
     EXPECT_FALSE(page.PaiQainBtn->ActiveSelf());
     EXPECT_FALSE(page.HandbookAni->ActiveSelf());
     EXPECT_FALSE(page.RefreshingOnlineReward());
-    for (Node* shown : {static_cast<Node*>(page.BonusBtn), static_cast<Node*>(page.RouletteBtn),
-                        static_cast<Node*>(page.EveryDayWithDrawBtn),
-                        static_cast<Node*>(page.BossRedPocketBtn), page.WithDrawObj,
-                        static_cast<Node*>(page.Bg), static_cast<Node*>(page.RMB)}) {
+    for (Node* shown :
+         {static_cast<Node*>(page.BonusBtn), static_cast<Node*>(page.RouletteBtn),
+          static_cast<Node*>(page.EveryDayWithDrawBtn), static_cast<Node*>(page.BossRedPocketBtn),
+          page.WithDrawObj, static_cast<Node*>(page.Bg), static_cast<Node*>(page.RMB)}) {
         EXPECT_TRUE(shown->ActiveInHierarchy()) << shown->Name();
     }
     EXPECT_EQ(page.RMB->text, "0元");
@@ -319,18 +325,18 @@ TEST(MainPage, OutsideAuditTheAuditOnlyButtonsStayHidden) {
 }
 
 TEST(MainPage, AuditLayoutHidesTheMoneyFeatures) {
-    MainGame game({.audit = true, .screens = {"ui_yxjl", "ui_getAuditMoney"},
-                   .prepare = [](PlayerData& p) {
-                       p.Money = 321;
-                       p.BossRedPocketList = {100};
-                   }});
+    MainGame game(
+        {.audit = true, .screens = {"ui_yxjl", "ui_getAuditMoney"}, .prepare = [](PlayerData& p) {
+             p.Money = 321;
+             p.BossRedPocketList = {100};
+         }});
     game.Step();
     MainPage& page = game.Page();
-    for (Node* hidden : {static_cast<Node*>(page.BonusBtn), static_cast<Node*>(page.RouletteBtn),
-                         static_cast<Node*>(page.EveryDayWithDrawBtn),
-                         static_cast<Node*>(page.BossRedPocketBtn), page.WithDrawObj, page.SignAni,
-                         page.HandbookAni, static_cast<Node*>(page.Bg), page.BossRedPocketBg,
-                         static_cast<Node*>(page.RMB)}) {
+    for (Node* hidden :
+         {static_cast<Node*>(page.BonusBtn), static_cast<Node*>(page.RouletteBtn),
+          static_cast<Node*>(page.EveryDayWithDrawBtn), static_cast<Node*>(page.BossRedPocketBtn),
+          page.WithDrawObj, page.SignAni, page.HandbookAni, static_cast<Node*>(page.Bg),
+          page.BossRedPocketBg, static_cast<Node*>(page.RMB)}) {
         EXPECT_FALSE(hidden->ActiveInHierarchy()) << hidden->Name();
     }
     EXPECT_FALSE(page.BonusBtn->interactable);
@@ -365,8 +371,7 @@ TEST(MainPage, AuditLayoutHidesTheMoneyFeatures) {
 
 TEST(MainPage, AuditOnlineRewardCountsDownAndIsClaimedOnce) {
     // The first row of the online-time table: 300 s, 100 units of audit money.
-    MainGame game({.audit = true, .screens = {"ui_getAuditMoney"},
-                   .prepare = [](PlayerData& p) {
+    MainGame game({.audit = true, .screens = {"ui_getAuditMoney"}, .prepare = [](PlayerData& p) {
                        p.OnlineRewardData.OnlineTime = 300 - 61.9f;
                        p.OnlineRewardData.RewardedId = 0;
                    }});

@@ -24,6 +24,7 @@
 #include "platform/Random.h"
 #include "platform/World.h"
 #include "save/DataManager.h"
+#include "tables/TableManager.h"
 #include "ui/MainPage.h"
 #include "ui/MainScene.h"
 #include "ui/UIManager.h"
@@ -60,6 +61,7 @@ public:
     explicit MainGame(MainGameOptions options) : _clock(Start()), _scopedClock(_clock) {
         Log::SetSink(nullptr);
         Random::Seed(20260302);
+        _namesBefore = UIManager::RegisteredNames();
         MainPage::ResetQueries();
         // Names the game already has (its real screens) keep their screen.
         for (const std::string& name : options.screens) {
@@ -70,7 +72,6 @@ public:
             UIManager::Register(name, [this, name] {
                 return std::make_unique<uitest::RecordingScreen>(name, &journal);
             });
-            _registered.push_back(name);
         }
         MainScene::RegisterScreens();
         GameOptions game;
@@ -100,9 +101,15 @@ public:
     }
     ~MainGame() {
         _game.reset();
-        for (const std::string& name : _registered) {
-            UIManager::Unregister(name);
+        // The game registers its screens for good; the other tests start from the registry
+        // as it was.
+        for (const std::string& name : UIManager::RegisteredNames()) {
+            if (std::find(_namesBefore.begin(), _namesBefore.end(), name) == _namesBefore.end()) {
+                UIManager::Unregister(name);
+            }
         }
+        // The tables loaded for this game (the audit ones, maybe) go with it.
+        TableManager::Clear();
         MainPage::ResetQueries();
         Random::Unseed();
         Log::ResetSink();
@@ -145,7 +152,7 @@ public:
 private:
     ManualClock _clock;
     ScopedClock _scopedClock;
-    std::vector<std::string> _registered;
+    std::vector<std::string> _namesBefore;
     std::unique_ptr<Game> _game;
 };
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "MainPageTestSupport.h"
 #include "platform/Button.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Text.h"
@@ -19,7 +20,6 @@
 #include "ui/JumpMoney.h"
 #include "ui/MainPage.h"
 #include "ui/UserCenterView.h"
-#include "MainPageTestSupport.h"
 
 namespace quox {
 namespace {

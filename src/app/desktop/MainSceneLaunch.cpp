@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "app/desktop/DesktopHost.h"
 #include "core/Game.h"
-#include "online/ConfiguredHost.h"
 #include "online/HostConfig.h"
 #include "platform/Http.h"
 #include "platform/KeyValueStore.h"
@@ -17,29 +17,16 @@
 
 namespace quox {
 
-namespace {
-
-// Until the desktop host with its ad overlays is there: every video counts as watched, a
-// full-screen ad ends at once, the WeChat login answers the configured ids.
-class InstantHost final : public ConfiguredHost {
-public:
-    explicit InstantHost(HostConfig config) : ConfiguredHost(std::move(config)) {}
-
-protected:
-    void OnPlayVideoAd(int) override { Answer(EHostAnswer::Video, VideoAnswer()); }
-    void OnPlayFullScreen() override { Answer(EHostAnswer::FullScreen, "false"); }
-    void OnWLogin() override { Answer(EHostAnswer::WLogin, Config().wLogin); }
-};
-
-}  // namespace
-
 int MainSceneLaunch::Run(const SdlAppOptions& options) {
     SdlApp app(options);
     if (!app.Open()) {
         return 1;
     }
     GameOptions game;
-    game.host = std::make_unique<InstantHost>(HostConfig::Load().value_or(HostConfig{}));
+    auto host = std::make_unique<DesktopHost>(HostConfig::Load().value_or(HostConfig{}));
+    DesktopHost& desktop = *host;
+    desktop.SetQuitHandler([&app] { app.Quit(); });
+    game.host = std::move(host);
     game.store = SqliteStore::Open(DefaultStorePath());
     if (!game.store) {
         Log::Error("no save file could be opened; this run is not saved");
@@ -49,6 +36,7 @@ int MainSceneLaunch::Run(const SdlAppOptions& options) {
     // The view manager is made with the game: its screens are registered first.
     MainScene::RegisterScreens();
     Game quox(std::move(game));
+    desktop.Attach(quox.GetWorld());
     MainScene::Install(quox);
     quox.EnterMain();
     quox.GetAudioManager().PlayMain();

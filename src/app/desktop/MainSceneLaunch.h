@@ -9,7 +9,7 @@ struct SdlAppOptions;
 class MainSceneLaunch {
 public:
     // Builds the game for the desktop (the save in the SQLite store at DefaultStorePath(),
-    // SDL sound, libcurl, a host answering from assets/host.json), loads the tables and the
+    // SDL sound, libcurl, the desktop host with its ad overlays), loads the tables and the
     // player, opens the main scene with its music and runs the window until it closes.
     // Returns the process exit code.
     static int Run(const SdlAppOptions& options);

@@ -10,6 +10,10 @@
 #include "ScriptHost.h"
 #include "ScriptText.h"
 #include "core/Game.h"
+#include "core/SceneLoader.h"
+#include "platform/Settings.h"
+#include "online/IdAuthentic.h"
+#include "online/NetWork.h"
 #include "ui/MainScene.h"
 #include "core/StringFormat.h"
 #include "online/SDKManager.h"
@@ -197,7 +201,8 @@ ScriptRunner::Outcome ScriptRunner::Execute(std::string_view line) {
         {"clock", &ScriptRunner::CommandClock},   {"seed", &ScriptRunner::CommandSeed},
         {"store", &ScriptRunner::CommandStore},   {"table", &ScriptRunner::CommandTable},
         {"host", &ScriptRunner::CommandHost},     {"server", &ScriptRunner::CommandServer},
-        {"main", &ScriptRunner::CommandMain},     {"tick", &ScriptRunner::CommandTick},
+        {"boot", &ScriptRunner::CommandBoot},     {"main", &ScriptRunner::CommandMain},
+        {"tick", &ScriptRunner::CommandTick},
         {"click", &ScriptRunner::CommandClick},   {"drag", &ScriptRunner::CommandDrag},
         {"type", &ScriptRunner::CommandType},     {"expect", &ScriptRunner::CommandExpect},
         {"print", &ScriptRunner::CommandPrint},   {"snapshot", &ScriptRunner::CommandSnapshot},
@@ -206,9 +211,6 @@ ScriptRunner::Outcome ScriptRunner::Execute(std::string_view line) {
         {"video", &ScriptRunner::CommandVideo},   {"fullscreen", &ScriptRunner::CommandFullScreen},
         {"wlogin", &ScriptRunner::CommandWLogin},
     };
-    if (word == "boot") {
-        return Error("boot is not available yet");
-    }
     for (const auto& [name, handler] : kCommands) {
         if (word == name) {
             return (this->*handler)(rest);
@@ -332,6 +334,25 @@ ScriptRunner::Outcome ScriptRunner::CommandServer(std::string_view rest) {
         return Error("expected server URL (http:// or https://)");
     }
     _serverUrl = std::string(rest);
+    while (!_serverUrl.empty() && _serverUrl.back() == '/') {
+        _serverUrl.pop_back();
+    }
+    // Every service of the game at the one reference server.
+    const std::string gameUrl = _serverUrl + "/game/";
+    const std::string serviceUrl = _serverUrl + "/";
+    Settings::Override("GameServerUrl", gameUrl);
+    Settings::Override("IpCountryUrl", _serverUrl + "/json/");
+    Settings::Override("IdServiceUrl", serviceUrl);
+    std::string error;
+    if (!_host->Config().Set("getVersionURL", _serverUrl + "/version", &error)) {
+        return Error(error);
+    }
+    if (NetWork* network = NetWork::Instance()) {
+        network->Url = gameUrl;
+    }
+    if (IdAuthentic* id = IdAuthentic::Instance()) {
+        id->SetUrl(serviceUrl);
+    }
     return {};
 }
 
@@ -407,6 +428,28 @@ Node* ScriptRunner::Resolve(std::string_view path) {
         return root;
     }
     return root->Find(path.substr(slash + 1));
+}
+
+ScriptRunner::Outcome ScriptRunner::CommandBoot(std::string_view rest) {
+    if (!rest.empty()) {
+        return Error("expected boot (no arguments)");
+    }
+    EnsureGame();
+    _game->Boot();
+    // Frames until the game scene is open, or the boot waits for the player (its message or
+    // identity panel), or the game asked to quit; at most half a minute of game time.
+    auto showing = [this](std::string_view path) {
+        const Node* node = _game->GetWorld().Find(path);
+        return node != nullptr && node->ActiveInHierarchy();
+    };
+    for (float waited = 0; waited < kBootLimitSeconds; waited += kDefaultDt) {
+        Frame(kDefaultDt);
+        if (_game->GetWorld().SceneName() == SceneLoader::MAIN || _host->QuitAsked() ||
+            showing("StartPage/TipsObj") || showing("StartPage/idPanel")) {
+            break;
+        }
+    }
+    return {};
 }
 
 ScriptRunner::Outcome ScriptRunner::CommandMain(std::string_view rest) {

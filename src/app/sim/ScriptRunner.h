@@ -34,6 +34,8 @@ public:
     static constexpr int kScriptError = 2;
     // The frame length of tick without DT, and of the frames other commands run.
     static constexpr float kDefaultDt = 1.0f / 60;
+    // How long `boot` runs frames at most before it hands back to the script.
+    static constexpr float kBootLimitSeconds = 30;
 
     // Writes print output to out and failures to err; echoes the game's log lines to err
     // when verbose.
@@ -63,6 +65,7 @@ private:
     Outcome CommandTable(std::string_view rest);
     Outcome CommandHost(std::string_view rest);
     Outcome CommandServer(std::string_view rest);
+    Outcome CommandBoot(std::string_view rest);
     Outcome CommandMain(std::string_view rest);
     Outcome CommandTick(std::string_view rest);
     Outcome CommandClick(std::string_view rest);
