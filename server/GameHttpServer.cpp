@@ -80,12 +80,21 @@ GameHttpServer::GameHttpServer(GameService& game, const ServerConfig& config,
         log.Request(req.method, req.path, note.id, note.player, result, res.status, ms);
     });
 
-    auto serveGame = [&game](const std::string& id, const httplib::Request& req,
-                             httplib::Response& res) {
+    auto serveGame = [&game, &log](const std::string& id, const httplib::Request& req,
+                                   httplib::Response& res) {
         tNote.id = id;
-        GameReply reply = game.Handle(id, req.get_header_value("token"), req.body);
+        // A request answered before it is applied gets its line once it is.
+        GameService::Outcome outcome = [&log, method = req.method, path = req.path, id,
+                                        start = tNote.start](const std::string& player,
+                                                             const std::string& result) {
+            const double ms =
+                std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+            log.Request(method, path, id, player, result, 200, ms);
+        };
+        GameReply reply = game.Handle(id, req.get_header_value("token"), req.body, outcome);
         tNote.player = reply.player;
         tNote.result = reply.result;
+        tNote.quiet = reply.deferred;
         res.status = reply.status;
         res.set_content(reply.body, kTextType);
     };
@@ -159,6 +168,16 @@ std::optional<int> GameHttpServer::Bind(const std::string& host, int port) {
         _version = ToJsonText(*version);
     }
     return bound;
+}
+
+void GameHttpServer::NoteRequest(std::string id, std::string player, std::string result) {
+    tNote.id = std::move(id);
+    tNote.player = std::move(player);
+    tNote.result = std::move(result);
+}
+
+httplib::Server& GameHttpServer::Routes() {
+    return _impl->http;
 }
 
 bool GameHttpServer::Serve() {

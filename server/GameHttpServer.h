@@ -13,6 +13,10 @@
 #include "server/ServerConfig.h"
 #include "server/ServerTables.h"
 
+namespace httplib {
+class Server;
+}
+
 namespace quox::server {
 
 class GameHttpServer {
@@ -34,6 +38,12 @@ public:
 
     // The version document as served (its AppSecret enciphered with the app key).
     const std::string& VersionDocument() const { return _version; }
+    // The HTTP server, for mounting further routes before Serve (the identity and risk
+    // endpoints). Every request of it gets its log line.
+    httplib::Server& Routes();
+    // Called from a handler of Routes(): what the request's log line shows (request id,
+    // player, outcome; never a secret).
+    static void NoteRequest(std::string id, std::string player, std::string result);
 
 private:
     struct Impl;

@@ -93,8 +93,13 @@ struct GameService::Parsed {
     int withdrawId = 0;
 };
 
-GameService::GameService(IGameStore& store, const ServerTables& tables, std::string appKey)
-    : _store(store), _tables(tables), _rules(tables), _appKey(std::move(appKey)) {}
+GameService::GameService(IGameStore& store, const ServerTables& tables, std::string appKey,
+                         EAdReports adReports)
+    : _store(store),
+      _tables(tables),
+      _rules(tables),
+      _appKey(std::move(appKey)),
+      _adReports(adReports) {}
 
 bool GameService::KnownId(std::string_view id) {
     for (std::string_view known : kIds) {
@@ -105,7 +110,8 @@ bool GameService::KnownId(std::string_view id) {
     return false;
 }
 
-GameReply GameService::Handle(std::string_view id, std::string_view token, std::string_view body) {
+GameReply GameService::Handle(std::string_view id, std::string_view token, std::string_view body,
+                              Outcome onOutcome) {
     if (!KnownId(id)) {
         return {404, "unknown request", "", "unknown-request"};
     }
@@ -120,7 +126,7 @@ GameReply GameService::Handle(std::string_view id, std::string_view token, std::
         }
         return id == "connect" ? Connect(*plain) : CheckAudit(*plain);
     }
-    return WithSession(id, token, body);
+    return WithSession(id, token, body, std::move(onOutcome));
 }
 
 GameReply GameService::Connect(const std::string& plain) {
@@ -182,12 +188,12 @@ GameReply GameService::CheckAudit(const std::string& plain) {
 }
 
 GameReply GameService::WithSession(std::string_view id, std::string_view token,
-                                   std::string_view body) {
+                                   std::string_view body, Outcome onOutcome) {
     const std::string tokenHash = ServerCrypto::Sha256Hex(token);
     std::optional<SessionRow> session;
     bool looked = false;
     if (!token.empty()) {
-        looked = _store.Read([&](IStoreTransaction& tx) { session = tx.FindSession(tokenHash); });
+        looked = _store.FindSession(tokenHash, session);
         if (!looked) {
             return {500, "store error", "", "error:store"};
         }
@@ -217,6 +223,35 @@ GameReply GameService::WithSession(std::string_view id, std::string_view token,
     Parsed parsed;
     if (std::optional<Answer> bad = Parse(id, plain, parsed)) {
         return refuse(*bad);
+    }
+
+    if (id == "addadcount" && _adReports == EAdReports::Queued) {
+        // The device sends the report without waiting for its answer: it is answered once
+        // checked, and applied on the store's thread before any later request of the player.
+        auto result = std::make_shared<std::string>();
+        _store.Submit(
+            [request = *parsed.ad, today = Clock::Now().ToDateString(), playerId,
+             result](IStoreTransaction& tx) {
+                std::optional<PlayerRow> player = tx.FindPlayer(playerId);
+                if (!player) {
+                    *result = "refused:not-connected";
+                    return false;
+                }
+                Answer answer;
+                const bool keep = AddAdCount(request, today, tx, *player, answer);
+                *result = answer.result;
+                return keep;
+            },
+            ECommit::Lazy,
+            [onOutcome, playerId, result](bool committed) {
+                if (onOutcome) {
+                    const bool refused = result->rfind("refused:", 0) == 0;
+                    onOutcome(playerId, committed || refused ? *result : "error:store");
+                }
+            });
+        GameReply reply = Success(key, "", playerId, "queued");
+        reply.deferred = static_cast<bool>(onOutcome);
+        return reply;
     }
 
     Answer answer;
@@ -294,7 +329,7 @@ std::optional<GameService::Answer> GameService::Parse(std::string_view id, const
 bool GameService::Apply(std::string_view id, const Parsed& parsed, IStoreTransaction& tx,
                         PlayerRow& player, Answer& answer) const {
     if (id == "addadcount") {
-        return AddAdCount(*parsed.ad, tx, player, answer);
+        return AddAdCount(*parsed.ad, Clock::Now().ToDateString(), tx, player, answer);
     }
     if (id == "bindwechat") {
         return BindWeChat(*parsed.bind, tx, player, answer);
@@ -307,9 +342,8 @@ bool GameService::Apply(std::string_view id, const Parsed& parsed, IStoreTransac
     return false;  // nothing to write
 }
 
-bool GameService::AddAdCount(const AddAdCountReq& request, IStoreTransaction& tx, PlayerRow& p,
-                             Answer& answer) {
-    const std::string today = Clock::Now().ToDateString();
+bool GameService::AddAdCount(const AddAdCountReq& request, const std::string& today,
+                             IStoreTransaction& tx, PlayerRow& p, Answer& answer) {
     if (p.adDay != today) {
         p.adDay = today;
         p.dailyAdCoin = 0;
@@ -332,7 +366,7 @@ bool GameService::AddAdCount(const AddAdCountReq& request, IStoreTransaction& tx
     answer.payload = ToJsonText(SyncAdCountResp{p.adCoin, p.adCount});
     // Kept even when the write fails: the failed statement rolls the store back and the
     // request ends in a store error.
-    tx.UpdatePlayer(p);
+    tx.UpdateCounters(p);
     return true;
 }
 
@@ -355,7 +389,7 @@ bool GameService::BindWeChat(const BindWeChatReq& request, IStoreTransaction& tx
     p.openId = request.openId;
     p.userId = request.userId;
     reply(true, "bound");
-    tx.UpdatePlayer(p);
+    tx.UpdateBinding(p);
     return true;
 }
 
@@ -389,7 +423,7 @@ bool GameService::Withdraw(int withdrawId, IStoreTransaction& tx, PlayerRow& p,
     payout.status = EPayoutStatus::Pending;
     payout.createdAt = Clock::Now().ToString();
     reply(true, "granted");
-    if (tx.UpdatePlayer(p)) {
+    if (tx.UpdateCounters(p)) {
         tx.InsertPayout(payout);
     }
     return true;

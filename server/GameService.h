@@ -7,6 +7,7 @@
 // "success" with the payload, or "fail" with a NetError. Each request runs in one store
 // transaction; a refusal changes nothing stored.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,19 +30,32 @@ enum class ERefusal : int {
 
 // What the HTTP layer sends back and logs.
 struct GameReply {
-    int status = 200;    // HTTP status
-    std::string body;    // the enciphered envelope (or a short text for 4xx/5xx)
-    std::string player;  // the player it concerned, "" when unknown
-    std::string result;  // short outcome for the log: "ok", "granted", "refused:ad-coins", …
+    int status = 200;       // HTTP status
+    std::string body;       // the enciphered envelope (or a short text for 4xx/5xx)
+    std::string player;     // the player it concerned, "" when unknown
+    std::string result;     // short outcome for the log: "ok", "granted", "refused:ad-coins", …
+    bool deferred = false;  // answered before it was applied: its outcome comes later
+};
+
+// When the server answers "addadcount" (the device never reads that answer).
+enum class EAdReports : int {
+    Queued = 1,     // once checked and queued; applied in order before any later request
+    Committed = 2,  // once applied and committed, with the new counters in the answer
 };
 
 class GameService {
 public:
     // Serves from store and tables (both borrowed); appKey is the app's fixed key.
-    GameService(IGameStore& store, const ServerTables& tables, std::string appKey);
+    GameService(IGameStore& store, const ServerTables& tables, std::string appKey,
+                EAdReports adReports = EAdReports::Queued);
+
+    // The final outcome of a deferred request, called from the store's thread.
+    using Outcome = std::function<void(const std::string& player, const std::string& result)>;
 
     // Answers request id with its "token" header and body (empty for the header-routed form).
-    GameReply Handle(std::string_view id, std::string_view token, std::string_view body);
+    // A reply marked deferred gets its outcome through onOutcome once it is applied.
+    GameReply Handle(std::string_view id, std::string_view token, std::string_view body,
+                     Outcome onOutcome = {});
 
     // True for the six request ids.
     static bool KnownId(std::string_view id);
@@ -55,15 +69,16 @@ private:
     GameReply CheckAudit(const std::string& plain);
     // A request of a session: the session is read first, the body is read and checked outside
     // any transaction, then one transaction applies it.
-    GameReply WithSession(std::string_view id, std::string_view token, std::string_view body);
+    GameReply WithSession(std::string_view id, std::string_view token, std::string_view body,
+                          Outcome onOutcome);
     // Reads the body of id into parsed; the refusal when it is not a good request.
     static std::optional<Answer> Parse(std::string_view id, const std::string& plain,
                                        Parsed& parsed);
     // Applies a parsed request to player inside tx; true when the change is to be kept.
     bool Apply(std::string_view id, const Parsed& parsed, IStoreTransaction& tx, PlayerRow& player,
                Answer& answer) const;
-    static bool AddAdCount(const AddAdCountReq& request, IStoreTransaction& tx, PlayerRow& p,
-                           Answer& answer);
+    static bool AddAdCount(const AddAdCountReq& request, const std::string& today,
+                           IStoreTransaction& tx, PlayerRow& p, Answer& answer);
     static bool BindWeChat(const BindWeChatReq& request, IStoreTransaction& tx, PlayerRow& p,
                            Answer& answer);
     bool Withdraw(int withdrawId, IStoreTransaction& tx, PlayerRow& p, Answer& answer) const;
@@ -72,6 +87,7 @@ private:
     const ServerTables& _tables;
     WithdrawRules _rules;
     std::string _appKey;
+    EAdReports _adReports;
 };
 
 }  // namespace quox::server

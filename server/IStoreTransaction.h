@@ -23,8 +23,10 @@ public:
 
     virtual std::optional<PlayerRow> FindPlayer(std::string_view playerId) = 0;
     virtual bool InsertPlayer(const PlayerRow& player) = 0;
-    // Writes the counters and the binding of an existing player.
-    virtual bool UpdatePlayer(const PlayerRow& player) = 0;
+    // Writes the ad counters of an existing player.
+    virtual bool UpdateCounters(const PlayerRow& player) = 0;
+    // Writes the WeChat binding of an existing player.
+    virtual bool UpdateBinding(const PlayerRow& player) = 0;
     // The player bound to a WeChat open id, or none.
     virtual std::optional<std::string> PlayerWithOpenId(std::string_view openId) = 0;
 

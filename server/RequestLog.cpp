@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -14,6 +15,10 @@
 namespace quox::server {
 
 namespace {
+
+// Queued lines reach the file at least this often, or as soon as this many wait.
+constexpr auto kFlushInterval = std::chrono::milliseconds(10);
+constexpr size_t kWakeLines = 512;
 
 // A field as the log shows it: "-" when empty, no spaces or line breaks, at most 64 bytes.
 std::string Field(std::string_view text) {
@@ -45,10 +50,20 @@ std::unique_ptr<RequestLog> RequestLog::Open(const std::string& path, std::strin
     return std::make_unique<RequestLog>(fd, true);
 }
 
+RequestLog::RequestLog(int fd, bool owned) : _fd(fd), _owned(owned) {
+    _writer = std::thread([this] { WriterLoop(); });
+}
+
 RequestLog::~RequestLog() {
     if (_capturing) {
         Log::ResetSink();
     }
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        _stopping = true;
+    }
+    _ready.notify_one();
+    _writer.join();
     if (_owned) {
         close(_fd);
     }
@@ -58,13 +73,13 @@ void RequestLog::Request(std::string_view method, std::string_view path, std::st
                          std::string_view player, std::string_view result, int status,
                          double milliseconds) {
     const uint64_t number = _count.fetch_add(1) + 1;
-    Write(fmt::format("{} #{} {} {} id={} player={} result={} status={} ms={:.3f}\n",
-                      Clock::Now().ToString(), number, Field(method), Field(path), Field(id),
-                      Field(player), Field(result), status, milliseconds));
+    Enqueue(fmt::format("{} #{} {} {} id={} player={} result={} status={} ms={:.3f}\n",
+                        Clock::Now().ToString(), number, Field(method), Field(path), Field(id),
+                        Field(player), Field(result), status, milliseconds));
 }
 
 void RequestLog::Line(std::string_view text) {
-    Write(Clock::Now().ToString() + " " + std::string(text) + "\n");
+    Enqueue(Clock::Now().ToString() + " " + std::string(text) + "\n");
 }
 
 void RequestLog::CaptureGameLog() {
@@ -74,10 +89,49 @@ void RequestLog::CaptureGameLog() {
     });
 }
 
-void RequestLog::Write(const std::string& line) {
-    // O_APPEND makes each write land whole at the end of the file.
-    for (size_t written = 0; written < line.size();) {
-        const ssize_t n = write(_fd, line.data() + written, line.size() - written);
+void RequestLog::Enqueue(std::string line) {
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        _pending.push_back(std::move(line));
+        // The writer looks every few milliseconds by itself; waking it for every line would
+        // cost a thread switch per request.
+        wake = _pending.size() == kWakeLines;
+    }
+    if (wake) {
+        _ready.notify_one();
+    }
+}
+
+void RequestLog::WriterLoop() {
+    std::vector<std::string> batch;
+    std::string text;
+    while (true) {
+        {
+            std::unique_lock<std::mutex> lock(_lock);
+            _ready.wait_for(lock, kFlushInterval,
+                            [this] { return _stopping || _pending.size() >= kWakeLines; });
+            if (_pending.empty()) {
+                if (_stopping) {
+                    return;
+                }
+                continue;
+            }
+            batch.swap(_pending);
+        }
+        text.clear();
+        for (const std::string& line : batch) {
+            text += line;
+        }
+        batch.clear();
+        WriteAll(text);
+    }
+}
+
+void RequestLog::WriteAll(const std::string& text) {
+    // O_APPEND makes each write land at the end of the file.
+    for (size_t written = 0; written < text.size();) {
+        const ssize_t n = write(_fd, text.data() + written, text.size() - written);
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -1,14 +1,20 @@
 #pragma once
 // The server's log: one line per request (number, method, path, request id, player, result,
 // HTTP status, time taken) plus the game code's own log lines, to standard error or a file,
-// from any thread: each line is one write of its own, so lines never mix and no thread waits
-// for another. Never a key, token, body or WeChat id.
+// from any thread. Lines are handed to a writer thread that appends what has queued up in one
+// write every few milliseconds, so a request never waits for the disk; destroying the log
+// writes what is left.
+// Never a key, token, body or WeChat id.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace quox::server {
 
@@ -32,15 +38,22 @@ public:
     uint64_t Count() const { return _count; }
 
     // A log on an open file descriptor (Open makes it); closed at the end when owned.
-    RequestLog(int fd, bool owned) : _fd(fd), _owned(owned) {}
+    RequestLog(int fd, bool owned);
 
 private:
-    void Write(const std::string& line);
+    void Enqueue(std::string line);
+    void WriterLoop();
+    void WriteAll(const std::string& text);
 
     int _fd;
     bool _owned;
     bool _capturing = false;
     std::atomic<uint64_t> _count{0};
+    std::mutex _lock;
+    std::condition_variable _ready;
+    std::vector<std::string> _pending;
+    bool _stopping = false;
+    std::thread _writer;
 };
 
 }  // namespace quox::server

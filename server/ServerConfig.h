@@ -27,10 +27,13 @@ struct ServerConfig {
     std::string ipStatus = "success";  // the /json/ reply
     std::string ipCountry = "China";
     std::string ipRegion;
-    std::string logFile;         // "": standard error
-    int threads = 64;            // worker threads (each serves one connection at a time)
-    std::string sync = "full";   // "full" or "normal": how commits reach the disk
-    bool benchEndpoint = false;  // serve the constant reply POST /bench/constant
+    std::string logFile;               // "": standard error
+    int threads = 64;                  // worker threads (each serves one connection at a time)
+    std::string sync = "mixed";        // "mixed", "full" or "normal": how commits reach disk
+    std::string adReports = "queued";  // "queued" or "committed": when addadcount is answered
+    bool benchEndpoint = false;        // serve the constant reply POST /bench/constant
+    std::vector<std::string> riskBlockAccounts;  // accounts the risk-control report refuses
+    std::vector<std::string> riskBlockDevices;   // device ids the risk-control report refuses
 
     // Reads a config file; members not named keep their values. None, with error set, for a
     // file that cannot be read, is not such an object, or names a member that does not exist.
@@ -38,7 +41,7 @@ struct ServerConfig {
 };
 QUOX_RECORD(ServerConfig, listen, db, tables, appKey, appSecret, dataVersion, updateType, updateUrl,
             audit, checkIds, guide, regionNames, ipStatus, ipCountry, ipRegion, logFile, threads,
-            sync, benchEndpoint)
+            sync, adReports, benchEndpoint, riskBlockAccounts, riskBlockDevices)
 
 // HOST:PORT split; none unless HOST is not empty and PORT is 0-65535.
 struct ListenAddress {

@@ -76,7 +76,8 @@ enum EStatement : int {
     kInsertSession,
     kFindPlayer,
     kInsertPlayer,
-    kUpdatePlayer,
+    kUpdateCounters,
+    kUpdateBinding,
     kPlayerWithOpenId,
     kFindPayout,
     kPlayerPayouts,
@@ -108,7 +109,8 @@ constexpr const char* kStatementText[kStatementCount] = {
     " withdraw_videos, open_id, user_id, created_at)"
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULLIF(?8, ''), ?9, ?10)",
     "UPDATE players SET ad_coin = ?2, ad_count = ?3, daily_ad_coin = ?4, ad_day = ?5,"
-    " withdraw_videos = ?6, open_id = NULLIF(?7, ''), user_id = ?8 WHERE player_id = ?1",
+    " withdraw_videos = ?6 WHERE player_id = ?1",
+    "UPDATE players SET open_id = NULLIF(?2, ''), user_id = ?3 WHERE player_id = ?1",
     "SELECT player_id FROM players WHERE open_id = ?1",
     "SELECT id, player_id, withdraw_id, kind, row_id, use_number, amount_fen, price, open_id,"
     " status, created_at, paid_at FROM payouts WHERE player_id = ?1 AND withdraw_id = ?2",
@@ -202,10 +204,18 @@ private:
 };
 
 // One Transact call waiting for the writer.
-struct Job {
-    const std::function<bool(IStoreTransaction&)>* work = nullptr;
+// Writes taken into one transaction at most, and queued at most (a full queue makes the
+// next write wait).
+constexpr size_t kMaxBatch = 256;
+constexpr size_t kMaxQueued = 4096;
+
+// One write waiting for the writer: a Transact call (waiting on finished) or a Submit call
+// (onDone runs on the writer).
+struct StoreJob {
+    std::function<bool(IStoreTransaction&)> work;
     ECommit commit = ECommit::Durable;
     bool committed = false;
+    std::function<void(bool committed)> onDone;
     // Set and notified by the writer after committed. A plain condition variable: waiting
     // on an atomic spins with sched_yield first, which starves the busy server of CPU.
     std::mutex lock;
@@ -235,9 +245,11 @@ struct SqliteGameStore::Impl {
     // transaction (each request inside its own savepoint) and wakes them all.
     std::mutex queueLock;
     std::condition_variable queued;
-    std::vector<Job*> queue;
+    std::condition_variable space;  // a full queue has room again
+    std::vector<std::shared_ptr<StoreJob>> queue;
     // Idle read connections.
     std::string path;
+    int busyMilliseconds = 5000;
     std::mutex readLock;
     std::vector<std::unique_ptr<Reader>> readers;
     SessionCache sessions;
@@ -430,16 +442,20 @@ public:
         return q.Run();
     }
 
-    bool UpdatePlayer(const PlayerRow& p) override {
-        Bound q = Use(kUpdatePlayer);
+    bool UpdateCounters(const PlayerRow& p) override {
+        Bound q = Use(kUpdateCounters);
         q.Text(1, p.playerId)
             .Int(2, p.adCoin)
             .Int(3, p.adCount)
             .Int(4, p.dailyAdCoin)
             .Text(5, p.adDay)
-            .Int(6, p.withdrawVideos)
-            .Text(7, p.openId)
-            .Text(8, p.userId);
+            .Int(6, p.withdrawVideos);
+        return q.Run();
+    }
+
+    bool UpdateBinding(const PlayerRow& p) override {
+        Bound q = Use(kUpdateBinding);
+        q.Text(1, p.playerId).Text(2, p.openId).Text(3, p.userId);
         return q.Run();
     }
 
@@ -533,10 +549,10 @@ bool RunStatement(sqlite3_stmt* statement) {
 
 // Runs jobs as one transaction: each inside a savepoint that is released when its work keeps
 // its changes and rolled back otherwise; then one commit for all.
-void RunBatch(SqliteGameStore::Impl& impl, const std::vector<Job*>& jobs) {
+void RunBatch(SqliteGameStore::Impl& impl, const std::vector<std::shared_ptr<StoreJob>>& jobs) {
     sqlite3_stmt* const* st = impl.statements;
     bool wantFull = impl.sync == SqliteGameStore::ESync::Full;
-    for (const Job* job : jobs) {
+    for (const std::shared_ptr<StoreJob>& job : jobs) {
         wantFull = wantFull ||
                    (impl.sync == SqliteGameStore::ESync::Mixed && job->commit == ECommit::Durable);
     }
@@ -548,8 +564,8 @@ void RunBatch(SqliteGameStore::Impl& impl, const std::vector<Job*>& jobs) {
     if (!RunStatement(st[kBegin])) {
         return;
     }
-    std::vector<Job*> kept;
-    for (Job* job : jobs) {
+    std::vector<StoreJob*> kept;
+    for (const std::shared_ptr<StoreJob>& job : jobs) {
         if (sqlite3_get_autocommit(impl.db) != 0) {
             // A failure rolled the whole transaction back: what was kept so far is gone.
             kept.clear();
@@ -563,7 +579,7 @@ void RunBatch(SqliteGameStore::Impl& impl, const std::vector<Job*>& jobs) {
         SqliteTransaction transaction(st, nullptr, &impl.changedPlayers);
         bool keep = false;
         try {
-            keep = (*job->work)(transaction);
+            keep = job->work(transaction);
         } catch (const std::exception& e) {
             Log::Error(std::string("store: request abandoned: ") + e.what());
         }
@@ -573,7 +589,7 @@ void RunBatch(SqliteGameStore::Impl& impl, const std::vector<Job*>& jobs) {
         if (!keep || transaction.Failed()) {
             RunStatement(st[kRollbackTo]);
         } else {
-            kept.push_back(job);
+            kept.push_back(job.get());
         }
         RunStatement(st[kRelease]);
     }
@@ -584,14 +600,13 @@ void RunBatch(SqliteGameStore::Impl& impl, const std::vector<Job*>& jobs) {
         RunStatement(st[kRollback]);
         return;
     }
-    for (Job* job : kept) {
+    for (StoreJob* job : kept) {
         job->committed = true;
     }
 }
 
 void WriterLoop(SqliteGameStore::Impl& impl) {
-    constexpr size_t kMaxBatch = 256;
-    std::vector<Job*> batch;
+    std::vector<std::shared_ptr<StoreJob>> batch;
     while (true) {
         {
             std::unique_lock<std::mutex> lock(impl.queueLock);
@@ -600,21 +615,32 @@ void WriterLoop(SqliteGameStore::Impl& impl) {
                 return;  // stopping, nothing left
             }
             const size_t take = std::min(kMaxBatch, impl.queue.size());
+            const bool wasFull = impl.queue.size() >= kMaxQueued;
             batch.assign(impl.queue.begin(), impl.queue.begin() + static_cast<long>(take));
             impl.queue.erase(impl.queue.begin(), impl.queue.begin() + static_cast<long>(take));
+            if (wasFull) {
+                impl.space.notify_all();
+            }
         }
         RunBatch(impl, batch);
         for (const std::string& player : impl.changedPlayers) {
             impl.sessions.DropPlayer(player);
         }
         impl.changedPlayers.clear();
-        for (Job* job : batch) {
-            // The job lives on its waiter's stack: once done is set it may be gone, so the
-            // notification happens under its lock.
+        for (const std::shared_ptr<StoreJob>& job : batch) {
+            if (job->onDone) {
+                try {
+                    job->onDone(job->committed);
+                } catch (const std::exception& e) {
+                    Log::Error(std::string("store: completion failed: ") + e.what());
+                }
+                continue;
+            }
             std::lock_guard<std::mutex> guard(job->lock);
             job->done = true;
             job->finished.notify_one();
         }
+        batch.clear();
     }
 }
 
@@ -625,7 +651,7 @@ SqliteGameStore::SqliteGameStore(std::unique_ptr<Impl> impl) : _impl(std::move(i
 SqliteGameStore::~SqliteGameStore() = default;
 
 std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, ESync sync,
-                                                       std::string* error) {
+                                                       std::string* error, int busyMilliseconds) {
     auto impl = std::make_unique<Impl>();
     auto fail = [&](const std::string& why) -> std::unique_ptr<SqliteGameStore> {
         if (error) {
@@ -646,7 +672,8 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
     if (rc != SQLITE_OK) {
         return fail(impl->Error());
     }
-    sqlite3_busy_timeout(impl->db, 5000);
+    sqlite3_busy_timeout(impl->db, busyMilliseconds);
+    impl->busyMilliseconds = busyMilliseconds;
     std::string why;
     impl->sync = sync;
     impl->syncFull = sync != ESync::Normal;
@@ -674,19 +701,42 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
     return std::make_unique<SqliteGameStore>(std::move(impl));
 }
 
-bool SqliteGameStore::Transact(const std::function<bool(IStoreTransaction&)>& work,
-                               ECommit commit) {
-    Job job;
-    job.work = &work;
-    job.commit = commit;
+void SqliteGameStore::Queue(std::shared_ptr<StoreJob> job) {
     {
-        std::lock_guard<std::mutex> guard(_impl->queueLock);
-        _impl->queue.push_back(&job);
+        std::unique_lock<std::mutex> lock(_impl->queueLock);
+        _impl->space.wait(lock, [this] { return _impl->queue.size() < kMaxQueued; });
+        _impl->queue.push_back(std::move(job));
     }
     _impl->queued.notify_one();
-    std::unique_lock<std::mutex> lock(job.lock);
-    job.finished.wait(lock, [&job] { return job.done; });
-    return job.committed;
+}
+
+bool SqliteGameStore::Transact(const std::function<bool(IStoreTransaction&)>& work,
+                               ECommit commit) {
+    auto job = std::make_shared<StoreJob>();
+    job->work = [&work](IStoreTransaction& tx) { return work(tx); };
+    job->commit = commit;
+    Queue(job);
+    std::unique_lock<std::mutex> lock(job->lock);
+    job->finished.wait(lock, [&job] { return job->done; });
+    return job->committed;
+}
+
+void SqliteGameStore::Submit(std::function<bool(IStoreTransaction&)> work, ECommit commit,
+                             std::function<void(bool committed)> done) {
+    auto job = std::make_shared<StoreJob>();
+    job->work = std::move(work);
+    job->commit = commit;
+    job->onDone = done ? std::move(done) : [](bool) {};
+    Queue(std::move(job));
+}
+
+bool SqliteGameStore::FindSession(std::string_view tokenHash, std::optional<SessionRow>& session) {
+    uint64_t generation = 0;
+    session = _impl->sessions.Find(std::string(tokenHash), generation);
+    if (session) {
+        return true;
+    }
+    return Read([&](IStoreTransaction& tx) { session = tx.FindSession(tokenHash); });
 }
 
 bool SqliteGameStore::Read(const std::function<void(IStoreTransaction&)>& work) {
@@ -705,7 +755,7 @@ bool SqliteGameStore::Read(const std::function<void(IStoreTransaction&)>& work) 
             Log::Error(std::string("store: no read connection: ") + sqlite3_errmsg(reader->db));
             return false;
         }
-        sqlite3_busy_timeout(reader->db, 5000);
+        sqlite3_busy_timeout(reader->db, _impl->busyMilliseconds);
         for (int i = 0; i < kStatementCount; ++i) {
             if (sqlite3_prepare_v3(reader->db, kStatementText[i], -1, SQLITE_PREPARE_PERSISTENT,
                                    &reader->statements[i], nullptr) != SQLITE_OK) {

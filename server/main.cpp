@@ -1,5 +1,6 @@
 // quox-server: the reference game server. Serves the game-server protocol, the version
-// document, the table-update package and the IP-country reply; `payouts list` and
+// document, the table-update package, the IP-country reply, real-name verification and the
+// risk-control report; `payouts list` and
 // `payouts mark-paid ID` are the operator's view of granted withdrawals.
 
 #include <fmt/format.h>
@@ -24,6 +25,8 @@
 #include "server/ServerConfig.h"
 #include "server/ServerTables.h"
 #include "server/SqliteGameStore.h"
+#include "server/VerificationRoutes.h"
+#include "server/VerificationService.h"
 
 namespace {
 
@@ -119,6 +122,10 @@ int Serve(ServerConfig config) {
         std::cerr << "quox-server: --listen wants HOST:PORT, got " << config.listen << "\n";
         return 2;
     }
+    if (config.adReports != "queued" && config.adReports != "committed") {
+        std::cerr << "quox-server: --ad-reports wants queued or committed\n";
+        return 2;
+    }
     if (config.sync != "full" && config.sync != "mixed" && config.sync != "normal") {
         std::cerr << "quox-server: --sync wants full, mixed or normal\n";
         return 2;
@@ -134,6 +141,10 @@ int Serve(ServerConfig config) {
     }
     if (config.tables.empty()) {
         config.tables = quox::Assets::Root() + "/Config";
+    }
+    if (config.appSecret.empty()) {
+        // The secret the shipped settings give the game.
+        config.appSecret = VerificationService::ShippedAppSecret(config.appKey).value_or("");
     }
 
     std::string error;
@@ -155,8 +166,12 @@ int Serve(ServerConfig config) {
     if (!store) {
         return 1;
     }
-    GameService game(*store, *tables, config.appKey);
+    GameService game(*store, *tables, config.appKey,
+                     config.adReports == "committed" ? EAdReports::Committed : EAdReports::Queued);
     GameHttpServer server(game, config, *tables, *log);
+    MountVerificationRoutes(server.Routes(),
+                            {config.db, config.appSecret, config.riskBlockAccounts,
+                             config.riskBlockDevices, &GameHttpServer::NoteRequest});
     std::optional<int> port = server.Bind(address->host, address->port);
     if (!port) {
         std::cerr << "quox-server: cannot listen on " << config.listen << "\n";
@@ -209,8 +224,14 @@ int main(int argc, char** argv) {
     app.add_option("--app-key", config.appKey,
                    "The app's fixed key (default: setting AppCipherKey)")
         ->envname("QUOX_APP_KEY");
-    app.add_option("--app-secret", config.appSecret, "Identity service secret for /version")
+    app.add_option("--app-secret", config.appSecret,
+                   "Signing secret of verification and risk control, sent in /version (default: "
+                   "the setting IdAppSecret)")
         ->envname("QUOX_APP_SECRET");
+    app.add_option("--risk-block-accounts", config.riskBlockAccounts,
+                   "Accounts the risk-control report refuses (repeatable)");
+    app.add_option("--risk-block-devices", config.riskBlockDevices,
+                   "Device ids the risk-control report refuses (repeatable)");
     app.add_option("--data-version", config.dataVersion, "Version of /version");
     app.add_option("--update-type", config.updateType, "UpdateType of /version (1 or 2)");
     app.add_option("--update-url", config.updateUrl, "UpdateURL of /version (default: /update)");
@@ -226,6 +247,9 @@ int main(int argc, char** argv) {
     app.add_option("--sync", config.sync,
                    "Commit durability: mixed (money and sessions on disk at once, ad reports at "
                    "checkpoints), full or normal");
+    app.add_option("--ad-reports", config.adReports,
+                   "When addadcount is answered: queued (once checked; applied in order) or "
+                   "committed (once stored)");
     app.add_flag("--bench-endpoint", config.benchEndpoint, "")->group("");
 
     auto* payouts = app.add_subcommand("payouts", "Granted withdrawals, for the operator");

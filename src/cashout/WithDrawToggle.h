@@ -26,7 +26,7 @@ public:
     explicit WithDrawToggle(std::string name = "WithDrawToggle");
     WithDrawToggle(const WithDrawToggle& other, CloneTag tag);
 
-    quox::Button* Button = nullptr;
+    quox::Button* Button = nullptr;       // the whole card: a tap selects it
     Node* Active = nullptr;               // the selected look
     Node* UnActive = nullptr;             // the unselected look
     Text* Amount = nullptr;               // amount on the unselected look
@@ -39,8 +39,9 @@ public:
     void BindData(const WithDrawConfig& config, WithDrawView* view);
     // A tap: selects this tier on the view; nothing for a used-up tier.
     void OnClick();
-    // Selected; setting a new value swaps the looks.
+    // Selected.
     bool IsOn() const { return _isOn; }
+    // Setting a new value swaps the looks.
     void SetIsOn(bool isOn);
     // The tier id.
     int GetId() const { return _id; }

@@ -28,6 +28,7 @@ struct WithDrawConfig;
 
 class WithDrawView : public UIBase {
 public:
+    // The screen's name with the view manager.
     static constexpr const char* UiName = "ui_withdraw";
     // The label before the player's ad coins (a full-width colon and four spaces).
     static constexpr const char* MyAdLabel = "当前剩余：    ";
@@ -36,21 +37,21 @@ public:
     explicit WithDrawView(std::string name = UiName);
     ~WithDrawView() override;
 
-    quox::Button* CloseButton = nullptr;
-    quox::Button* RecordButton = nullptr;
-    quox::Button* CloseRecordButton = nullptr;
-    quox::Button* NoticeButton = nullptr;
-    quox::Button* CloseNoticeButton = nullptr;
-    quox::Button* GetMoneyBtn = nullptr;
-    Text* Money = nullptr;                   // the balance in units of 1/10000 yuan
-    Text* CurrentMoney = nullptr;            // the balance in yuan, cut to cents
-    WithDrawToggle* WithDrawItem = nullptr;  // the tier-card template (hidden)
-    Layout* Content = nullptr;               // the grid of tier cards
-    Text* LimitAdTxt = nullptr;              // ad coins / price, or the earlier tier to use first
-    Text* MyAdTxt = nullptr;                 // the player's ad coins
-    Text* NeedAdTxt = nullptr;               // the price of the selected tier's next use
-    Node* RecordPanel = nullptr;
-    Node* NoticePanel = nullptr;
+    quox::Button* CloseButton = nullptr;        // closes the screen
+    quox::Button* RecordButton = nullptr;       // shows the record panel
+    quox::Button* CloseRecordButton = nullptr;  // hides it
+    quox::Button* NoticeButton = nullptr;       // shows the notice panel
+    quox::Button* CloseNoticeButton = nullptr;  // hides it
+    quox::Button* GetMoneyBtn = nullptr;        // withdraws the selected tier
+    Text* Money = nullptr;                      // the balance in units of 1/10000 yuan
+    Text* CurrentMoney = nullptr;               // the balance in yuan, cut to cents
+    WithDrawToggle* WithDrawItem = nullptr;     // the tier-card template (hidden)
+    Layout* Content = nullptr;                  // the grid of tier cards
+    Text* LimitAdTxt = nullptr;   // ad coins / price, or the earlier tier to use first
+    Text* MyAdTxt = nullptr;      // the player's ad coins
+    Text* NeedAdTxt = nullptr;    // the price of the selected tier's next use
+    Node* RecordPanel = nullptr;  // fixed texts about the payout (hidden)
+    Node* NoticePanel = nullptr;  // fixed texts about the rules (hidden)
 
     // Takes the player record and the optional callback, rebuilds the tier cards (selecting
     // the first one not used up) and saves the player record.

@@ -4,10 +4,12 @@
 
 #include "core/BootScene.h"
 #include "core/SceneLoader.h"
+#include "online/HeadIcon.h"
 #include "online/IdAuthentic.h"
 #include "online/NetWork.h"
 #include "online/RiskControl.h"
 #include "online/SDKManager.h"
+#include "online/WeChatUtil.h"
 #include "platform/Audio.h"
 #include "platform/Host.h"
 #include "platform/Http.h"
@@ -92,6 +94,8 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
     _sdkManager = &services.Add<SDKManager>(*_host, _store.get());
     _netWork = &services.Add<NetWork>(*_http);
     _sdkManager->SetWatchVideoReporter(NetWork::WatchVideoReporter());
+    services.Add<WeChatUtil>();
+    services.Add<HeadIcon>(*_http);
     _resManager = &services.Add<ResManager>();
     _atlasManager = &services.Add<AtlasManager>();
     _localizationManager = &services.Add<LocalizationManager>(_store.get());

@@ -48,7 +48,7 @@ struct GameOptions {
 class Game {
 public:
     // Builds the world with its persistent services (SceneLoader, DataManager, SDKManager,
-    // NetWork, IdAuthentic, RiskControl, ResManager, AtlasManager, LocalizationManager, AudioManager, UIManager with every
+    // NetWork, WeChatUtil, HeadIcon, IdAuthentic, RiskControl, ResManager, AtlasManager, LocalizationManager, AudioManager, UIManager with every
     // registered screen, TipsView, Mask) and the two scenes. No scene is loaded yet.
     explicit Game(GameOptions options);
     ~Game();

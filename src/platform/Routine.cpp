@@ -16,10 +16,18 @@ bool Routine::WaitAwaiter::await_ready() {
     if (kind != detail::EWaitKind::Until) {
         return false;
     }
-    return !condition || condition();
+    if (detail::ConditionHolds(conditionId)) {
+        detail::TakeCondition(conditionId);  // no wait: the condition is done with
+        return true;
+    }
+    return false;
 }
 
 void Routine::WaitAwaiter::await_suspend(Handle h) {
+    std::function<bool()> condition;
+    if (kind == detail::EWaitKind::Until) {
+        condition = detail::TakeCondition(conditionId);
+    }
     detail::ParkRoutine(h.promise().task, h, kind, seconds, std::move(condition));
 }
 

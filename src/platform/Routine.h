@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace quox {
@@ -46,12 +47,17 @@ struct WaitRealSeconds {
 struct WaitEndOfFrame {};
 // Waits one frame (the next routine pass).
 struct WaitNextFrame {};
-// Waits until condition holds; checked now and then once per frame in the routine pass.
+// Waits until condition holds (checked once per frame). GCC 12 destroys a temporary that
+// owns resources twice when it is made inside a co_await expression, so a condition that
+// owns captures (a shared_ptr, a string) must be a named variable:
+//     auto done = [result] { return result->ready; };
+//     co_await WaitUntil{done};
+// Passing such a closure as a temporary fails to compile; reference captures are fine.
+// The condition is parked with the scheduler and the awaitable carries only its number.
 struct WaitUntil {
-    // A constructor rather than aggregate initialisation: GCC 12 destroys a temporary
-    // aggregate with a capturing lambda twice inside co_await.
-    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
-    std::function<bool()> condition;
+    template <class F>
+    explicit WaitUntil(F&& condition);
+    uint64_t id = 0;
 };
 
 namespace detail {
@@ -72,6 +78,11 @@ struct RoutineTask;
 // Called by the awaitables: the routine's innermost frame leaf now waits for kind.
 void ParkRoutine(RoutineTask* task, std::coroutine_handle<> leaf, EWaitKind kind, double seconds,
                  std::function<bool()> condition);
+// Parks a condition and returns its number; TakeCondition hands it back once.
+uint64_t ParkCondition(std::function<bool()> condition);
+std::function<bool()> TakeCondition(uint64_t id);
+// True when the parked condition holds (a missing or empty one counts as holding).
+bool ConditionHolds(uint64_t id);
 // Called when the outermost frame of a routine reaches its end (error set when it threw).
 void FinishRoutine(RoutineTask* task, std::exception_ptr error);
 // Records the frame that now runs innermost (a nested routine started or ended).
@@ -83,6 +94,14 @@ bool RoutineStopped(const RoutineTask* task);
 
 // The coroutine type of routines. Owns its coroutine frame (move-only); a Routine that is
 // never started is destroyed without running.
+template <class F>
+WaitUntil::WaitUntil(F&& condition)
+    : id(detail::ParkCondition(std::function<bool()>(std::forward<F>(condition)))) {
+    static_assert(std::is_lvalue_reference_v<F> ||
+                      std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                  "name a condition that owns captures before co_await WaitUntil{…}");
+}
+
 class [[nodiscard]] Routine {
 public:
     struct promise_type;
@@ -96,11 +115,12 @@ public:
         void await_resume() noexcept {}
     };
 
-    // Suspends on one of the wait kinds.
+    // Suspends on one of the wait kinds. Trivially destructible on purpose (see WaitUntil):
+    // a condition stays parked with the scheduler until the routine suspends on it.
     struct WaitAwaiter {
         detail::EWaitKind kind;
         double seconds = 0;
-        std::function<bool()> condition;
+        uint64_t conditionId = 0;
         bool await_ready();
         void await_suspend(Handle h);
         void await_resume() noexcept {}
@@ -126,17 +146,17 @@ public:
         void unhandled_exception() noexcept { error = std::current_exception(); }
 
         WaitAwaiter await_transform(WaitSeconds w) {
-            return {detail::EWaitKind::Seconds, w.seconds, {}};
+            return {detail::EWaitKind::Seconds, w.seconds, 0};
         }
         WaitAwaiter await_transform(WaitRealSeconds w) {
-            return {detail::EWaitKind::RealSeconds, w.seconds, {}};
+            return {detail::EWaitKind::RealSeconds, w.seconds, 0};
         }
         WaitAwaiter await_transform(WaitEndOfFrame) {
-            return {detail::EWaitKind::EndOfFrame, 0, {}};
+            return {detail::EWaitKind::EndOfFrame, 0, 0};
         }
-        WaitAwaiter await_transform(WaitNextFrame) { return {detail::EWaitKind::NextFrame, 0, {}}; }
+        WaitAwaiter await_transform(WaitNextFrame) { return {detail::EWaitKind::NextFrame, 0, 0}; }
         WaitAwaiter await_transform(WaitUntil w) {
-            return {detail::EWaitKind::Until, 0, std::move(w.condition)};
+            return {detail::EWaitKind::Until, 0, w.id};
         }
         NestedAwaiter await_transform(Routine&& r) noexcept { return {r}; }
         NestedAwaiter await_transform(Routine& r) noexcept { return {r}; }

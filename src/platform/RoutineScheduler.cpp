@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <unordered_map>
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -25,6 +26,38 @@ std::string Describe(const std::exception_ptr& error) {
 }  // namespace
 
 namespace detail {
+
+namespace {
+// Conditions of WaitUntil awaitables between their construction and their co_await.
+std::unordered_map<uint64_t, std::function<bool()>>& ParkedConditions() {
+    static std::unordered_map<uint64_t, std::function<bool()>> parked;
+    return parked;
+}
+}  // namespace
+
+uint64_t ParkCondition(std::function<bool()> condition) {
+    static uint64_t next = 0;
+    ParkedConditions().emplace(++next, std::move(condition));
+    return next;
+}
+
+std::function<bool()> TakeCondition(uint64_t id) {
+    auto& parked = ParkedConditions();
+    auto it = parked.find(id);
+    if (it == parked.end()) {
+        Log::Error("a WaitUntil was awaited twice; it ends at once");
+        return [] { return true; };
+    }
+    std::function<bool()> condition = std::move(it->second);
+    parked.erase(it);
+    return condition;
+}
+
+bool ConditionHolds(uint64_t id) {
+    auto& parked = ParkedConditions();
+    auto it = parked.find(id);
+    return it == parked.end() || !it->second || it->second();
+}
 
 void ParkRoutine(RoutineTask* task, std::coroutine_handle<> leaf, EWaitKind kind, double seconds,
                  std::function<bool()> condition) {

@@ -151,6 +151,26 @@ constexpr std::string_view kKeys[] = {
     "pig_food",
     "pig_fenhong",
     "adCion_NotEnough",
+    // main screen captions and the settings screen
+    "main_sign",
+    "main_roulette",
+    "main_task",
+    "main_sevengoal",
+    "main_handbook",
+    "main_withdraw",
+    "main_canwithdraw",
+    "main_everyday",
+    "main_winphone",
+    "main_yxjl",
+    "main_levelup",
+    "main_box",
+    "main_bonus",
+    "main_technology",
+    "usercenter_title",
+    "usercenter_music",
+    "usercenter_effect",
+    "usercenter_on",
+    "usercenter_off",
 };
 
 }  // namespace

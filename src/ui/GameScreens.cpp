@@ -10,6 +10,7 @@
 #include "cashout/RewardView.h"
 #include "cashout/WithDrawView.h"
 #include "ui/TipsPage.h"
+#include "ui/UserCenterView.h"
 #include "ui/UIManager.h"
 
 namespace quox {
@@ -40,6 +41,7 @@ void GameScreens::RegisterAll() {
     RegisterScreen<GetBoxView>(GetBoxView::UiName);
     RegisterScreen<AdRewardView>(AdRewardView::UiName);
     RegisterScreen<WithDrawView>(WithDrawView::UiName);
+    RegisterScreen<UserCenterView>(UserCenterView::UiName);
 }
 
 }  // namespace quox

@@ -87,6 +87,14 @@ void JumpMoney::Update(float dt) {
     Pose();
 }
 
+void JumpMoney::OnDestroy() {
+    if (_playing) {
+        Grant();
+        _playing = false;
+    }
+    Node::OnDestroy();
+}
+
 void JumpMoney::Grant() {
     if (!_addMoney) {
         return;

@@ -40,6 +40,8 @@ public:
 
 protected:
     void Update(float dt) override;
+    // A jump cut short by the end of the scene still grants its amount.
+    void OnDestroy() override;
 
 private:
     // Grants the amount of the current jump when it carries one (once).

@@ -218,6 +218,7 @@ void MainPage::OnStart() {
         sdk->SDKLogin(_player->GUID);
     }
     if (!InAudit()) {
+        RefreshCaptions();
         HandbookAni->SetActive(false);
         PaiQainBtn->SetActive(false);
         OnlineRewardBtn->SetActive(false);
@@ -231,6 +232,7 @@ void MainPage::ApplyAuditLayout() {
     if (LocalizationManager* lang = LocalizationManager::Instance()) {
         lang->SwitchAudit();
     }
+    RefreshCaptions();
     BonusBtn->interactable = false;
     BonusBtn->SetActive(false);
     _refreshOnlineReward = true;

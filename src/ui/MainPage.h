@@ -49,7 +49,7 @@ public:
     // Vertical distance between two side buttons (the audit layout moves by it).
     static constexpr float ButtonSpacing = 111;
     // The size of a feature button's icon sprite.
-    static constexpr Vec2 IconSize{92, 92};
+    static constexpr Vec2 IconSize{78, 78};
 
     // The answers of the feature records that the red points and the automatic pop-ups
     // read. Each feature may install its own; the defaults follow the features' rules.
@@ -190,6 +190,20 @@ protected:
     void OnDestroy() override;
 
 private:
+    // A caption of the layout: its language key and the text shown without the key.
+    struct CaptionText {
+        std::string key;
+        std::string fallback;
+    };
+    struct Caption {
+        Text* text = nullptr;
+        CaptionText normal;
+        CaptionText audit;
+    };
+    void AddCaption(Text& text, CaptionText normal, CaptionText audit);
+    void AddSideCaption(Button& button, CaptionText normal, CaptionText audit);
+    // Writes every caption in the texts of the current mode.
+    void RefreshCaptions();
     // Stops being the board's and the battle's main screen (when it is).
     void Unhook();
     // Builds every widget (MainPageLayout.cpp).
@@ -219,6 +233,7 @@ private:
     float _redPointTime = RedPointRefreshTime;
     std::vector<::quox::FlyRed*> _flyReds;
     std::vector<std::pair<Button*, ListenerId>> _listeners;
+    std::vector<Caption> _captions;
 };
 
 }  // namespace quox

@@ -73,20 +73,37 @@ Node* AddRedPoint(Node& button, const std::string& name) {
     return &point;
 }
 
-// A round feature button with its caption below it, at a side column.
-Button& AddSideButton(Node& parent, const std::string& name, const std::string& sprite, Vec2 at,
-                      const std::string& caption) {
+// A round feature button with its caption below it (named "Label"), at a side column.
+Button& AddSideButton(Node& parent, const std::string& name, const std::string& sprite, Vec2 at) {
     auto& button = parent.Add<Button>(name, sprite);
     button.position = at;
-    button.size = MainPage::IconSize * 0.84f;
+    button.size = MainPage::IconSize;
     // The caption is part of the button: it hides, moves and greys with it.
     auto& plate = AddImage(button, "LabelBg", "", {0, -47}, {96, 26}, {30, 20, 40, 150});
     (void)plate;
-    AddText(button, "Label", caption, {0, -47}, {100, 26}, 20, kCaption, TextAlign::Center, true);
+    AddText(button, "Label", "", {0, -47}, {100, 26}, 20, kCaption, TextAlign::Center, true);
     return button;
 }
 
 }  // namespace
+
+void MainPage::AddCaption(Text& text, CaptionText normal, CaptionText audit) {
+    _captions.push_back({&text, std::move(normal), std::move(audit)});
+}
+
+void MainPage::AddSideCaption(Button& button, CaptionText normal, CaptionText audit) {
+    if (auto* label = button.FindAs<Text>("Label")) {
+        AddCaption(*label, std::move(normal), std::move(audit));
+    }
+}
+
+void MainPage::RefreshCaptions() {
+    const bool audit = InAudit();
+    for (const Caption& caption : _captions) {
+        const CaptionText& shown = audit ? caption.audit : caption.normal;
+        caption.text->text = Label(shown.key, shown.fallback);
+    }
+}
 
 void MainPage::BuildLayout() {
     size = {720, 1280};
@@ -125,12 +142,14 @@ void MainPage::BuildLayout() {
     WithdrawBtn = &topBar.Add<Button>("WithdrawBtn", "ui_btn_tx");
     WithdrawBtn->position = {160, kRowA + 4};
     WithdrawBtn->size = {112, 58};
-    AddText(*WithdrawBtn, "Label", Label("main_withdraw", "提现"), {0, 3}, {112, 52}, 30,
-            Color::White(), TextAlign::Center, true);
+    AddCaption(AddText(*WithdrawBtn, "Label", "", {0, 3}, {112, 52}, 30, Color::White(),
+                       TextAlign::Center, true),
+               {"main_withdraw", "提现"}, {"main_withdraw", "兑换"});
     WithDrawObj =
         &AddImage(*WithdrawBtn, "WithDrawObj", "", {0, -38}, {92, 22}, {255, 90, 60, 255});
-    AddText(*WithDrawObj, "Label", Label("main_canwithdraw", "可提现"), {}, {92, 22}, 16,
-            Color::White(), TextAlign::Center, true);
+    AddCaption(AddText(*WithDrawObj, "Label", "", {}, {92, 22}, 16, Color::White(),
+                       TextAlign::Center, true),
+               {"main_canwithdraw", "可提现"}, {"main_canwithdraw", "可兑换"});
 
     // The energy gauge: a tank whose water sinks as energy is spent, the count beside it.
     auto& gauge = AddImage(topBar, "EnergyGauge", "", {320, 586}, {68, 108}, {25, 15, 35, 230});
@@ -163,52 +182,54 @@ void MainPage::BuildLayout() {
 
     // --- the side buttons: left column
     auto& buttons = Add<Node>("Buttons");
-    SignBtn = &AddSideButton(buttons, "SignBtn", "ui_icon_sign", {kLeftX, RowY(0)},
-                             Label("main_sign", "签到"));
+    SignBtn = &AddSideButton(buttons, "SignBtn", "ui_icon_sign", {kLeftX, RowY(0)});
+    AddSideCaption(*SignBtn, {"main_sign", "签到"}, {"main_sign", "签到"});
     // A soft halo of the button's own picture.
     SignAni =
         &AddImage(*SignBtn, "SignAni", "ui_icon_sign", {0, 0}, {100, 100}, {255, 255, 200, 90});
     SignAni->SetAsFirstSibling();
     SignTask = AddRedPoint(*SignBtn, "SignTask");
-    RouletteBtn = &AddSideButton(buttons, "RouletteBtn", "ui_icon_zp", {kLeftX, RowY(1)},
-                                 Label("main_roulette", "转盘"));
+    RouletteBtn = &AddSideButton(buttons, "RouletteBtn", "ui_icon_zp", {kLeftX, RowY(1)});
+    AddSideCaption(*RouletteBtn, {"main_roulette", "转盘"}, {"main_roulette", "转盘"});
     RouletteRed = AddRedPoint(*RouletteBtn, "RouletteRed");
-    TaskBtn = &AddSideButton(buttons, "TaskBtn", "ui_icon_task", {kLeftX, RowY(2)},
-                             Label("main_task", "任务"));
+    TaskBtn = &AddSideButton(buttons, "TaskBtn", "ui_icon_task", {kLeftX, RowY(2)});
+    AddSideCaption(*TaskBtn, {"main_task", "任务"}, {"main_task", "任务"});
     TaskRed = AddRedPoint(*TaskBtn, "TaskRed");
-    SevenGoalBtn = &AddSideButton(buttons, "SevenGoalBtn", "ui_icon_qrmb", {kLeftX, RowY(3)},
-                                  Label("main_sevengoal", "七日目标"));
+    SevenGoalBtn = &AddSideButton(buttons, "SevenGoalBtn", "ui_icon_qrmb", {kLeftX, RowY(3)});
+    AddSideCaption(*SevenGoalBtn, {"main_sevengoal", "七日目标"}, {"main_sevengoal", "七日目标"});
     SevenRed = AddRedPoint(*SevenGoalBtn, "SevenRed");
-    HandBookBtn = &AddSideButton(buttons, "HandBookBtn", "ui_icon_tj", {kLeftX, RowY(4)},
-                                 Label("main_handbook", "图鉴"));
+    HandBookBtn = &AddSideButton(buttons, "HandBookBtn", "ui_icon_tj", {kLeftX, RowY(4)});
+    AddSideCaption(*HandBookBtn, {"main_handbook", "图鉴"}, {"main_handbook", "图鉴"});
     HandbookAni = &AddImage(*HandBookBtn, "HandbookAni", "ui_icon_tj", {0, 0}, {100, 100},
                             {255, 255, 200, 90});
     HandbookAni->SetAsFirstSibling();
     // The audit layout's online reward and research take the roulette's and goals' places.
     OnlineRewardBtn =
-        &AddSideButton(buttons, "OnlineRewardBtn", "ui_icon_box_online", {kLeftX, RowY(1)}, "");
+        &AddSideButton(buttons, "OnlineRewardBtn", "ui_icon_box_online", {kLeftX, RowY(1)});
     LeaveTime = OnlineRewardBtn->FindAs<Text>("Label");
     LeaveTime->SetName("LeaveTime");
     OnlineAnimator = &OnlineRewardBtn->Add<Node>("OnlineAnimator");
     CanRewardOnline = AddRedPoint(*OnlineRewardBtn, "CanRewardOnline");
-    PaiQainBtn = &AddSideButton(buttons, "PaiQainBtn", "ui_icon_yj", {kLeftX, RowY(3)},
-                                Label("main_technology", "研究"));
+    PaiQainBtn = &AddSideButton(buttons, "PaiQainBtn", "ui_icon_yj", {kLeftX, RowY(3)});
+    AddSideCaption(*PaiQainBtn, {"main_technology", "研究"}, {"main_technology", "研究"});
 
     // Right column (the recommendation button sits first: the audit layout covers it).
-    BoxBtn = &AddSideButton(buttons, "BoxBtn", "ui_icon_box_tj", {kRightX, RowY(0)},
-                            Label("main_box", "推荐"));
+    BoxBtn = &AddSideButton(buttons, "BoxBtn", "ui_icon_box_tj", {kRightX, RowY(0)});
+    AddSideCaption(*BoxBtn, {"main_box", "推荐"}, {"main_box", "推荐"});
     BoxBtn->SetActive(false);
-    EveryDayWithDrawBtn = &AddSideButton(buttons, "EveryDayWithDrawBtn", "ui_icon_fl",
-                                         {kRightX, RowY(1)}, Label("main_everyday", "福利"));
+    EveryDayWithDrawBtn =
+        &AddSideButton(buttons, "EveryDayWithDrawBtn", "ui_icon_fl", {kRightX, RowY(1)});
+    AddSideCaption(*EveryDayWithDrawBtn, {"main_everyday", "福利"}, {"main_everyday", "福利"});
     EveryDayDrawRed = AddRedPoint(*EveryDayWithDrawBtn, "EveryDayDrawRed");
-    WinPhoneBtn = &AddSideButton(buttons, "WinPhoneBtn", "ui_icon_winphone", {kRightX, RowY(2)},
-                                 Label("main_winphone", "抽手机"));
+    WinPhoneBtn = &AddSideButton(buttons, "WinPhoneBtn", "ui_icon_winphone", {kRightX, RowY(2)});
+    AddSideCaption(*WinPhoneBtn, {"main_winphone", "抽手机"}, {"main_yxjl", "英雄奖励"});
     WinPhoneRed = AddRedPoint(*WinPhoneBtn, "WinPhoneRed");
-    LevelUpRewardBtn = &AddSideButton(buttons, "LevelUpRewardBtn", "ui_icon_dj", {kRightX, RowY(3)},
-                                      Label("main_levelup", "等级奖励"));
+    LevelUpRewardBtn =
+        &AddSideButton(buttons, "LevelUpRewardBtn", "ui_icon_dj", {kRightX, RowY(3)});
+    AddSideCaption(*LevelUpRewardBtn, {"main_levelup", "等级奖励"}, {"main_levelup", "等级奖励"});
     LevelUpRewardRed = AddRedPoint(*LevelUpRewardBtn, "LevelUpRewardRed");
-    BonusBtn = &AddSideButton(buttons, "BonusBtn", "ui_icon_fh", {kRightX, RowY(4)},
-                              Label("main_bonus", "分红"));
+    BonusBtn = &AddSideButton(buttons, "BonusBtn", "ui_icon_fh", {kRightX, RowY(4)});
+    AddSideCaption(*BonusBtn, {"main_bonus", "分红"}, {"main_bonus", "分红"});
     BonusImage = &AddImage(*BonusBtn, "BonusImage", "", {0, 0}, {0, 0});
     BounsIcon = &AddImage(*BonusBtn, "BounsIcon", "", {0, 0}, {0, 0});
     // The bonus pool's yesterday income per building replaces the caption.

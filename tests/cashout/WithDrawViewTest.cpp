@@ -54,9 +54,11 @@ protected:
     void SetUp() override {
         CashoutFixture::SetUp();
         Node& services = game->GetWorld().PersistentRoot();
-        net = &services.Add<NetWork>(game->Http());
+        net = &game->GetNetWork();
         net->Url = kBase;
-        weChat = &services.Add<WeChatUtil>();
+        // The game's own service once it creates one, else one for the test.
+        weChat = WeChatUtil::Instance() != nullptr ? WeChatUtil::Instance()
+                                                   : &services.Add<WeChatUtil>();
         EditTable("WithDraw", [](nlohmann::json& rows) { rows = kTiers; });
         Player().BindWeChat = true;
         Player().Money = 1000000;

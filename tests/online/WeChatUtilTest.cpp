@@ -44,9 +44,11 @@ protected:
         game->LoadTables();
         game->LoadPlayer();
         Node& services = game->GetWorld().PersistentRoot();
-        net = &services.Add<NetWork>(game->Http());
+        net = &game->GetNetWork();
         net->Url = kBase;
-        weChat = &services.Add<WeChatUtil>();
+        // The game's own service once it creates one, else one for the test.
+        weChat = WeChatUtil::Instance() != nullptr ? WeChatUtil::Instance()
+                                                   : &services.Add<WeChatUtil>();
         Frame();
     }
 
@@ -119,7 +121,7 @@ TEST_F(WeChatUtilTest, TheLoginAnswerStoresBothIdsOrFails) {
     EXPECT_EQ(Player().OpenId, "o-2");
     EXPECT_EQ(Player().UserId, "u-2");
     EXPECT_EQ(Stored()["OpenId"], "o-2");
-    ASSERT_EQ(Sent("bindwechat"), 1) << log.Joined();
+    ASSERT_EQ(Sent("bindwechat"), 1);
     EXPECT_EQ(LastBody()["openId"], "o-2");
     EXPECT_EQ(LastBody()["userId"], "u-2");
 }

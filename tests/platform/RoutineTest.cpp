@@ -403,3 +403,31 @@ TEST_F(RoutineTest, RoutineStoppingItselfOrStartingOthers) {
 
 }  // namespace
 }  // namespace quox
+
+namespace quox {
+namespace {
+
+// A condition owning a share of some state is released exactly once: the count goes down
+// by one when the wait ends and back to ours alone when the routine ends, never below.
+// (Such a condition must be named before co_await; a temporary does not compile.)
+Routine WaitOnShared(std::shared_ptr<bool> flag, long* countDuringWait) {
+    auto raised = [flag] { return *flag; };
+    co_await WaitUntil{raised};
+    *countDuringWait = flag.use_count();
+}
+
+TEST_F(RoutineTest, ConditionCapturesSurviveTheWaitAndAreReleasedOnce) {
+    auto flag = std::make_shared<bool>(false);
+    long countAfter = 0;
+    node.StartRoutine(WaitOnShared(flag, &countAfter));
+    world.Step(Dt());
+    EXPECT_EQ(flag.use_count(), 4);  // ours, the parameter, the closure, the waiting condition
+    *flag = true;
+    world.Step(Dt());
+    EXPECT_EQ(countAfter, 3);  // the waiting condition is gone
+    world.Step(Dt());
+    EXPECT_EQ(flag.use_count(), 1);
+}
+
+}  // namespace
+}  // namespace quox

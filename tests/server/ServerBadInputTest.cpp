@@ -255,7 +255,7 @@ TEST_F(ServerBadInputTest, EveryBadRequestIsRefusedAndChangesNothing) {
 
     const std::string before = DumpDatabase(db);
     ASSERT_NE(before.find("player-a"), std::string::npos) << before;
-    const std::string logBefore = LogWithLines(6);  // connect, bind and four videos
+    const std::string logBefore = LogWithLines(7);  // connect, bind, four videos, a sync
     size_t linesBefore = 0;
     for (size_t at = logBefore.find(" #"); at != std::string::npos;
          at = logBefore.find(" #", at + 1)) {

@@ -250,7 +250,7 @@ TEST_F(ServerProtocolTest, LogsOneLinePerRequestWithoutSecrets) {
     player->Withdraw("101");
     ProtocolClient(server->Port()).Get("/version");
 
-    const std::string text = LogWithLines(7);
+    const std::string text = LogWithLines(8);
     auto count = [&](const std::string& pattern) {
         const std::regex re(pattern);
         return std::distance(std::sregex_iterator(text.begin(), text.end(), re),
@@ -264,7 +264,7 @@ TEST_F(ServerProtocolTest, LogsOneLinePerRequestWithoutSecrets) {
     EXPECT_EQ(count(R"(id=withdraw player=player-a result=granted_101 )"), 1);
     EXPECT_EQ(count(R"(id=withdraw player=player-a result=replayed_101 )"), 1);
     EXPECT_EQ(count(R"(GET /version id=- player=- result=version status=200)"), 1);
-    EXPECT_EQ(count(R"( #\d+ )"), 7) << "one line per request";
+    EXPECT_EQ(count(R"( #\d+ )"), 8) << "one line per request";
     for (const std::string& secret :
          {player->session.token, player->session.signKey, std::string("open-secret-id"),
           std::string("identity-secret"), AppKey()}) {

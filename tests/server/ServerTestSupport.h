@@ -127,12 +127,15 @@ public:
             .Payload<SyncAdCountResp>()
             .value_or(SyncAdCountResp{-1, -1});
     }
+    // Reports count watched videos and returns once the server has applied them (a report
+    // is answered when queued; the next request of the player comes after it).
     void WatchVideos(int count, SyncAdType kind = SyncAdType::Normal) {
         AddAdCountReq report;
         report.adType = static_cast<int>(kind);
         for (int i = 0; i < count; ++i) {
-            Call("addadcount", ToJsonText(report));
+            EXPECT_EQ(Call("addadcount", ToJsonText(report)).status, "success");
         }
+        Counters();
     }
     bool Bind(const std::string& openId) {
         std::optional<BindWeChatResp> resp =

@@ -349,6 +349,10 @@ TEST(MainPage, AuditLayoutHidesTheMoneyFeatures) {
               (page.BoxBtn->WorldPosition() - Vec2{0, MainPage::ButtonSpacing}));
     EXPECT_EQ(page.WinPhoneBtn->WorldPosition(), page.BossRedPocketBtn->WorldPosition());
     EXPECT_EQ(page.WinPhoneBtn->sprite, "ui_icon_yxjl");
+    // Its caption names the level rewards it opens now, and no caption speaks of cash.
+    EXPECT_NE(page.WinPhoneBtn->FindAs<Text>("Label")->text,
+              MainPage::Label("main_winphone", "抽手机"));
+    EXPECT_EQ(page.WithdrawBtn->FindAs<Text>("Label")->text.find("提现"), std::string::npos);
     EXPECT_EQ(page.RMB->text, "321") << "the bonus caption shows the money";
     EXPECT_EQ(page.Stage->text, "第1-1关");
 

@@ -114,6 +114,16 @@ TEST(MainPageJumpMoney, JumpsGrantOnlyWhenAskedAndNeverTwice) {
     EXPECT_EQ(game.Player().Money, 1065);
 }
 
+TEST(MainPageJumpMoney, AJumpCutShortByTheSceneStillGrants) {
+    MainGame game({.prepare = [](PlayerData& p) { p.Money = 10; }});
+    game.Page().ShowJumpMoney(7, EGetMoneyType::Board, true);
+    game.Run(0.3f);
+    game.GetWorld().SceneRoot().FindChild("MainPage")->Destroy();
+    game.Step();
+    EXPECT_EQ(game.Player().Money, 17);
+    EXPECT_EQ(game.Saved().Money, 17);
+}
+
 TEST(MainPageJumpMoney, AuditJumpShowsTheFlower) {
     MainGame game({.audit = true});
     MainPage& page = game.Page();

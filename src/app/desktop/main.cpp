@@ -5,11 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "app/desktop/DesktopTestScene.h"
+#include "app/desktop/DesktopLaunch.h"
 #include "platform/Assets.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
-#include "platform/World.h"
 #include "platform/sdl/SdlApp.h"
 
 namespace {
@@ -37,6 +36,7 @@ int main(int argc, char** argv) {
     int frames = 0;
     std::string screenshot;
     bool skipBoot = false;
+    bool devScreen = false;
     cli.add_option("--assets", assets, "folder of the game's assets")
         ->check(CLI::ExistingDirectory);
     cli.add_option("--frames", frames, "run this many frames, then exit")
@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", screenshot, "write the last frame to this PNG file");
     cli.add_flag("--skip-boot", skipBoot,
                  "go straight to the main scene, without the boot sequence");
+    cli.add_flag("--dev", devScreen, "add the developer's test screen for ads and logins");
     CLI11_PARSE(cli, argc, argv);
 
     if (!assets.empty())
@@ -57,14 +58,5 @@ int main(int argc, char** argv) {
     if (auto h = PositiveSetting("windowHeight"))
         options.windowHeight = *h;
 
-    quox::World world;
-    world.RegisterScene(quox::DesktopTestScene::Name, quox::DesktopTestScene::Build);
-    // Until the game's scenes land there is no boot sequence to skip.
-    quox::Log::Info(std::string("opening the test scene") + (skipBoot ? " (boot skipped)" : ""));
-    world.LoadScene(quox::DesktopTestScene::Name);
-
-    quox::SdlApp app(options);
-    if (!app.Open())
-        return 1;
-    return app.Run(world);
+    return quox::DesktopLaunch::Run(options, {.skipBoot = skipBoot, .devScreen = devScreen});
 }

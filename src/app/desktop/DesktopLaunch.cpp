@@ -1,9 +1,10 @@
-#include "app/desktop/MainSceneLaunch.h"
+#include "app/desktop/DesktopLaunch.h"
 
 #include <memory>
 #include <utility>
 
 #include "app/desktop/DesktopHost.h"
+#include "app/desktop/DevScreen.h"
 #include "core/Game.h"
 #include "online/HostConfig.h"
 #include "platform/Http.h"
@@ -17,8 +18,8 @@
 
 namespace quox {
 
-int MainSceneLaunch::Run(const SdlAppOptions& options) {
-    SdlApp app(options);
+int DesktopLaunch::Run(const SdlAppOptions& window, const Options& options) {
+    SdlApp app(window);
     if (!app.Open()) {
         return 1;
     }
@@ -33,13 +34,18 @@ int MainSceneLaunch::Run(const SdlAppOptions& options) {
     }
     game.http = MakeCurlHttpClient();
     game.audio = std::make_unique<SdlAudio>();
-    // The view manager is made with the game: its screens are registered first.
-    MainScene::RegisterScreens();
     Game quox(std::move(game));
-    desktop.Attach(quox.GetWorld());
     MainScene::Install(quox);
-    quox.EnterMain();
-    quox.GetAudioManager().PlayMain();
+    if (options.skipBoot) {
+        quox.EnterMain();
+        quox.GetAudioManager().PlayMain();
+    } else {
+        quox.Boot();  // the boot switches to the main scene and its music by itself
+    }
+    if (options.devScreen) {
+        DevScreen::Install(quox.GetWorld());
+    }
+    desktop.Attach(quox.GetWorld());  // last: the ad overlays draw above everything
     return app.Run(quox.GetWorld());
 }
 

@@ -1,0 +1,107 @@
+#include "server/VerificationRoutes.h"
+
+#include <httplib.h>
+
+#include <memory>
+#include <optional>
+
+#include "platform/Log.h"
+#include "server/IdentityStore.h"
+#include "server/RiskService.h"
+#include "server/VerificationService.h"
+
+namespace quox::server {
+
+namespace {
+
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+
+// A store whose every call fails: the identity routes of a server whose file would not open.
+class UnavailableStore final : public IdentityStore {
+public:
+    bool Find(const std::string&, std::optional<IdentityRecord>*) override { return false; }
+    bool Add(const IdentityRecord&) override { return false; }
+    bool RecordLogin(const std::string&, const std::string&, const std::string&, bool*) override {
+        return false;
+    }
+};
+
+// The player id as a log line shows it: "-" when empty, printable ASCII only, 64 bytes at most.
+std::string LogField(std::string_view text) {
+    if (text.empty()) {
+        return "-";
+    }
+    std::string shown(text.substr(0, 64));
+    for (char& c : shown) {
+        if (c <= ' ' || c > '~') {
+            c = '_';
+        }
+    }
+    return shown;
+}
+
+struct Services {
+    std::unique_ptr<IdentityStore> store;
+    std::unique_ptr<VerificationService> verification;
+    std::unique_ptr<RiskService> risk;
+};
+
+using Note = std::function<void(std::string, std::string, std::string)>;
+
+void Send(const Note& note, const char* id, const ServiceReply& reply, httplib::Response& res) {
+    if (note) {
+        note(id, reply.player, reply.result);
+    } else {
+        const std::string line = std::string("verification: ") + id +
+                                 " player=" + LogField(reply.player) + " result=" + reply.result;
+        if (reply.result.starts_with("refused")) {
+            Log::Error(line);
+        } else {
+            Log::Info(line);
+        }
+    }
+    res.status = 200;
+    res.set_content(reply.body, kJsonType);
+}
+
+}  // namespace
+
+bool MountVerificationRoutes(httplib::Server& http, const VerificationConfig& config) {
+    auto services = std::make_shared<Services>();
+    std::string error;
+    services->store = IdentityStore::OpenSqlite(config.db, &error);
+    const bool opened = services->store != nullptr;
+    if (!opened) {
+        Log::Error("verification: the identity store cannot be opened: " + error);
+        services->store = std::make_unique<UnavailableStore>();
+    }
+    if (config.appSecret.empty()) {
+        Log::Error("verification: no app secret; every signed form is refused");
+    }
+    services->verification =
+        std::make_unique<VerificationService>(*services->store, config.appSecret);
+    services->risk = std::make_unique<RiskService>(config.appSecret, config.riskBlockAccounts,
+                                                   config.riskBlockDevices);
+
+    // One route per service call, each noted under its request id.
+    const Note note = config.note;
+    const auto route = [&http, note](const char* path, const char* id, auto call) {
+        http.Post(path, [note, id, call](const httplib::Request& req, httplib::Response& res) {
+            Send(note, id, call(req.body), res);
+        });
+    };
+    route("/api/open/queryRealName/v2", "queryRealName", [services](const std::string& body) {
+        return services->verification->QueryRealName(body);
+    });
+    route("/api/open/realNameAuth/v2", "realNameAuth", [services](const std::string& body) {
+        return services->verification->RealNameAuth(body);
+    });
+    route("/api/open/loginReport", "loginReport", [services](const std::string& body) {
+        return services->verification->LoginReport(body);
+    });
+    route("/api/open/riskControl", "riskControl",
+          [services](const std::string& body) { return services->risk->RiskControl(body); });
+    return opened;
+}
+
+}  // namespace quox::server
