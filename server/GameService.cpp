@@ -1,6 +1,7 @@
 #include "server/GameService.h"
 
 #include <array>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "save/ICryption.h"
 #include "save/NoCryption.h"
 #include "save/PlayerData.h"
+#include "server/JsonShape.h"
 #include "server/ServerCrypto.h"
 
 namespace quox::server {
@@ -230,7 +232,7 @@ GameReply GameService::WithSession(std::string_view id, std::string_view token,
         // checked, and applied on the store's thread before any later request of the player.
         auto result = std::make_shared<std::string>();
         _store.Submit(
-            [request = *parsed.ad, today = Clock::Now().ToDateString(), playerId,
+            [adType = parsed.ad->adType, today = Clock::Now().ToDateString(), playerId,
              result](IStoreTransaction& tx) {
                 std::optional<PlayerRow> player = tx.FindPlayer(playerId);
                 if (!player) {
@@ -238,7 +240,7 @@ GameReply GameService::WithSession(std::string_view id, std::string_view token,
                     return false;
                 }
                 Answer answer;
-                const bool keep = AddAdCount(request, today, tx, *player, answer);
+                const bool keep = AddAdCount(adType, today, false, tx, *player, answer);
                 *result = answer.result;
                 return keep;
             },
@@ -294,10 +296,16 @@ std::optional<GameService::Answer> GameService::Parse(std::string_view id, const
         return badBody("the request has no body");
     }
     if (id == "addadcount") {
-        parsed.ad = ParseBody<AddAdCountReq>(plain);
-        if (!parsed.ad) {
+        // The report of every rewarded video: checked while scanned; the impression it carries
+        // is not kept, so only its type is read.
+        std::optional<std::map<std::string, int64_t>> numbers =
+            JsonShape::Of<AddAdCountReq>().Check(plain);
+        if (!numbers) {
             return badBody("not an ad report");
         }
+        parsed.ad = AddAdCountReq{};
+        auto adType = numbers->find("adType");
+        parsed.ad->adType = adType == numbers->end() ? 0 : static_cast<int>(adType->second);
         if (parsed.ad->adType != static_cast<int>(SyncAdType::Normal) &&
             parsed.ad->adType != static_cast<int>(SyncAdType::DailyBenifit)) {
             return badValue("unknown ad type");
@@ -329,7 +337,7 @@ std::optional<GameService::Answer> GameService::Parse(std::string_view id, const
 bool GameService::Apply(std::string_view id, const Parsed& parsed, IStoreTransaction& tx,
                         PlayerRow& player, Answer& answer) const {
     if (id == "addadcount") {
-        return AddAdCount(*parsed.ad, Clock::Now().ToDateString(), tx, player, answer);
+        return AddAdCount(parsed.ad->adType, Clock::Now().ToDateString(), true, tx, player, answer);
     }
     if (id == "bindwechat") {
         return BindWeChat(*parsed.bind, tx, player, answer);
@@ -342,13 +350,13 @@ bool GameService::Apply(std::string_view id, const Parsed& parsed, IStoreTransac
     return false;  // nothing to write
 }
 
-bool GameService::AddAdCount(const AddAdCountReq& request, const std::string& today,
+bool GameService::AddAdCount(int adType, const std::string& today, bool withCounters,
                              IStoreTransaction& tx, PlayerRow& p, Answer& answer) {
     if (p.adDay != today) {
         p.adDay = today;
         p.dailyAdCoin = 0;
     }
-    if (request.adType == static_cast<int>(SyncAdType::Normal)) {
+    if (adType == static_cast<int>(SyncAdType::Normal)) {
         // As the device counts a rewarded video: one ad coin up to the daily cap, one video.
         if (p.dailyAdCoin < PlayerData::MaxDailyAdCoin) {
             p.dailyAdCoin += 1;
@@ -363,7 +371,9 @@ bool GameService::AddAdCount(const AddAdCountReq& request, const std::string& to
         p.withdrawVideos += 1;
         answer.result = "withdraw-video";
     }
-    answer.payload = ToJsonText(SyncAdCountResp{p.adCoin, p.adCount});
+    if (withCounters) {
+        answer.payload = ToJsonText(SyncAdCountResp{p.adCoin, p.adCount});
+    }
     // Kept even when the write fails: the failed statement rolls the store back and the
     // request ends in a store error.
     tx.UpdateCounters(p);

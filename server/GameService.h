@@ -77,7 +77,8 @@ private:
     // Applies a parsed request to player inside tx; true when the change is to be kept.
     bool Apply(std::string_view id, const Parsed& parsed, IStoreTransaction& tx, PlayerRow& player,
                Answer& answer) const;
-    static bool AddAdCount(const AddAdCountReq& request, const std::string& today,
+    // One watched video of adType on today; the answer carries the counters when asked.
+    static bool AddAdCount(int adType, const std::string& today, bool withCounters,
                            IStoreTransaction& tx, PlayerRow& p, Answer& answer);
     static bool BindWeChat(const BindWeChatReq& request, IStoreTransaction& tx, PlayerRow& p,
                            Answer& answer);

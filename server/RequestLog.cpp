@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include "platform/Clock.h"
 #include "platform/Log.h"
 
@@ -72,14 +74,25 @@ RequestLog::~RequestLog() {
 void RequestLog::Request(std::string_view method, std::string_view path, std::string_view id,
                          std::string_view player, std::string_view result, int status,
                          double milliseconds) {
-    const uint64_t number = _count.fetch_add(1) + 1;
-    Enqueue(fmt::format("{} #{} {} {} id={} player={} result={} status={} ms={:.3f}\n",
-                        Clock::Now().ToString(), number, Field(method), Field(path), Field(id),
-                        Field(player), Field(result), status, milliseconds));
+    Entry entry;
+    entry.ticks = Clock::Now().Ticks;
+    entry.request = true;
+    entry.number = _count.fetch_add(1) + 1;
+    entry.method = method;
+    entry.path = path;
+    entry.id = id;
+    entry.player = player;
+    entry.result = result;
+    entry.status = status;
+    entry.milliseconds = milliseconds;
+    Enqueue(std::move(entry));
 }
 
 void RequestLog::Line(std::string_view text) {
-    Enqueue(Clock::Now().ToString() + " " + std::string(text) + "\n");
+    Entry entry;
+    entry.ticks = Clock::Now().Ticks;
+    entry.text = text;
+    Enqueue(std::move(entry));
 }
 
 void RequestLog::CaptureGameLog() {
@@ -89,7 +102,7 @@ void RequestLog::CaptureGameLog() {
     });
 }
 
-void RequestLog::Enqueue(std::string line) {
+void RequestLog::Enqueue(Entry line) {
     bool wake = false;
     {
         std::lock_guard<std::mutex> guard(_lock);
@@ -104,8 +117,11 @@ void RequestLog::Enqueue(std::string line) {
 }
 
 void RequestLog::WriterLoop() {
-    std::vector<std::string> batch;
+    std::vector<Entry> batch;
     std::string text;
+    // The time text changes once a second: made once per second, not per line.
+    int64_t shownSecond = -1;
+    std::string shownTime;
     while (true) {
         {
             std::unique_lock<std::mutex> lock(_lock);
@@ -120,8 +136,21 @@ void RequestLog::WriterLoop() {
             batch.swap(_pending);
         }
         text.clear();
-        for (const std::string& line : batch) {
-            text += line;
+        for (const Entry& entry : batch) {
+            const int64_t second = entry.ticks / TimeSpan::TicksPerSecond;
+            if (second != shownSecond) {
+                shownSecond = second;
+                shownTime = DateTime{entry.ticks}.ToString();
+            }
+            if (!entry.request) {
+                text += shownTime + " " + entry.text + "\n";
+                continue;
+            }
+            fmt::format_to(std::back_inserter(text),
+                           "{} #{} {} {} id={} player={} result={} status={} ms={:.3f}\n",
+                           shownTime, entry.number, Field(entry.method), Field(entry.path),
+                           Field(entry.id), Field(entry.player), Field(entry.result), entry.status,
+                           entry.milliseconds);
         }
         batch.clear();
         WriteAll(text);

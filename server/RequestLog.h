@@ -40,8 +40,19 @@ public:
     // A log on an open file descriptor (Open makes it); closed at the end when owned.
     RequestLog(int fd, bool owned);
 
+    // One queued line: a text, or the fields of a request line (formatted by the writer).
+    struct Entry {
+        int64_t ticks = 0;  // local time when it was logged
+        std::string text;   // a plain line, when not a request
+        bool request = false;
+        uint64_t number = 0;
+        std::string method, path, id, player, result;
+        int status = 0;
+        double milliseconds = 0;
+    };
+
 private:
-    void Enqueue(std::string line);
+    void Enqueue(Entry entry);
     void WriterLoop();
     void WriteAll(const std::string& text);
 
@@ -51,7 +62,7 @@ private:
     std::atomic<uint64_t> _count{0};
     std::mutex _lock;
     std::condition_variable _ready;
-    std::vector<std::string> _pending;
+    std::vector<Entry> _pending;
     bool _stopping = false;
     std::thread _writer;
 };

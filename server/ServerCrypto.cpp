@@ -52,9 +52,21 @@ std::optional<std::string> ServerCrypto::NewSignKey() {
 }
 
 std::string ServerCrypto::Sha256Hex(std::string_view text) {
+    // The algorithm is fetched once and each thread keeps its context: every request hashes
+    // its token, and fetching costs more than hashing.
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    struct Context {
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        ~Context() { EVP_MD_CTX_free(ctx); }
+    };
+    thread_local Context context;
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int size = 0;
-    EVP_Digest(text.data(), text.size(), digest.data(), &size, EVP_sha256(), nullptr);
+    if (!sha256 || !context.ctx || EVP_DigestInit_ex(context.ctx, sha256, nullptr) != 1 ||
+        EVP_DigestUpdate(context.ctx, text.data(), text.size()) != 1 ||
+        EVP_DigestFinal_ex(context.ctx, digest.data(), &size) != 1) {
+        EVP_Digest(text.data(), text.size(), digest.data(), &size, EVP_sha256(), nullptr);
+    }
     return Hex(digest.data(), size);
 }
 

@@ -661,9 +661,10 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
     };
     // Owner-only from the first byte: the file holds the session keys.
     const mode_t previous = umask(077);
-    const int rc = sqlite3_open_v2(
-        path.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-        nullptr);
+    // Set up here, then used by the writer thread alone: no locking of its own.
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &impl->db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         // WAL and a first statement create the files while the mask holds.
         impl->Exec("PRAGMA journal_mode=WAL", nullptr);
@@ -750,8 +751,9 @@ bool SqliteGameStore::Read(const std::function<void(IStoreTransaction&)>& work) 
     }
     if (!reader) {
         reader = std::make_unique<Reader>();
-        if (sqlite3_open_v2(_impl->path.c_str(), &reader->db, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK) {
+        // A pooled reader serves one thread at a time.
+        if (sqlite3_open_v2(_impl->path.c_str(), &reader->db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             Log::Error(std::string("store: no read connection: ") + sqlite3_errmsg(reader->db));
             return false;
         }

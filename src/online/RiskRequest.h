@@ -2,37 +2,18 @@
 // A request to the risk-control service: its answer is a RiskInfo; code 0 runs
 // the success callback with the answer, any other code the error callback with that code.
 
-#include <functional>
-
+#include "online/AnswerRequest.h"
 #include "online/RiskInfo.h"
-#include "online/ServiceRequest.h"
 
 namespace quox {
 
-class RiskRequest final : public ServiceRequest {
+class RiskRequest final : public AnswerRequest<RiskInfo, RiskInfo> {
 public:
-    using CallbackHandler = std::function<void(const RiskInfo& info)>;
-    using ErrorHandler = std::function<void(int code)>;
-
-    using ServiceRequest::ServiceRequest;
-
-    // What runs when the service answers with code 0.
-    void SetCallbackHandler(CallbackHandler handler) { _callbackHandler = std::move(handler); }
-    // What runs with the code of a refusal or of a failure (1001).
-    void SetErrorHandler(ErrorHandler handler) { _errorHandler = std::move(handler); }
-    // The success callback; none once the request was settled by its reply.
-    const CallbackHandler& callBackHandler() const { return _callbackHandler; }
-    // True while the success callback is attached.
-    bool HasCallbackHandler() const override { return static_cast<bool>(_callbackHandler); }
+    using AnswerRequest::AnswerRequest;
 
 protected:
-    bool HandleAnswer(const std::string& text) override;
-    void CallErrorHandler(int code) override;
-    void DetachCallbacks() override;
-
-private:
-    CallbackHandler _callbackHandler;
-    ErrorHandler _errorHandler;
+    // The whole answer.
+    const RiskInfo& Payload(const RiskInfo& answer) const override;
 };
 
 }  // namespace quox

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/Image.h"
+#include "ui/FlyingPacket.h"
 
 namespace quox {
 
-class FlyBigRed : public Image {
+class FlyBigRed : public FlyingPacket {
 public:
     // Seconds from the start until the animation is over.
     static constexpr float PlayTime = 1.6f;
@@ -28,22 +28,13 @@ public:
     // Places the packet at Start and flies it to End; onFinished (may be empty) runs once
     // on arrival.
     void Init(std::function<void()> onFinished);
-    // True from Init until PlayTime has passed.
-    bool Playing() const { return _playing; }
-    // True from Init until the packet has arrived.
-    bool Flying() const { return _flying; }
 
 protected:
     std::unique_ptr<Node> CloneSelf() const override;
-    void Update(float dt) override;
+    void Fly(float dt) override;
+    void Animate() override;
 
 private:
-    Vec2 _target;
-    float _speed = 0;
-    std::function<void()> _onFinished;
-    bool _playing = false;
-    bool _flying = false;
-    float _playingTime = 0;
     float _waitTime = 0;
 };
 

@@ -31,6 +31,7 @@
 #include "platform/Random.h"
 #include "platform/World.h"
 #include "save/DataManager.h"
+#include "support/HostedGameFixture.h"
 #include "tables/TableManager.h"
 #include "ui/LocalizationManager.h"
 #include "ui/UIManager.h"
@@ -74,22 +75,10 @@ protected:
 };
 
 // The game on a CashoutHost with tables and player loaded and a board of 12 empty cells.
-class CashoutFixture : public ::testing::Test {
+class CashoutFixture : public test_support::HostedGameFixture<CashoutHost> {
 protected:
     void SetUp() override {
-        Log::SetSink(nullptr);
-        Random::Seed(11);
-        auto recording = std::make_unique<CashoutHost>();
-        host = recording.get();
-        auto memory = std::make_unique<MemoryStore>();
-        store = memory.get();
-        GameOptions options;
-        options.host = std::move(recording);
-        options.store = std::move(memory);
-        options.http = std::make_unique<FakeHttpClient>();
-        options.audio = std::make_unique<SilentAudio>();
-        game = std::make_unique<Game>(std::move(options));
-        game->GetWorld().SetScreenSize(720, 1280);
+        BuildGame(11);
         game->LoadTables();
         game->LoadPlayer();
         Node& board = game->GetWorld().PersistentRoot().Add<Node>("TestBoard");
@@ -105,27 +94,10 @@ protected:
     void TearDown() override {
         PackageItemContainer::Instance().Init({});
         PackageItemContainer::Instance().boxQueue.clear();
-        game.reset();
-        TableManager::Clear();
-        Random::Unseed();
-        Log::ResetSink();
-    }
-
-    // Runs frames of dt until seconds of game time have passed.
-    void Run(float seconds, float dt = 1.0f / 60) {
-        const int frames = static_cast<int>(seconds / dt + 0.5f);
-        for (int i = 0; i < frames; ++i) {
-            Frame(dt);
-        }
-    }
-    void Frame(float dt = 1.0f / 60) {
-        clock.Advance(dt);
-        game->Step(dt);
+        HostedGameFixture::TearDown();
     }
 
     UIManager& Ui() { return game->GetUIManager(); }
-    PlayerData& Player() { return *game->GetDataManager().PlayerData(); }
-    SDKManager& Sdk() { return game->GetSDKManager(); }
 
     // The screen registered under name, as its class.
     template <class T>
@@ -201,13 +173,6 @@ protected:
     std::string Text(const std::string& key) {
         return game->GetLocalizationManager().GetString(key);
     }
-
-    ManualClock clock{DateTime::From(2026, 3, 10, 9, 0, 0)};
-    ScopedClock scopedClock{clock};
-    LogCapture log;
-    CashoutHost* host = nullptr;
-    MemoryStore* store = nullptr;
-    std::unique_ptr<Game> game;
 
 private:
     // The edited tables so far, by folder and asset name (edits add up).

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "CashoutTestSupport.h"
@@ -15,19 +12,12 @@
 #include "cashout/GetMoneyView.h"
 #include "cashout/RewardView.h"
 #include "platform/Image.h"
-#include "platform/sdl/OffscreenCapture.h"
+#include "support/Golden.h"
 
 namespace quox {
 namespace {
 
-namespace fs = std::filesystem;
 using cashout_test::CashoutFixture;
-
-constexpr const char* kFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-// A pixel differs when a channel is further off than this (font hinting moves edges)...
-constexpr int kChannelTolerance = 40;
-// ...and the picture matches while at most this fraction of pixels differs.
-constexpr double kDifferingFraction = 0.001;
 
 // A main screen stand-in: sky, lane, board tiles and a money bar, so the dim shows.
 void BuildBackdrop(Node& root) {
@@ -62,45 +52,8 @@ protected:
     }
 
     void ExpectMatchesReference(const std::string& name) {
-        ASSERT_TRUE(fs::exists(kFont)) << "the CJK font is missing: install fonts-wqy-microhei";
         Frame();
-        auto actual = RenderToImage(game->GetWorld(), 360, 640, kFont);
-        ASSERT_TRUE(actual);
-        const fs::path golden = fs::path(QUOX_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
-        const fs::path drawn = fs::path(QUOX_BINARY_DIR) / "golden-actual" / (name + ".png");
-        const char* update = std::getenv("QUOX_UPDATE_GOLDEN");
-        if ((update != nullptr && std::string(update) == "1") || !fs::exists(golden)) {
-            ASSERT_TRUE(actual->SavePng(golden.string()));
-            FAIL() << "wrote the reference " << golden
-                   << "; look at it, then run the test again without QUOX_UPDATE_GOLDEN";
-        }
-        auto expected = RgbaImage::LoadPng(golden.string());
-        ASSERT_TRUE(expected) << "cannot read " << golden;
-        ASSERT_EQ(expected->Width(), actual->Width());
-        ASSERT_EQ(expected->Height(), actual->Height());
-        long differing = 0;
-        int worst = 0;
-        for (int y = 0; y < actual->Height(); ++y) {
-            for (int x = 0; x < actual->Width(); ++x) {
-                const Color a = actual->At(x, y);
-                const Color e = expected->At(x, y);
-                const int d = std::max({std::abs(a.r - e.r), std::abs(a.g - e.g),
-                                        std::abs(a.b - e.b), std::abs(a.a - e.a)});
-                worst = std::max(worst, d);
-                if (d > kChannelTolerance) {
-                    ++differing;
-                }
-            }
-        }
-        const double fraction =
-            static_cast<double>(differing) / (actual->Width() * actual->Height());
-        if (fraction > kDifferingFraction) {
-            fs::create_directories(drawn.parent_path());
-            actual->SavePng(drawn.string());
-            FAIL() << differing << " pixels (" << fraction * 100 << "%) differ from " << golden
-                   << " (worst channel difference " << worst << "); the picture drawn now is "
-                   << drawn;
-        }
+        golden::ExpectWorldMatches(game->GetWorld(), 360, 640, name);
     }
 };
 

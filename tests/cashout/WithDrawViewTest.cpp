@@ -4,7 +4,6 @@
 // refusal and a failure, and the picture of the screen against its reference.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -21,7 +20,7 @@
 #include "platform/Button.h"
 #include "platform/JsonRecord.h"
 #include "platform/Text.h"
-#include "platform/sdl/OffscreenCapture.h"
+#include "support/Golden.h"
 #include "tables/WithDrawTbl.h"
 #include "ui/TipsView.h"
 
@@ -337,8 +336,6 @@ TEST_F(WithDrawViewTest, PanelsOpenAndCloseAndTheCloseButtonLeaves) {
 // The screen drawn headless and compared with tests/golden/withdraw.png. Set
 // QUOX_UPDATE_GOLDEN=1 to write a new reference (the test then fails on purpose).
 TEST_F(WithDrawViewTest, TheScreenMatchesItsReferencePicture) {
-    constexpr const char* kFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-    ASSERT_TRUE(fs::exists(kFont)) << "the CJK font is missing: install fonts-wqy-microhei";
     // The shipped tiers, the first one used.
     std::ifstream in(fs::path(QUOX_SOURCE_DIR) / "assets/Config/WithDraw.json");
     const nlohmann::json shipped = nlohmann::json::parse(in);
@@ -351,35 +348,7 @@ TEST_F(WithDrawViewTest, TheScreenMatchesItsReferencePicture) {
     // The fixture's bare board cells lie above the screens; the picture is of the screen.
     game->GetWorld().PersistentRoot().FindChild("TestBoard")->SetActive(false);
     Frame();
-    auto actual = RenderToImage(game->GetWorld(), 360, 640, kFont);
-    ASSERT_TRUE(actual);
-
-    const fs::path golden = fs::path(QUOX_SOURCE_DIR) / "tests/golden/withdraw.png";
-    const char* update = std::getenv("QUOX_UPDATE_GOLDEN");
-    if ((update != nullptr && std::string(update) == "1") || !fs::exists(golden)) {
-        ASSERT_TRUE(actual->SavePng(golden.string()));
-        FAIL() << "wrote the reference " << golden
-               << "; look at it, then run the test again without QUOX_UPDATE_GOLDEN";
-    }
-    auto expected = RgbaImage::LoadPng(golden.string());
-    ASSERT_TRUE(expected) << "cannot read " << golden;
-    ASSERT_EQ(expected->Width(), actual->Width());
-    ASSERT_EQ(expected->Height(), actual->Height());
-    long differing = 0;
-    for (int y = 0; y < actual->Height(); ++y)
-        for (int x = 0; x < actual->Width(); ++x) {
-            const Color a = actual->At(x, y), e = expected->At(x, y);
-            const int d = std::max({std::abs(a.r - e.r), std::abs(a.g - e.g), std::abs(a.b - e.b),
-                                    std::abs(a.a - e.a)});
-            differing += d > 40 ? 1 : 0;
-        }
-    const double fraction = static_cast<double>(differing) / (actual->Width() * actual->Height());
-    if (fraction > 0.001) {
-        const fs::path out = fs::path(QUOX_BINARY_DIR) / "golden-actual" / "withdraw.png";
-        fs::create_directories(out.parent_path());
-        actual->SavePng(out.string());
-        FAIL() << differing << " pixels differ from " << golden << "; drawn now: " << out;
-    }
+    golden::ExpectWorldMatches(game->GetWorld(), 360, 640, "withdraw");
 }
 
 // The saved players of the withdrawal scenarios are enciphered records; each must still

@@ -20,6 +20,7 @@
 #include "platform/Random.h"
 #include "platform/World.h"
 #include "save/DataManager.h"
+#include "support/HostedGameFixture.h"
 #include "tables/TableManager.h"
 
 namespace quox::online_test {
@@ -125,55 +126,15 @@ private:
 };
 
 // The game on a recording host, entered straight into the main scene.
-class GameFixture : public ::testing::Test {
+class GameFixture : public test_support::HostedGameFixture<RecordingHost> {
 protected:
-    void SetUp() override {
-        Log::SetSink(nullptr);
-        Random::Seed(7);
-        auto recording = std::make_unique<RecordingHost>();
-        host = recording.get();
-        auto memory = std::make_unique<MemoryStore>();
-        store = memory.get();
-        GameOptions options;
-        options.host = std::move(recording);
-        options.store = std::move(memory);
-        options.http = std::make_unique<FakeHttpClient>();
-        options.audio = std::make_unique<SilentAudio>();
-        game = std::make_unique<Game>(std::move(options));
-        game->GetWorld().SetScreenSize(720, 1280);
-    }
-    void TearDown() override {
-        game.reset();
-        TableManager::Clear();
-        Random::Unseed();
-        Log::ResetSink();
-    }
+    void SetUp() override { BuildGame(7); }
 
     // Loads tables and player and opens the main scene, then runs one frame.
     void EnterMain() {
         game->EnterMain();
         Frame();
     }
-    // Runs frames of dt until seconds of game time have passed.
-    void Run(float seconds, float dt = 1.0f / 60) {
-        const int frames = static_cast<int>(seconds / dt + 0.5f);
-        for (int i = 0; i < frames; ++i) {
-            Frame(dt);
-        }
-    }
-    void Frame(float dt = 1.0f / 60) {
-        clock.Advance(dt);
-        game->Step(dt);
-    }
-    SDKManager& Sdk() { return game->GetSDKManager(); }
-    PlayerData& Player() { return *game->GetDataManager().PlayerData(); }
-
-    ManualClock clock{DateTime::From(2026, 3, 10, 9, 0, 0)};
-    ScopedClock scopedClock{clock};
-    LogCapture log;
-    RecordingHost* host = nullptr;
-    MemoryStore* store = nullptr;
-    std::unique_ptr<Game> game;
 };
 
 }  // namespace quox::online_test

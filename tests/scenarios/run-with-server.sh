@@ -2,7 +2,8 @@
 # Runs one scenario script against a quox-server of its own:
 #   run-with-server.sh QUOX_SIM QUOX_SERVER SCRIPT [quox-sim options…]
 # The script's header line "# needs: server [FLAG…]" names the server's extra flags
-# (--audit 1, --data-version 2, --risk-block-accounts ID, …). The server gets a fresh
+# (--audit 1, --data-version 2, --risk-block-devices ID, …; paths in them are relative to
+# the script's folder, where the server runs). The server gets a fresh
 # database in a temporary folder and a free loopback port; every "$QUOX_TEST_SERVER" in the
 # script is replaced by its address ("http://127.0.0.1:PORT"), which is also exported. The
 # server is stopped when the scenario ends, and its log is shown when the scenario fails.
@@ -12,9 +13,10 @@ if (($# < 3)); then
   echo "usage: $0 QUOX_SIM QUOX_SERVER SCRIPT [quox-sim options…]" >&2
   exit 2
 fi
-sim=$1
-server=$2
-script=$3
+sim=$(realpath "$1")
+server=$(realpath "$2")
+script=$(realpath "$3")
+dir=$(dirname "$script")
 shift 3
 
 # The flags of the header line (words split on blanks; no quoting).
@@ -41,8 +43,8 @@ stop_server() {
 }
 trap stop_server EXIT
 
-"$server" --listen 127.0.0.1:0 --db "$scratch/server.db" --log-file "$scratch/server.log" \
-  "${flags[@]}" >"$scratch/server.out" 2>"$scratch/server.err" &
+(cd "$dir" && exec "$server" --listen 127.0.0.1:0 --db "$scratch/server.db" \
+  --log-file "$scratch/server.log" "${flags[@]}") >"$scratch/server.out" 2>"$scratch/server.err" &
 server_pid=$!
 
 url=
@@ -64,7 +66,6 @@ fi
 export QUOX_TEST_SERVER=$url
 
 # The copy keeps the script's name, and its data folder is reachable as before.
-dir=$(cd "$(dirname "$script")" && pwd)
 if [[ -d $dir/data ]]; then
   ln -s "$dir/data" "$scratch/data"
 fi
@@ -74,7 +75,7 @@ sed "s|\\\$QUOX_TEST_SERVER|$url|g" "$script" >"$copy"
 status=0
 "$sim" script "$copy" "$@" || status=$?
 if ((status != 0)); then
-  echo "--- quox-server log ($url, flags: ${flags[*]})" >&2
+  echo "--- $(basename "$script"): quox-server log ($url, flags: ${flags[*]})" >&2
   cat "$scratch/server.log" >&2 2>/dev/null || true
 fi
 exit "$status"

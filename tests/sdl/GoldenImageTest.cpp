@@ -4,25 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/Widgets.h"
 #include "platform/World.h"
-#include "platform/sdl/OffscreenCapture.h"
+#include "support/Golden.h"
 
 namespace quox {
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr const char* kFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-// A pixel differs when a channel is further off than this (font hinting moves edges)...
-constexpr int kChannelTolerance = 40;
-// ...and the picture matches while at most this fraction of pixels differs.
-constexpr double kDifferingFraction = 0.001;
 
 Text& AddText(Node& parent, const char* name, const char* text, Vec2 at, Vec2 size, int fontSize,
               Color color, TextAlign align = TextAlign::Center, bool bold = false) {
@@ -99,54 +88,12 @@ void BuildScene(Node& root) {
     }
 }
 
-fs::path GoldenPath(const std::string& name) {
-    return fs::path(QUOX_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
-}
-
-fs::path ActualPath(const std::string& name) {
-    return fs::path(QUOX_BINARY_DIR) / "golden-actual" / (name + ".png");
-}
-
 TEST(GoldenImage, WidgetSceneMatchesTheReference) {
-    const std::string name = "widgets";
-    ASSERT_TRUE(fs::exists(kFont)) << "the CJK font is missing: install fonts-wqy-microhei";
     World world;
     world.RegisterScene("golden", BuildScene);
     world.LoadScene("golden");
     world.Step(1.0f / 60);
-    auto actual = RenderToImage(world, 360, 640, kFont);
-    ASSERT_TRUE(actual);
-
-    const fs::path golden = GoldenPath(name);
-    const char* update = std::getenv("QUOX_UPDATE_GOLDEN");
-    if ((update != nullptr && std::string(update) == "1") || !fs::exists(golden)) {
-        ASSERT_TRUE(actual->SavePng(golden.string()));
-        FAIL() << "wrote the reference " << golden
-               << "; look at it, then run the test again without QUOX_UPDATE_GOLDEN";
-    }
-    auto expected = RgbaImage::LoadPng(golden.string());
-    ASSERT_TRUE(expected) << "cannot read " << golden;
-    ASSERT_EQ(expected->Width(), actual->Width());
-    ASSERT_EQ(expected->Height(), actual->Height());
-
-    long differing = 0;
-    int worst = 0;
-    for (int y = 0; y < actual->Height(); ++y)
-        for (int x = 0; x < actual->Width(); ++x) {
-            Color a = actual->At(x, y), e = expected->At(x, y);
-            int d = std::max({std::abs(a.r - e.r), std::abs(a.g - e.g), std::abs(a.b - e.b),
-                              std::abs(a.a - e.a)});
-            worst = std::max(worst, d);
-            if (d > kChannelTolerance)
-                ++differing;
-        }
-    double fraction = static_cast<double>(differing) / (actual->Width() * actual->Height());
-    if (fraction > kDifferingFraction) {
-        actual->SavePng(ActualPath(name).string());
-        FAIL() << differing << " pixels (" << fraction * 100 << "%) differ from " << golden
-               << " (worst channel difference " << worst << "); the picture drawn now is "
-               << ActualPath(name);
-    }
+    golden::ExpectWorldMatches(world, 360, 640, "widgets");
 }
 
 }  // namespace

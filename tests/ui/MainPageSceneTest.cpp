@@ -5,16 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "MainPageTestSupport.h"
 #include "board/PackageGrid.h"
 #include "board/PackageItem.h"
 #include "platform/Text.h"
-#include "platform/sdl/OffscreenCapture.h"
+#include "support/Golden.h"
 #include "ui/FlyRed.h"
 #include "ui/FlyReward.h"
 #include "ui/JumpMoney.h"
@@ -23,15 +20,11 @@
 namespace quox {
 namespace {
 
-namespace fs = std::filesystem;
 using mainpagetest::MainGame;
 using mainpagetest::MainGameOptions;
 
-constexpr const char* kFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-// A pixel differs when a channel is further off than this (font hinting moves edges)...
-constexpr int kChannelTolerance = 40;
-// ...and the picture matches while at most this fraction of pixels differs.
-constexpr double kDifferingFraction = 0.002;
+// The whole scene moves more than a still screen: a little more of it may differ.
+constexpr golden::Tolerance kTolerance{.channel = 40, .differingFraction = 0.002};
 
 PackageData Hero(int index, int level) {
     return PackageData{index, ItemData{index, ItemType::Item, level, 0}};
@@ -117,16 +110,7 @@ TEST(MainPageScene, MergeMoneyLandsOnTheCounterAndIsSaved) {
     EXPECT_TRUE(page.JumpMoney->ActiveSelf()) << "a \"+N\" jumps from the counter";
 }
 
-fs::path GoldenPath(const std::string& name) {
-    return fs::path(QUOX_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
-}
-
-fs::path ActualPath(const std::string& name) {
-    return fs::path(QUOX_BINARY_DIR) / "golden-actual" / (name + ".png");
-}
-
 TEST(MainPageScene, MainSceneMatchesTheGoldenImage) {
-    ASSERT_TRUE(fs::exists(kFont)) << "the CJK font is missing: install fonts-wqy-microhei";
     MainGame game({.wholeScene = true, .prepare = Midgame});
     // A boss level: enemies on their way down, heroes firing, the flying reward out, a red
     // packet on its way from a cell to the counter and a "+N" over it.
@@ -140,41 +124,7 @@ TEST(MainPageScene, MainSceneMatchesTheGoldenImage) {
     page.GenerateFlyRed(cell->WorldPosition(), nullptr);
     game.Run(0.25f);
 
-    const std::string name = "main_scene";
-    auto actual = RenderToImage(game.GetWorld(), 720, 1280, kFont);
-    ASSERT_TRUE(actual);
-    const fs::path golden = GoldenPath(name);
-    const char* update = std::getenv("QUOX_UPDATE_GOLDEN");
-    if ((update != nullptr && std::string(update) == "1") || !fs::exists(golden)) {
-        ASSERT_TRUE(actual->SavePng(golden.string()));
-        FAIL() << "wrote the reference " << golden
-               << "; look at it, then run the test again without QUOX_UPDATE_GOLDEN";
-    }
-    auto expected = RgbaImage::LoadPng(golden.string());
-    ASSERT_TRUE(expected) << "cannot read " << golden;
-    ASSERT_EQ(expected->Width(), actual->Width());
-    ASSERT_EQ(expected->Height(), actual->Height());
-    long differing = 0;
-    int worst = 0;
-    for (int y = 0; y < actual->Height(); ++y) {
-        for (int x = 0; x < actual->Width(); ++x) {
-            const Color a = actual->At(x, y);
-            const Color e = expected->At(x, y);
-            const int d = std::max({std::abs(a.r - e.r), std::abs(a.g - e.g), std::abs(a.b - e.b),
-                                    std::abs(a.a - e.a)});
-            worst = std::max(worst, d);
-            if (d > kChannelTolerance) {
-                ++differing;
-            }
-        }
-    }
-    const double fraction = static_cast<double>(differing) / (actual->Width() * actual->Height());
-    if (fraction > kDifferingFraction) {
-        actual->SavePng(ActualPath(name).string());
-        FAIL() << differing << " pixels (" << fraction * 100 << "%) differ from " << golden
-               << " (worst channel difference " << worst << "); the picture drawn now is "
-               << ActualPath(name);
-    }
+    golden::ExpectWorldMatches(game.GetWorld(), 720, 1280, "main_scene", kTolerance);
 }
 
 }  // namespace
