@@ -89,6 +89,7 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
         Log::Error("no UIManager: screen not shown: " + name);
     };
     hooks.deviceUniqueIdentifier = std::move(deviceId);
+    hooks.requestSyncAdCount = NetWork::SyncAdCountRequester();
     _dataManager = &services.Add<DataManager>(_store.get(), std::move(hooks));
 
     _sdkManager = &services.Add<SDKManager>(*_host, _store.get());

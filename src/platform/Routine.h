@@ -97,9 +97,9 @@ bool RoutineStopped(const RoutineTask* task);
 template <class F>
 WaitUntil::WaitUntil(F&& condition)
     : id(detail::ParkCondition(std::function<bool()>(std::forward<F>(condition)))) {
-    static_assert(std::is_lvalue_reference_v<F> ||
-                      std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
-                  "name a condition that owns captures before co_await WaitUntil{…}");
+    static_assert(
+        std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+        "name a condition that owns captures before co_await WaitUntil{…}");
 }
 
 class [[nodiscard]] Routine {
@@ -155,9 +155,7 @@ public:
             return {detail::EWaitKind::EndOfFrame, 0, 0};
         }
         WaitAwaiter await_transform(WaitNextFrame) { return {detail::EWaitKind::NextFrame, 0, 0}; }
-        WaitAwaiter await_transform(WaitUntil w) {
-            return {detail::EWaitKind::Until, 0, w.id};
-        }
+        WaitAwaiter await_transform(WaitUntil w) { return {detail::EWaitKind::Until, 0, w.id}; }
         NestedAwaiter await_transform(Routine&& r) noexcept { return {r}; }
         NestedAwaiter await_transform(Routine& r) noexcept { return {r}; }
     };

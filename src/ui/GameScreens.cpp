@@ -10,8 +10,8 @@
 #include "cashout/RewardView.h"
 #include "cashout/WithDrawView.h"
 #include "ui/TipsPage.h"
-#include "ui/UserCenterView.h"
 #include "ui/UIManager.h"
+#include "ui/UserCenterView.h"
 
 namespace quox {
 

@@ -18,7 +18,8 @@ protected:
     void SetUp() override {
         _dir = fs::temp_directory_path() / ("quox-settings-" + std::to_string(::getpid()));
         fs::create_directories(_dir);
-        Write(_dir / "settings.json", R"({"GameServerUrl": "http://a/game/", "GameServerTimeout": 10})");
+        Write(_dir / "settings.json",
+              R"({"GameServerUrl": "http://a/game/", "GameServerTimeout": 10})");
         Write(_dir / "local.json", R"({"GameServerTimeout": 3})");
         Assets::SetRoot(_dir.string());
         ::setenv("QUOX_SETTINGS", (_dir / "local.json").c_str(), 1);

@@ -1,21 +1,21 @@
 #include "ScriptRunner.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "ScriptHost.h"
 #include "ScriptText.h"
 #include "core/Game.h"
 #include "core/SceneLoader.h"
-#include "platform/Settings.h"
+#include "core/StringFormat.h"
 #include "online/IdAuthentic.h"
 #include "online/NetWork.h"
-#include "ui/MainScene.h"
-#include "core/StringFormat.h"
 #include "online/SDKManager.h"
 #include "platform/Audio.h"
 #include "platform/DateTime.h"
@@ -25,12 +25,14 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Random.h"
 #include "platform/Selectable.h"
+#include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/World.h"
 #include "platform/sdl/OffscreenCapture.h"
 #include "save/DataManager.h"
 #include "tables/TableManager.h"
 #include "ui/LocalizationManager.h"
+#include "ui/MainScene.h"
 #include "ui/TipsView.h"
 #include "ui/UIManager.h"
 
@@ -198,17 +200,27 @@ ScriptRunner::Outcome ScriptRunner::Execute(std::string_view line) {
     const auto [word, rest] = SplitWord(line);
     using Handler = Outcome (ScriptRunner::*)(std::string_view);
     static const std::pair<std::string_view, Handler> kCommands[] = {
-        {"clock", &ScriptRunner::CommandClock},   {"seed", &ScriptRunner::CommandSeed},
-        {"store", &ScriptRunner::CommandStore},   {"table", &ScriptRunner::CommandTable},
-        {"host", &ScriptRunner::CommandHost},     {"server", &ScriptRunner::CommandServer},
-        {"boot", &ScriptRunner::CommandBoot},     {"main", &ScriptRunner::CommandMain},
+        {"clock", &ScriptRunner::CommandClock},
+        {"seed", &ScriptRunner::CommandSeed},
+        {"store", &ScriptRunner::CommandStore},
+        {"table", &ScriptRunner::CommandTable},
+        {"host", &ScriptRunner::CommandHost},
+        {"server", &ScriptRunner::CommandServer},
+        {"boot", &ScriptRunner::CommandBoot},
+        {"main", &ScriptRunner::CommandMain},
         {"tick", &ScriptRunner::CommandTick},
-        {"click", &ScriptRunner::CommandClick},   {"drag", &ScriptRunner::CommandDrag},
-        {"type", &ScriptRunner::CommandType},     {"expect", &ScriptRunner::CommandExpect},
-        {"print", &ScriptRunner::CommandPrint},   {"snapshot", &ScriptRunner::CommandSnapshot},
-        {"show", &ScriptRunner::CommandShow},     {"close", &ScriptRunner::CommandClose},
-        {"home", &ScriptRunner::CommandHome},     {"toast", &ScriptRunner::CommandToast},
-        {"video", &ScriptRunner::CommandVideo},   {"fullscreen", &ScriptRunner::CommandFullScreen},
+        {"click", &ScriptRunner::CommandClick},
+        {"drag", &ScriptRunner::CommandDrag},
+        {"type", &ScriptRunner::CommandType},
+        {"expect", &ScriptRunner::CommandExpect},
+        {"print", &ScriptRunner::CommandPrint},
+        {"snapshot", &ScriptRunner::CommandSnapshot},
+        {"show", &ScriptRunner::CommandShow},
+        {"close", &ScriptRunner::CommandClose},
+        {"home", &ScriptRunner::CommandHome},
+        {"toast", &ScriptRunner::CommandToast},
+        {"video", &ScriptRunner::CommandVideo},
+        {"fullscreen", &ScriptRunner::CommandFullScreen},
         {"wlogin", &ScriptRunner::CommandWLogin},
     };
     for (const auto& [name, handler] : kCommands) {
@@ -380,6 +392,17 @@ void ScriptRunner::EnsureGame() {
 }
 
 void ScriptRunner::Frame(float dt) {
+    // Game time runs much faster than a reply can cross the loopback, so a frame waits (in
+    // real time, up to a limit) until the requests in flight have their answers; otherwise
+    // every request of a scenario would time out in game time.
+    IHttpClient& http = _game->Http();
+    const auto deadline = std::chrono::steady_clock::now() + kNetworkWaitLimit;
+    while (http.InFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+        http.Poll();
+        if (http.InFlight() > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     _clock.Advance(dt);
     _game->Step(dt);
 }

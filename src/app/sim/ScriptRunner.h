@@ -4,6 +4,7 @@
 // the wanted and the actual value; a line it cannot read stops it with the line and what
 // was expected.
 
+#include <chrono>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -36,6 +37,8 @@ public:
     static constexpr float kDefaultDt = 1.0f / 60;
     // How long `boot` runs frames at most before it hands back to the script.
     static constexpr float kBootLimitSeconds = 30;
+    // How long one frame waits in real time for the answers of requests in flight.
+    static constexpr std::chrono::seconds kNetworkWaitLimit{15};
 
     // Writes print output to out and failures to err; echoes the game's log lines to err
     // when verbose.
