@@ -1,6 +1,9 @@
 #include "online/HostConfig.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "platform/Assets.h"
 #include "platform/Log.h"
@@ -51,8 +54,27 @@ std::optional<HostConfig> HostConfig::Load() {
         Log::Error("host.json is missing from the assets");
         return std::nullopt;
     }
+    Json document = Json::parse(asset->text, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        Log::Error("host.json is unreadable: not a JSON object");
+        return std::nullopt;
+    }
+    // A file named by QUOX_HOST overrides the shipped answers member by member.
+    if (const char* path = std::getenv("QUOX_HOST"); path != nullptr && *path != '\0') {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        Json overrides = Json::parse(text.str(), nullptr, false);
+        if (!in || overrides.is_discarded() || !overrides.is_object()) {
+            Log::Error(std::string("host override file is not a JSON object: ") + path);
+        } else {
+            for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+                document[it.key()] = it.value();
+            }
+        }
+    }
     std::string error;
-    std::optional<HostConfig> config = Parse(asset->text, &error);
+    std::optional<HostConfig> config = Parse(document.dump(), &error);
     if (!config) {
         Log::Error("host.json is unreadable: " + error);
     }

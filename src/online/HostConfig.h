@@ -33,7 +33,9 @@ struct HostConfig {
     float videoSeconds = 3;       // length of a desktop rewarded video
     float fullScreenSeconds = 5;  // a desktop full-screen ad ends by itself after this
 
-    // The file "host.json" of the assets root; none (logged) when it is missing or unreadable.
+    // The file "host.json" of the assets root, with the members of the file named by the
+    // environment variable QUOX_HOST (when set) over it; none (logged) when it is missing or
+    // unreadable.
     static std::optional<HostConfig> Load();
     // The record of a JSON text; none (error receives why) when it does not fit.
     static std::optional<HostConfig> Parse(std::string_view text, std::string* error = nullptr);

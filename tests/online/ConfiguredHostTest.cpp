@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -59,6 +62,34 @@ TEST(HostConfig, ShippedFileAnswersEveryMethod) {
     EXPECT_NE(config->wLogin.find(':'), std::string::npos);
     EXPECT_FALSE(config->playVideoAd.a_placementId.empty());
     EXPECT_FLOAT_EQ(config->videoSeconds, 3.0f);
+}
+
+TEST(HostConfig, AnOverrideFileReplacesOnlyItsMembers) {
+    const std::string path = ::testing::TempDir() + "quox-host-override.json";
+    std::ofstream(path)
+        << R"({"checkUpdate": true, "getVersionURL": "http://127.0.0.1:9/version"})";
+    ::setenv("QUOX_HOST", path.c_str(), 1);
+    const std::optional<HostConfig> shipped = [] {
+        ::unsetenv("QUOX_HOST");
+        return HostConfig::Load();
+    }();
+    ::setenv("QUOX_HOST", path.c_str(), 1);
+    const std::optional<HostConfig> overridden = HostConfig::Load();
+    ::unsetenv("QUOX_HOST");
+    ASSERT_TRUE(shipped && overridden);
+    EXPECT_TRUE(overridden->checkUpdate);
+    EXPECT_EQ(overridden->getVersionURL, "http://127.0.0.1:9/version");
+    EXPECT_EQ(overridden->getGameId, shipped->getGameId);  // the rest as shipped
+    EXPECT_EQ(overridden->wLogin, shipped->wLogin);
+
+    std::ofstream(path) << "[1, 2]";
+    ::setenv("QUOX_HOST", path.c_str(), 1);
+    LogCapture log;
+    const std::optional<HostConfig> kept = HostConfig::Load();
+    ::unsetenv("QUOX_HOST");
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->getVersionURL, shipped->getVersionURL);
+    EXPECT_TRUE(log.Contains("host override file is not a JSON object"));
 }
 
 TEST(HostConfig, SetOverridesOneAnswerByMethodNameAndType) {
