@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchScene.h"
 #include "battle/BattleLane.h"
 #include "battle/BattleManager.h"
 #include "battle/Bullet.h"
@@ -90,33 +91,10 @@ public:
             audio.ClearPlays();
         }
     }
-    int Walking() const {
-        int n = 0;
-        for (const auto* pool : {&lane->Enemies(), &lane->Bosses()}) {
-            for (const quox::Enemy* enemy : *pool) {
-                n += enemy->State() == quox::EnemyState::Move ? 1 : 0;
-            }
-        }
-        return n;
-    }
-    int Flying() const {
-        int n = 0;
-        for (const quox::Bullet* bullet : quox::BulletPool::Instance()->Bullets()) {
-            n += bullet->State() == quox::BulletState::Fly ? 1 : 0;
-        }
-        return n;
-    }
-    // Walks every enemy back up the lane so that none ever arrives.
-    void Rewind() {
-        for (const auto* pool : {&lane->Enemies(), &lane->Bosses()}) {
-            for (quox::Enemy* enemy : *pool) {
-                const quox::Vec2 at = enemy->WorldPosition();
-                if (at.y < lane->GetEndY() + 120) {
-                    enemy->SetWorldPosition({at.x, lane->GetStartY()});
-                }
-            }
-        }
-    }
+    int Walking() const { return quox::bench::WalkingEnemies(*lane); }
+    int Flying() const { return quox::bench::FlyingBullets(); }
+    // Walks every enemy near the end back up the lane so that none ever arrives.
+    void Rewind() { quox::bench::RewindEnemies(*lane); }
 
     quox::SilentAudio audio;
     quox::World world;

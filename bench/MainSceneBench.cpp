@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchScene.h"
 #include "battle/BattleManager.h"
 #include "battle/Bullet.h"
 #include "battle/BulletPool.h"
@@ -121,33 +122,10 @@ public:
         _clock.Advance(dt);
         game->Step(dt);
     }
-    int Walking() const {
-        int n = 0;
-        for (const auto* pool : {&lane->Enemies(), &lane->Bosses()}) {
-            for (const quox::Enemy* enemy : *pool) {
-                n += enemy->State() == quox::EnemyState::Move ? 1 : 0;
-            }
-        }
-        return n;
-    }
-    int Flying() const {
-        int n = 0;
-        for (const quox::Bullet* bullet : quox::BulletPool::Instance()->Bullets()) {
-            n += bullet->State() == quox::BulletState::Fly ? 1 : 0;
-        }
-        return n;
-    }
+    int Walking() const { return quox::bench::WalkingEnemies(*lane); }
+    int Flying() const { return quox::bench::FlyingBullets(); }
     // Walks every enemy near the end back up the lane so that none ever arrives.
-    void Rewind() {
-        for (const auto* pool : {&lane->Enemies(), &lane->Bosses()}) {
-            for (quox::Enemy* enemy : *pool) {
-                const quox::Vec2 at = enemy->WorldPosition();
-                if (at.y < lane->GetEndY() + 120) {
-                    enemy->SetWorldPosition({at.x, lane->GetStartY()});
-                }
-            }
-        }
-    }
+    void Rewind() { quox::bench::RewindEnemies(*lane); }
 
     std::unique_ptr<quox::Game> game;
     quox::BattleManager* lane = nullptr;

@@ -13,15 +13,11 @@
 namespace quox {
 
 AdRewardView::AdRewardView(std::string name) : UIBase(std::move(name)) {
-    RewardLook::AddDim(*this);
-    Image& panel = RewardLook::AddPanel(*this, {560, 640});
-    RewardLook::AddTitle(panel, "幸运奖励");
-    ItemIcon = &panel.Add<Image>("ItemIcon");
-    ItemIcon->position = {0, 95};
-    ItemIcon->size = {150, 150};
-    Num = &RewardLook::AddText(panel, "Num", "", {0, -50}, {500, 100}, 80, RewardLook::AmountColor,
-                               true);
-    Des = &RewardLook::AddText(panel, "Des", "", {0, -125}, {500, 50}, 32, Color{110, 80, 60, 255});
+    const RewardLook::RewardParts parts = RewardLook::AddRewardPanel(*this, "幸运奖励");
+    Image& panel = parts.panel;
+    ItemIcon = &parts.icon;
+    Num = &parts.num;
+    Des = &parts.des;
     AdSureButton = &RewardLook::AddButton(panel, "AdSureButton", "ui_btn_gksp", {0, -225},
                                           {380, 100}, "看视频领取");
     RewardLook::MarkVideo(*AdSureButton);

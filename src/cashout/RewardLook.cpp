@@ -5,6 +5,7 @@
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
+#include "ui/WidgetBuilder.h"
 
 namespace quox {
 
@@ -48,15 +49,22 @@ Text& RewardLook::AddTitle(Image& panel, std::string text) {
                    CaptionColor, true);
 }
 
+RewardLook::RewardParts RewardLook::AddRewardPanel(Node& screen, std::string title) {
+    AddDim(screen);
+    Image& panel = AddPanel(screen, {560, 640});
+    AddTitle(panel, std::move(title));
+    auto& icon = panel.Add<Image>("ItemIcon");
+    icon.position = {0, 95};
+    icon.size = {150, 150};
+    Text& num = AddText(panel, "Num", "", {0, -50}, {500, 100}, 80, AmountColor, true);
+    Text& des = AddText(panel, "Des", "", {0, -125}, {500, 50}, 32, Color{110, 80, 60, 255});
+    return {panel, icon, num, des};
+}
+
 Text& RewardLook::AddText(Node& parent, std::string name, std::string text, Vec2 at, Vec2 size,
                           int fontSize, Color color, bool bold) {
-    auto& label = parent.Add<Text>(std::move(name), std::move(text));
-    label.position = at;
-    label.size = size;
-    label.fontSize = fontSize;
-    label.color = color;
-    label.bold = bold;
-    return label;
+    return quox::AddText(parent, std::move(name), std::move(text), at, size, fontSize, color,
+                         TextAlign::Center, bold);
 }
 
 Button& RewardLook::AddButton(Node& parent, std::string name, std::string sprite, Vec2 at,

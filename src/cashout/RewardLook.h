@@ -36,6 +36,16 @@ public:
     static Image& AddPanel(Node& screen, Vec2 size);
     // The title ("Title") on the panel's header band.
     static Text& AddTitle(Image& panel, std::string text);
+    // The widgets of a pop-up that shows one reward.
+    struct RewardParts {
+        Image& panel;
+        Image& icon;
+        Text& num;
+        Text& des;
+    };
+    // Lays the dim and a 560 × 640 panel titled title over screen, with the reward's icon
+    // ("ItemIcon"), its amount ("Num") and its description ("Des") on the panel.
+    static RewardParts AddRewardPanel(Node& screen, std::string title);
     // A text widget named name.
     static Text& AddText(Node& parent, std::string name, std::string text, Vec2 at, Vec2 size,
                          int fontSize, Color color, bool bold = false);

@@ -13,15 +13,11 @@
 namespace quox {
 
 RewardView::RewardView(std::string name) : UIBase(std::move(name)) {
-    RewardLook::AddDim(*this);
-    Image& panel = RewardLook::AddPanel(*this, {560, 640});
-    RewardLook::AddTitle(panel, "恭喜获得");
-    ItemIcon = &panel.Add<Image>("ItemIcon");
-    ItemIcon->position = {0, 95};
-    ItemIcon->size = {150, 150};
-    Num = &RewardLook::AddText(panel, "Num", "", {0, -50}, {500, 100}, 80, RewardLook::AmountColor,
-                               true);
-    Des = &RewardLook::AddText(panel, "Des", "", {0, -125}, {500, 50}, 32, Color{110, 80, 60, 255});
+    const RewardLook::RewardParts parts = RewardLook::AddRewardPanel(*this, "恭喜获得");
+    Image& panel = parts.panel;
+    ItemIcon = &parts.icon;
+    Num = &parts.num;
+    Des = &parts.des;
     SureButton =
         &RewardLook::AddButton(panel, "SureButton", "ui_btn_lq", {0, -225}, {340, 96}, "确定");
     CloseBtn = &RewardLook::AddCloseButton(panel);

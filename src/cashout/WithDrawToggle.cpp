@@ -12,6 +12,7 @@
 #include "tables/WithDrawTbl.h"
 #include "ui/AtlasManager.h"
 #include "ui/LocalizationManager.h"
+#include "ui/WidgetBuilder.h"
 
 namespace quox {
 
@@ -28,19 +29,11 @@ constexpr Color kTag{255, 196, 60, 255};
 // A framed card look: a frame rectangle with the card inside and the amount on it.
 Image& AddLook(Node& item, const char* name, Color frame, Color card, Color amountColor,
                const char* amountName, Text** amount) {
-    auto& look = item.Add<Image>(name);
-    look.size = {WithDrawToggle::Width, WithDrawToggle::Height};
-    look.color = frame;
-    auto& inside = look.Add<Image>("Card");
-    inside.size = {WithDrawToggle::Width - 8, WithDrawToggle::Height - 8};
-    inside.color = card;
-    auto& text = look.Add<Text>(amountName);
-    text.position = {0, -6};
-    text.size = {WithDrawToggle::Width - 16, 60};
-    text.fontSize = 40;
-    text.bold = true;
-    text.color = amountColor;
-    *amount = &text;
+    auto& look =
+        AddImage(item, name, "", {}, {WithDrawToggle::Width, WithDrawToggle::Height}, frame);
+    AddImage(look, "Card", "", {}, {WithDrawToggle::Width - 8, WithDrawToggle::Height - 8}, card);
+    *amount = &AddText(look, amountName, "", {0, -6}, {WithDrawToggle::Width - 16, 60}, 40,
+                       amountColor, TextAlign::Center, true);
     return look;
 }
 
@@ -51,31 +44,16 @@ WithDrawToggle::WithDrawToggle(std::string name) : UIItemBase(std::move(name)) {
     UnActive = &AddLook(*this, "UnActive", kFrame, kCard, kAmount, "Amount", &Amount);
     Active = &AddLook(*this, "Active", kActiveFrame, kActiveCard, kActiveAmount, "ActiveAmount",
                       &ActiveAmount);
-    auto& check = Active->Add<Image>("Check");
-    check.size = {36, 36};
-    check.position = {Width / 2 - 18, -Height / 2 + 18};
-    check.color = kActiveFrame;
-    auto& mark = check.Add<Text>("Text", "✓");
-    mark.size = check.size;
-    mark.fontSize = 26;
-    mark.bold = true;
-    mark.color = Color::White();
+    auto& check =
+        AddImage(*Active, "Check", "", {Width / 2 - 18, -Height / 2 + 18}, {36, 36}, kActiveFrame);
+    AddText(check, "Text", "✓", {}, check.size, 26, Color::White(), TextAlign::Center, true);
     Active->SetActive(false);
 
-    auto& tag = Add<Image>("LeftTag");
-    tag.size = {112, 34};
-    tag.position = {-Width / 2 + 56, Height / 2 - 17};
-    tag.color = kTag;
-    auto& left = tag.Add<Text>("LeftCount");
-    left.size = tag.size;
-    left.fontSize = 22;
-    left.color = Color{120, 40, 10, 255};
-    LeftCount = &left;
+    auto& tag = AddImage(*this, "LeftTag", "", {-Width / 2 + 56, Height / 2 - 17}, {112, 34}, kTag);
+    LeftCount = &AddText(tag, "LeftCount", "", {}, tag.size, 22, Color{120, 40, 10, 255});
 
     // Last, so that it lies above the looks and takes the taps on the whole card.
-    Button = &Add<quox::Button>("Button");
-    Button->size = size;
-    Button->color = Color::Clear();
+    Button = &AddButton(*this, "Button", "", {}, size, Color::Clear());
 }
 
 WithDrawToggle::WithDrawToggle(const WithDrawToggle& other, CloneTag tag)

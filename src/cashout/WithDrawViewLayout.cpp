@@ -9,6 +9,7 @@
 #include "platform/Image.h"
 #include "platform/Layout.h"
 #include "platform/Text.h"
+#include "ui/WidgetBuilder.h"
 
 namespace quox {
 
@@ -22,37 +23,23 @@ constexpr Color kBrown{110, 70, 40, 255};
 constexpr Color kGreyText{150, 120, 100, 255};
 constexpr Color kWhite{255, 255, 255, 255};
 
-Text& AddLabel(Node& parent, const char* name, const char* text, Vec2 at, Vec2 size, int fontSize,
-               Color color, TextAlign align = TextAlign::Center, bool bold = false) {
-    Text& label = RewardLook::AddText(parent, name, text, at, size, fontSize, color, bold);
-    label.align = align;
-    return label;
-}
-
 // A hidden panel of fixed texts with its own close button, above a dim that takes touches.
 Node& AddInfoPanel(Node& screen, const char* name, const char* title,
                    std::initializer_list<const char*> lines, const char* closeName,
                    Button** close) {
     auto& panel = screen.Add<Node>(name);
     panel.size = RewardLook::ScreenSize;
-    auto& dim = panel.Add<Image>("Dim");
-    dim.size = RewardLook::ScreenSize;
-    dim.color = Color{0, 0, 0, 150};
+    auto& dim = AddImage(panel, "Dim", "", {}, RewardLook::ScreenSize, Color{0, 0, 0, 150});
     dim.raycastTarget = true;
-    auto& board = panel.Add<Image>("Board");
-    board.size = {600, 720};
-    board.color = kWhite;
+    auto& board = AddImage(panel, "Board", "", {}, {600, 720}, kWhite);
     board.raycastTarget = true;
-    auto& head = board.Add<Image>("Head");
-    head.size = {600, 90};
-    head.position = {0, 315};
-    head.color = kHeader;
-    AddLabel(head, "Title", title, {0, 0}, {500, 90}, 38, kWhite, TextAlign::Center, true);
+    auto& head = AddImage(board, "Head", "", {0, 315}, {600, 90}, kHeader);
+    AddText(head, "Title", title, {0, 0}, {500, 90}, 38, kWhite, TextAlign::Center, true);
     float y = 220;
     int index = 1;
     for (const char* line : lines) {
         const std::string lineName = "Line" + std::to_string(index++);
-        AddLabel(board, lineName.c_str(), line, {0, y}, {540, 56}, 26, kBrown, TextAlign::Left);
+        AddText(board, lineName.c_str(), line, {0, y}, {540, 56}, 26, kBrown, TextAlign::Left);
         y -= 64;
     }
     *close = &RewardLook::AddButton(board, closeName, "ui_btn_lq", {0, -290}, {320, 90}, "知道了");
@@ -64,40 +51,32 @@ Node& AddInfoPanel(Node& screen, const char* name, const char* title,
 
 void WithDrawView::BuildLayout() {
     size = RewardLook::ScreenSize;
-    auto& page = Add<Image>("Bg");
-    page.size = RewardLook::ScreenSize;
-    page.color = kPage;
+    auto& page = AddImage(*this, "Bg", "", {}, RewardLook::ScreenSize, kPage);
     // The board below must not take the touches meant for this page.
     page.raycastTarget = true;
 
-    auto& header = Add<Image>("Header");
-    header.size = {720, 110};
-    header.position = {0, 585};
-    header.color = kHeader;
-    AddLabel(header, "Title", "提现", {0, 0}, {300, 110}, 44, kWhite, TextAlign::Center, true);
+    auto& header = AddImage(*this, "Header", "", {0, 585}, {720, 110}, kHeader);
+    AddText(header, "Title", "提现", {0, 0}, {300, 110}, 44, kWhite, TextAlign::Center, true);
     CloseButton = &RewardLook::AddButton(header, "CloseButton", "", {-310, 0}, {90, 90}, "");
     CloseButton->color = Color::Clear();
-    AddLabel(*CloseButton, "Text", "‹", {0, 4}, {90, 90}, 64, kWhite, TextAlign::Center, true);
+    AddText(*CloseButton, "Text", "‹", {0, 4}, {90, 90}, 64, kWhite, TextAlign::Center, true);
     RecordButton = &RewardLook::AddButton(header, "RecordButton", "", {280, 0}, {150, 80}, "");
     RecordButton->color = Color::Clear();
-    AddLabel(*RecordButton, "Text", "提现记录", {0, 0}, {150, 80}, 28, kWhite);
+    AddText(*RecordButton, "Text", "提现记录", {0, 0}, {150, 80}, 28, kWhite);
 
-    auto& balance = Add<Image>("Balance");
-    balance.size = {660, 250};
-    balance.position = {0, 390};
-    balance.color = kCardRed;
-    AddLabel(balance, "Label", "我的红包余额", {-300 + 130, 80}, {260, 50}, 28, kGold,
-             TextAlign::Left);
-    Money = &AddLabel(balance, "Money", "0", {-300 + 230, 10}, {460, 90}, 68, kWhite,
-                      TextAlign::Left, true);
-    CurrentMoney = &AddLabel(balance, "CurrentMoney", "", {-300 + 230, -72}, {460, 50}, 32, kGold,
-                             TextAlign::Left);
+    auto& balance = AddImage(*this, "Balance", "", {0, 390}, {660, 250}, kCardRed);
+    AddText(balance, "Label", "我的红包余额", {-300 + 130, 80}, {260, 50}, 28, kGold,
+            TextAlign::Left);
+    Money = &AddText(balance, "Money", "0", {-300 + 230, 10}, {460, 90}, 68, kWhite,
+                     TextAlign::Left, true);
+    CurrentMoney = &AddText(balance, "CurrentMoney", "", {-300 + 230, -72}, {460, 50}, 32, kGold,
+                            TextAlign::Left);
     NoticeButton = &RewardLook::AddButton(balance, "NoticeButton", "", {240, 80}, {150, 60}, "");
     NoticeButton->color = Color{255, 255, 255, 60};
-    AddLabel(*NoticeButton, "Text", "提现说明", {0, 0}, {150, 60}, 26, kWhite);
+    AddText(*NoticeButton, "Text", "提现说明", {0, 0}, {150, 60}, 26, kWhite);
 
-    AddLabel(*this, "ChooseTitle", "选择提现金额", {-360 + 190, 220}, {340, 56}, 32, kBrown,
-             TextAlign::Left, true);
+    AddText(*this, "ChooseTitle", "选择提现金额", {-360 + 190, 220}, {340, 56}, 32, kBrown,
+            TextAlign::Left, true);
     auto& grid = Add<Layout>("Content", ELayoutKind::Grid);
     grid.size = {660, 400};
     grid.position = {0, -10};
@@ -106,23 +85,20 @@ void WithDrawView::BuildLayout() {
     grid.spacing = {30, 20};
     Content = &grid;
 
-    auto& adPanel = Add<Image>("AdPanel");
-    adPanel.size = {660, 150};
-    adPanel.position = {0, -300};
-    adPanel.color = kWhite;
-    AddLabel(adPanel, "NeedAdLabel", "本次提现消耗广告币：", {-330 + 170, 36}, {300, 50}, 28,
-             kBrown, TextAlign::Left);
-    NeedAdTxt = &AddLabel(adPanel, "NeedAdTxt", "0", {-330 + 380, 36}, {120, 50}, 34,
-                          Color{220, 40, 30, 255}, TextAlign::Left, true);
-    MyAdTxt = &AddLabel(adPanel, "MyAdTxt", MyAdLabel, {-330 + 170, -30}, {300, 46}, 26, kGreyText,
-                        TextAlign::Left);
-    LimitAdTxt = &AddLabel(adPanel, "LimitAdTxt", "", {140, -30}, {340, 46}, 26, kGreyText,
-                           TextAlign::Right);
+    auto& adPanel = AddImage(*this, "AdPanel", "", {0, -300}, {660, 150}, kWhite);
+    AddText(adPanel, "NeedAdLabel", "本次提现消耗广告币：", {-330 + 170, 36}, {300, 50}, 28, kBrown,
+            TextAlign::Left);
+    NeedAdTxt = &AddText(adPanel, "NeedAdTxt", "0", {-330 + 380, 36}, {120, 50}, 34,
+                         Color{220, 40, 30, 255}, TextAlign::Left, true);
+    MyAdTxt = &AddText(adPanel, "MyAdTxt", MyAdLabel, {-330 + 170, -30}, {300, 46}, 26, kGreyText,
+                       TextAlign::Left);
+    LimitAdTxt =
+        &AddText(adPanel, "LimitAdTxt", "", {140, -30}, {340, 46}, 26, kGreyText, TextAlign::Right);
 
     GetMoneyBtn = &RewardLook::AddButton(*this, "GetMoneyBtn", "ui_btn_tx", {0, -470}, {480, 110},
                                          "立即提现");
-    AddLabel(*this, "AdTip", "观看视频可获得广告币，广告币用于提现", {0, -570}, {640, 40}, 24,
-             kGreyText);
+    AddText(*this, "AdTip", "观看视频可获得广告币，广告币用于提现", {0, -570}, {640, 40}, 24,
+            kGreyText);
 
     // The template of the tier cards: hidden, copied into the grid on every entry.
     WithDrawItem = &Add<WithDrawToggle>("WithDrawToggle");

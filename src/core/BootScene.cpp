@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
+#include "ui/WidgetBuilder.h"
 
 namespace quox {
 
@@ -39,50 +40,29 @@ const char* const kAgreement =
     "我们不会在设备上以明文保存您的身份信息，也不会将其用于其他用途。\n"
     "点击“确定”即表示您已阅读并同意《用户协议》和《隐私政策》。";
 
-Text& AddText(Node& parent, const char* name, const std::string& text, Vec2 at, Vec2 size,
-              int fontSize, Color color, bool bold = false, TextAlign align = TextAlign::Center) {
-    auto& label = parent.Add<Text>(name, text);
-    label.position = at;
-    label.size = size;
-    label.fontSize = fontSize;
-    label.color = color;
-    label.bold = bold;
-    label.align = align;
-    return label;
-}
-
-Image& AddRect(Node& parent, const char* name, Vec2 at, Vec2 size, Color color) {
-    auto& image = parent.Add<Image>(name);
-    image.position = at;
-    image.size = size;
-    image.color = color;
-    return image;
-}
-
-Button& AddButton(Node& parent, const char* name, const char* sprite, const char* label, Vec2 at,
-                  Vec2 size, int fontSize = 34) {
-    auto& button = parent.Add<Button>(name, sprite);
-    button.position = at;
-    button.size = size;
-    AddText(button, "Text", label, {0, 2}, size, fontSize, Color::White(), true);
+// A sprite button with its caption ("Text") in white bold.
+Button& AddCaptionButton(Node& parent, const char* name, const char* sprite, const char* label,
+                         Vec2 at, Vec2 size) {
+    auto& button = AddButton(parent, name, sprite, at, size);
+    AddText(button, "Text", label, {0, 2}, size, 34, Color::White(), TextAlign::Center, true);
     return button;
 }
 
 // A full-screen shade that takes the touches meant for what lies below it.
 void AddShade(Node& parent) {
-    auto& shade = AddRect(parent, "Shade", {0, 0}, {720, 1280}, kDim);
+    auto& shade = AddImage(parent, "Shade", "", {0, 0}, {720, 1280}, kDim);
     shade.raycastTarget = true;
 }
 
 // A framed panel of size at position.
 Image& AddPanel(Node& parent, Vec2 at, Vec2 size) {
-    auto& edge = AddRect(parent, "Frame", at, {size.x + 12, size.y + 12}, kPanelEdge);
-    auto& panel = AddRect(edge, "Panel", {0, 0}, size, kPanel);
+    auto& edge = AddImage(parent, "Frame", "", at, {size.x + 12, size.y + 12}, kPanelEdge);
+    auto& panel = AddImage(edge, "Panel", "", {0, 0}, size, kPanel);
     return panel;
 }
 
 InputField& AddField(Node& parent, const char* name, const char* placeholder, Vec2 at) {
-    auto& frame = AddRect(parent, "FieldFrame", at, {404, 84}, kPanelEdge);
+    auto& frame = AddImage(parent, "FieldFrame", "", at, {404, 84}, kPanelEdge);
     auto& field = frame.Add<InputField>(name);
     field.size = {400, 80};
     field.color = kField;
@@ -94,19 +74,17 @@ InputField& AddField(Node& parent, const char* name, const char* placeholder, Ve
 }
 
 void BuildBackground(StartPage& page) {
-    AddRect(page, "Bg", {0, 0}, {720, 1280}, kSky);
-    AddRect(page, "BgLow", {0, -400}, {720, 480}, kSkyLow);
-    auto& logo = page.Add<Image>("Logo", "hero_24");
-    logo.position = {0, 250};
-    logo.size = {260, 260};
-    AddText(page, "Title", "英雄合成", {0, 40}, {600, 110}, 88, kBrown, true);
+    AddImage(page, "Bg", "", {0, 0}, {720, 1280}, kSky);
+    AddImage(page, "BgLow", "", {0, -400}, {720, 480}, kSkyLow);
+    AddImage(page, "Logo", "hero_24", {0, 250}, {260, 260});
+    AddText(page, "Title", "英雄合成", {0, 40}, {600, 110}, 88, kBrown, TextAlign::Center, true);
     AddText(page, "Subtitle", "合成英雄，守住防线", {0, -40}, {600, 50}, 34, kBrown);
     AddText(page, "HealthNotice", kHealthNotice, {0, -570}, {680, 90}, 22, kBrown);
 }
 
 void BuildProgress(StartPage& page) {
     AddText(page, "Loading", "正在加载…", {0, -400}, {560, 44}, 28, kBrown);
-    auto& frame = AddRect(page, "ProgressFrame", {0, -450}, {572, 40}, kBrown);
+    auto& frame = AddImage(page, "ProgressFrame", "", {0, -450}, {572, 40}, kBrown);
     auto& bar = frame.Add<Slider>("ProgressSlider");
     bar.size = {560, 28};
     bar.color = {255, 240, 210, 255};
@@ -116,11 +94,8 @@ void BuildProgress(StartPage& page) {
 }
 
 void BuildAge(StartPage& page) {
-    auto& badge = page.Add<Button>("BtnAge");
-    badge.position = {-290, 560};
-    badge.size = {96, 118};
-    badge.color = kGreen;
-    AddText(badge, "Age", "12+", {0, 14}, {96, 60}, 40, Color::White(), true);
+    auto& badge = AddButton(page, "BtnAge", "", {-290, 560}, {96, 118}, kGreen);
+    AddText(badge, "Age", "12+", {0, 14}, {96, 60}, 40, Color::White(), TextAlign::Center, true);
     AddText(badge, "Label", "适龄提示", {0, -34}, {96, 30}, 18, Color::White());
     page.BtnAge = &badge;
 
@@ -128,11 +103,10 @@ void BuildAge(StartPage& page) {
     notice.size = {720, 1280};
     AddShade(notice);
     auto& panel = AddPanel(notice, {0, 0}, {600, 640});
-    AddText(panel, "Title", "适龄提示", {0, 270}, {560, 60}, 42, kBrown, true);
-    AddText(panel, "Body", kAgeNotice, {0, 10}, {540, 420}, 28, Color::Black(), false,
-            TextAlign::Left);
+    AddText(panel, "Title", "适龄提示", {0, 270}, {560, 60}, 42, kBrown, TextAlign::Center, true);
+    AddText(panel, "Body", kAgeNotice, {0, 10}, {540, 420}, 28, Color::Black(), TextAlign::Left);
     page.BtnCloseAge =
-        &AddButton(panel, "BtnCloseAge", "ui_btn_age_ok", "我知道了", {0, -250}, {260, 84});
+        &AddCaptionButton(panel, "BtnCloseAge", "ui_btn_age_ok", "我知道了", {0, -250}, {260, 84});
     notice.SetActive(false);
     page.AgeObj = &notice;
 }
@@ -142,10 +116,10 @@ void BuildTips(StartPage& page) {
     tips.size = {720, 1280};
     AddShade(tips);
     auto& panel = AddPanel(tips, {0, 0}, {580, 400});
-    AddText(panel, "Title", "提示", {0, 150}, {540, 56}, 40, kBrown, true);
+    AddText(panel, "Title", "提示", {0, 150}, {540, 56}, 40, kBrown, TextAlign::Center, true);
     page.Tips = &AddText(panel, "Tips", "", {0, 20}, {530, 170}, 30, Color::Black());
     page.SureTipBtn =
-        &AddButton(panel, "SureTipBtn", "ui_btn_tips_ok", "确定", {0, -130}, {240, 84});
+        &AddCaptionButton(panel, "SureTipBtn", "ui_btn_tips_ok", "确定", {0, -130}, {240, 84});
     tips.SetActive(false);
     page.TipsObj = &tips;
 }
@@ -155,30 +129,27 @@ void BuildIdPanel(StartPage& page) {
     id.size = {720, 1280};
     AddShade(id);
     auto& panel = AddPanel(id, {0, 40}, {600, 640});
-    AddText(panel, "Title", "实名认证", {0, 270}, {560, 60}, 42, kBrown, true);
+    AddText(panel, "Title", "实名认证", {0, 270}, {560, 60}, 42, kBrown, TextAlign::Center, true);
     AddText(panel, "Des", "根据国家相关规定，游戏用户需使用有效身份证件进行实名认证。", {0, 185},
             {520, 90}, 26, Color::Black());
-    AddText(panel, "NameLabel", "姓名", {-220, 60}, {120, 40}, 28, kGrey, false, TextAlign::Left);
+    AddText(panel, "NameLabel", "姓名", {-220, 60}, {120, 40}, 28, kGrey, TextAlign::Left);
     id.txtName = &AddField(panel, "txtName", "请输入真实姓名", {50, 60});
-    AddText(panel, "IdLabel", "身份证号", {-220, -50}, {120, 40}, 28, kGrey, false,
-            TextAlign::Left);
+    AddText(panel, "IdLabel", "身份证号", {-220, -50}, {120, 40}, 28, kGrey, TextAlign::Left);
     id.txtId = &AddField(panel, "txtId", "请输入18位身份证号", {50, -50});
-    auto& xieyi = panel.Add<Button>("btnXieyi");
-    xieyi.position = {0, -150};
-    xieyi.size = {480, 44};
-    xieyi.color = Color::Clear();
+    auto& xieyi = AddButton(panel, "btnXieyi", "", {0, -150}, {480, 44}, Color::Clear());
     AddText(xieyi, "Text", "《用户协议与隐私政策》", {0, 0}, {480, 44}, 26, {40, 110, 200, 255});
     id.btnXieyi = &xieyi;
-    id.btnSure = &AddButton(panel, "btnSure", "ui_btn_id_ok", "确定", {0, -240}, {260, 84});
+    id.btnSure = &AddCaptionButton(panel, "btnSure", "ui_btn_id_ok", "确定", {0, -240}, {260, 84});
 
     auto& tip = id.Add<Node>("tipObj");
     tip.size = {720, 1280};
     AddShade(tip);
     auto& tipPanel = AddPanel(tip, {0, 0}, {600, 560});
-    AddText(tipPanel, "Title", "用户协议与隐私政策", {0, 230}, {560, 60}, 38, kBrown, true);
-    AddText(tipPanel, "Body", kAgreement, {0, 20}, {540, 330}, 26, Color::Black(), false,
-            TextAlign::Left);
-    id.btnClose = &AddButton(tipPanel, "btnClose", "ui_btn_xieyi_ok", "关闭", {0, -210}, {240, 84});
+    AddText(tipPanel, "Title", "用户协议与隐私政策", {0, 230}, {560, 60}, 38, kBrown,
+            TextAlign::Center, true);
+    AddText(tipPanel, "Body", kAgreement, {0, 20}, {540, 330}, 26, Color::Black(), TextAlign::Left);
+    id.btnClose =
+        &AddCaptionButton(tipPanel, "btnClose", "ui_btn_xieyi_ok", "关闭", {0, -210}, {240, 84});
     tip.SetActive(false);
     id.tipObj = &tip;
 

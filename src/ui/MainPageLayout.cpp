@@ -15,6 +15,7 @@
 #include "ui/FlyReward.h"
 #include "ui/JumpMoney.h"
 #include "ui/MainPage.h"
+#include "ui/WidgetBuilder.h"
 
 namespace quox {
 
@@ -37,27 +38,6 @@ float RowY(int row) {
     return kFirstRowY - MainPage::ButtonSpacing * static_cast<float>(row);
 }
 
-Image& AddImage(Node& parent, const std::string& name, const std::string& sprite, Vec2 at,
-                Vec2 size, Color color = Color::White()) {
-    auto& image = parent.Add<Image>(name, sprite);
-    image.position = at;
-    image.size = size;
-    image.color = color;
-    return image;
-}
-
-Text& AddText(Node& parent, const std::string& name, const std::string& text, Vec2 at, Vec2 size,
-              int fontSize, Color color, TextAlign align = TextAlign::Center, bool bold = false) {
-    auto& label = parent.Add<Text>(name, text);
-    label.position = at;
-    label.size = size;
-    label.fontSize = fontSize;
-    label.color = color;
-    label.align = align;
-    label.bold = bold;
-    return label;
-}
-
 // A caption with a dark copy under it, so that it reads over the lane and the sky.
 Text& AddShadowedText(Node& parent, const std::string& name, const std::string& text, Vec2 at,
                       Vec2 size, int fontSize, Color color, bool bold = true) {
@@ -75,9 +55,7 @@ Node* AddRedPoint(Node& button, const std::string& name) {
 
 // A round feature button with its caption below it (named "Label"), at a side column.
 Button& AddSideButton(Node& parent, const std::string& name, const std::string& sprite, Vec2 at) {
-    auto& button = parent.Add<Button>(name, sprite);
-    button.position = at;
-    button.size = MainPage::IconSize;
+    auto& button = AddButton(parent, name, sprite, at, MainPage::IconSize);
     // The caption is part of the button: it hides, moves and greys with it.
     auto& plate = AddImage(button, "LabelBg", "", {0, -47}, {96, 26}, {30, 20, 40, 150});
     (void)plate;
@@ -118,9 +96,7 @@ void MainPage::BuildLayout() {
     AddImage(*Bg, "BgTrim", "", {0, -barHeight / 2 + 3}, {720, 6}, kGold);
 
     // Head, level and experience.
-    HeadBtn = &topBar.Add<Button>("HeadBtn", "icon_head_1");
-    HeadBtn->position = {-308, kRowA - 4};
-    HeadBtn->size = {88, 88};
+    HeadBtn = &AddButton(topBar, "HeadBtn", "icon_head_1", {-308, kRowA - 4}, {88, 88});
     Level = &AddText(topBar, "Level", "", {-206, kRowA + 18}, {100, 36}, 30, kCaption,
                      TextAlign::Left, true);
     ExpBar = &topBar.Add<Slider>("ExpBar");
@@ -139,9 +115,7 @@ void MainPage::BuildLayout() {
         &AddText(moneyPanel, "Money", "0", {20, 0}, {140, 52}, 34, kGold, TextAlign::Center, true);
 
     // Withdrawal, with its "can withdraw" bubble.
-    WithdrawBtn = &topBar.Add<Button>("WithdrawBtn", "ui_btn_tx");
-    WithdrawBtn->position = {160, kRowA + 4};
-    WithdrawBtn->size = {112, 58};
+    WithdrawBtn = &AddButton(topBar, "WithdrawBtn", "ui_btn_tx", {160, kRowA + 4}, {112, 58});
     AddCaption(AddText(*WithdrawBtn, "Label", "", {0, 3}, {112, 52}, 30, Color::White(),
                        TextAlign::Center, true),
                {"main_withdraw", "提现"}, {"main_withdraw", "兑换"});
@@ -171,9 +145,8 @@ void MainPage::BuildLayout() {
     AddImage(ribbon, "StageTrim", "", {0, -20}, {220, 6}, {200, 120, 30, 255});
     Stage = &AddText(ribbon, "Stage", "", {0, 2}, {218, 42}, 30, {110, 30, 10, 255},
                      TextAlign::Center, true);
-    BossRedPocketBtn = &topBar.Add<Button>("BossRedPocketBtn", "ui_icon_hb_boss");
-    BossRedPocketBtn->position = {-172, kRowB - 2};
-    BossRedPocketBtn->size = {48, 58};
+    BossRedPocketBtn =
+        &AddButton(topBar, "BossRedPocketBtn", "ui_icon_hb_boss", {-172, kRowB - 2}, {48, 58});
     BossRedPocketBg = &AddImage(*BossRedPocketBtn, "BossRedPocketBg", "", {26, 20}, {30, 30},
                                 {255, 220, 60, 255});
     BossRedPocketBg->SetActive(false);
@@ -256,9 +229,7 @@ void MainPage::BuildLayout() {
         FlyReward->Points.push_back(&point);
     }
     AddImage(*FlyReward, "Packet", "ui_icon_hb_2", {0, 0}, {64, 80});
-    FlyButton = &FlyReward->Add<Button>("FlyButton");
-    FlyButton->size = FlyReward->size;
-    FlyButton->color = Color::Clear();
+    FlyButton = &AddButton(*FlyReward, "FlyButton", "", {}, FlyReward->size, Color::Clear());
 
     FlyRedContent = &flyLayer.Add<Node>("FlyRedContent");
     FlyRedObj = &FlyRedContent->Add<::quox::FlyRed>("FlyRedObj");

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/World.h"
+#include "ui/WidgetBuilder.h"
 
 namespace quox {
 
@@ -24,9 +25,8 @@ constexpr Color kGreyButton{150, 150, 150, 255};
 // A full-screen image that swallows every touch, so the game under an overlay cannot be
 // pressed.
 Image& AddDim(Node& parent) {
-    Image& dim = parent.Add<Image>("Dim");
-    dim.size = {World::ReferenceWidth * 2, World::ReferenceHeight * 2};
-    dim.color = kDim;
+    Image& dim = AddImage(parent, "Dim", "", {},
+                          {World::ReferenceWidth * 2, World::ReferenceHeight * 2}, kDim);
     dim.raycastTarget = true;
     auto swallow = [](const PointerEvent&) {};
     dim.onPointerDown = swallow;
@@ -37,32 +37,17 @@ Image& AddDim(Node& parent) {
     return dim;
 }
 
-Text& AddText(Node& parent, const std::string& name, const std::string& text, Vec2 position,
-              Vec2 size, int fontSize = 32) {
-    Text& label = parent.Add<Text>(name, text);
-    label.position = position;
-    label.size = size;
-    label.fontSize = fontSize;
-    return label;
-}
-
-Button& AddButton(Node& parent, const std::string& name, const std::string& label, Vec2 position,
-                  Color colour = kButton) {
-    Button& button = parent.Add<Button>(name);
-    button.position = position;
-    button.size = {200, 76};
-    button.color = colour;
-    Text& text = AddText(button, "Text", label, {}, button.size, 30);
-    text.color = Color::White();
+// A 200 × 76 button tinted colour with its caption ("Text") in white.
+Button& AddCaptionButton(Node& parent, const std::string& name, const std::string& label,
+                         Vec2 position, Color colour = kButton) {
+    Button& button = AddButton(parent, name, "", position, {200, 76}, colour);
+    AddText(button, "Text", label, {}, button.size, 30, Color::White());
     return button;
 }
 
 Image& AddPanel(Node& parent, const std::string& name, Vec2 size, Vec2 position = {},
                 Color colour = kPanel) {
-    Image& panel = parent.Add<Image>(name);
-    panel.size = size;
-    panel.position = position;
-    panel.color = colour;
+    Image& panel = AddImage(parent, name, "", position, size, colour);
     panel.raycastTarget = true;
     return panel;
 }
@@ -143,12 +128,12 @@ private:
         _video = &Add<Node>("VideoAd");
         AddDim(*_video);
         Image& panel = AddPanel(*_video, "Panel", {600, 900}, {}, Color{30, 30, 46, 255});
-        _videoTitle = &AddText(panel, "Title", "激励视频广告", {0, 330}, {560, 60}, 34);
-        _videoTitle->color = Color::White();
+        _videoTitle =
+            &AddText(panel, "Title", "激励视频广告", {0, 330}, {560, 60}, 34, Color::White());
         AddPanel(panel, "Picture", {520, 520}, {0, 40}, kAdColour);
-        _videoCountdown = &AddText(panel, "Countdown", "", {0, -300}, {560, 60}, 32);
-        _videoCountdown->color = Color::White();
-        Button& close = AddButton(panel, "CloseBtn", "关闭", {220, 410}, kGreyButton);
+        _videoCountdown =
+            &AddText(panel, "Countdown", "", {0, -300}, {560, 60}, 32, Color::White());
+        Button& close = AddCaptionButton(panel, "CloseBtn", "关闭", {220, 410}, kGreyButton);
         close.size = {140, 64};
         close.onClick.AddListener([this] { EndVideo(false); });
         _video->SetActive(false);
@@ -167,11 +152,10 @@ private:
         _fullScreen = &Add<Node>("FullScreenAd");
         AddDim(*_fullScreen);
         Image& panel = AddPanel(*_fullScreen, "Panel", {720, 1280}, {}, Color{40, 60, 110, 255});
-        Text& title = AddText(panel, "Title", "全屏广告", {0, 200}, {600, 80}, 48);
-        title.color = Color::White();
-        _fullScreenCountdown = &AddText(panel, "Countdown", "", {0, 0}, {600, 60}, 30);
-        _fullScreenCountdown->color = Color::White();
-        Button& skip = AddButton(panel, "SkipBtn", "跳过", {240, 560}, kGreyButton);
+        AddText(panel, "Title", "全屏广告", {0, 200}, {600, 80}, 48, Color::White());
+        _fullScreenCountdown =
+            &AddText(panel, "Countdown", "", {0, 0}, {600, 60}, 30, Color::White());
+        Button& skip = AddCaptionButton(panel, "SkipBtn", "跳过", {240, 560}, kGreyButton);
         skip.size = {160, 64};
         skip.onClick.AddListener([this] { EndFullScreen("true"); });
         _fullScreen->SetActive(false);
@@ -187,10 +171,10 @@ private:
 
     void BuildFeedAndBanner() {
         _feed = &AddPanel(*this, "FeedAd", {640, 240}, {0, -380}, kAdColour);
-        AddText(*_feed, "Text", "信息流广告", {}, {600, 200}, 32);
+        AddText(*_feed, "Text", "信息流广告", {}, {600, 200}, 32, Color::Black());
         _feed->SetActive(false);
         _banner = &AddPanel(*this, "BannerAd", {720, 110}, {0, -585}, Color{255, 183, 77, 255});
-        AddText(*_banner, "Text", "横幅广告", {}, {700, 100}, 30);
+        AddText(*_banner, "Text", "横幅广告", {}, {700, 100}, 30, Color::Black());
         _banner->SetActive(false);
     }
 
@@ -198,8 +182,8 @@ private:
         _interaction = &Add<Node>("InteractionAd");
         AddDim(*_interaction);
         Image& panel = AddPanel(*_interaction, "Panel", {560, 700}, {}, kAdColour);
-        AddText(panel, "Title", "插屏广告", {0, 120}, {500, 80}, 40);
-        Button& close = AddButton(panel, "CloseBtn", "关闭", {0, -250}, kGreyButton);
+        AddText(panel, "Title", "插屏广告", {0, 120}, {500, 80}, 40, Color::Black());
+        Button& close = AddCaptionButton(panel, "CloseBtn", "关闭", {0, -250}, kGreyButton);
         close.onClick.AddListener([this] { _interaction->SetActive(false); });
         _interaction->SetActive(false);
     }
@@ -208,11 +192,12 @@ private:
         _wlogin = &Add<Node>("WLoginDialog");
         AddDim(*_wlogin);
         Image& panel = AddPanel(*_wlogin, "Panel", {580, 420});
-        AddText(panel, "Title", "微信登录", {0, 140}, {520, 60}, 36);
-        AddText(panel, "Question", "允许 Quox 使用你的微信账号登录？", {0, 40}, {540, 60}, 28);
-        Button& allow = AddButton(panel, "AllowBtn", "允许", {120, -120});
+        AddText(panel, "Title", "微信登录", {0, 140}, {520, 60}, 36, Color::Black());
+        AddText(panel, "Question", "允许 Quox 使用你的微信账号登录？", {0, 40}, {540, 60}, 28,
+                Color::Black());
+        Button& allow = AddCaptionButton(panel, "AllowBtn", "允许", {120, -120});
         allow.onClick.AddListener([this] { EndWLogin(true); });
-        Button& deny = AddButton(panel, "DenyBtn", "拒绝", {-120, -120}, kGreyButton);
+        Button& deny = AddCaptionButton(panel, "DenyBtn", "拒绝", {-120, -120}, kGreyButton);
         deny.onClick.AddListener([this] { EndWLogin(false); });
         _wlogin->SetActive(false);
     }
