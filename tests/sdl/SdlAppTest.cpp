@@ -2,6 +2,7 @@
 // under them, typed text reaches a focused field, and the last frame can be saved.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,7 +47,10 @@ protected:
 TEST_F(SdlAppTest, TapsHitTheNodeUnderThePointerAtTheWindowScale) {
     SdlAppOptions options;  // 540 × 960: 0.75 pixels per unit
     options.frames = 4;
-    options.screenshot = (std::filesystem::path(QUOX_BINARY_DIR) / "sdl-app-test.png").string();
+    // A name of this process's own, so that runs side by side never share the file.
+    options.screenshot = (std::filesystem::path(QUOX_BINARY_DIR) /
+                          ("sdl-app-test-" + std::to_string(::getpid()) + ".png"))
+                             .string();
     std::filesystem::remove(options.screenshot);
     SdlApp app(options);
     ASSERT_TRUE(app.Open());
@@ -72,6 +76,7 @@ TEST_F(SdlAppTest, TapsHitTheNodeUnderThePointerAtTheWindowScale) {
     EXPECT_EQ(shot->Height(), 960);
     EXPECT_TRUE(test::Near(shot->At(420, 180), {255, 0, 0, 255}));
     EXPECT_TRUE(test::Near(shot->At(100, 900), {0, 0, 80, 255}));
+    std::filesystem::remove(options.screenshot);
 }
 
 TEST_F(SdlAppTest, TypedTextAndBackspaceEditTheFocusedField) {
