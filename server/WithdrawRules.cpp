@@ -65,6 +65,16 @@ int64_t Fen(float yuan) {
     return std::llround(static_cast<double>(yuan) * 100.0);
 }
 
+// A request placed on a row of the table, not yet decided.
+WithdrawDecision Placed(EPayoutKind kind, int rowId, int use, float amount) {
+    WithdrawDecision decision;
+    decision.kind = kind;
+    decision.rowId = rowId;
+    decision.use = use;
+    decision.amountFen = Fen(amount);
+    return decision;
+}
+
 }  // namespace
 
 std::optional<int> WithdrawRules::ParseId(std::string_view text) {
@@ -128,11 +138,7 @@ WithdrawDecision WithdrawRules::Decide(int withdrawId, const PlayerRow& player,
 WithdrawDecision WithdrawRules::DecideTier(const WithDrawConfig& row, int use,
                                            const PlayerRow& player,
                                            const std::vector<PayoutRow>& granted) const {
-    WithdrawDecision decision;
-    decision.kind = EPayoutKind::Tier;
-    decision.rowId = row.id;
-    decision.use = use;
-    decision.amountFen = Fen(row.amount);
+    WithdrawDecision decision = Placed(EPayoutKind::Tier, row.id, use, row.amount);
     auto refuse = [&decision](EWithdrawVerdict verdict) {
         decision.verdict = verdict;
         return decision;
@@ -178,11 +184,7 @@ WithdrawDecision WithdrawRules::DecideTier(const WithDrawConfig& row, int use,
 WithdrawDecision WithdrawRules::DecideVideo(const WithDrawVideoConfig& row, int use,
                                             const PlayerRow& player,
                                             const std::vector<PayoutRow>& granted) const {
-    WithdrawDecision decision;
-    decision.kind = EPayoutKind::Video;
-    decision.rowId = row.id;
-    decision.use = use;
-    decision.amountFen = Fen(row.amount);
+    WithdrawDecision decision = Placed(EPayoutKind::Video, row.id, use, row.amount);
     auto refuse = [&decision](EWithdrawVerdict verdict) {
         decision.verdict = verdict;
         return decision;

@@ -8,6 +8,7 @@
 #include "platform/JsonRecord.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "save/AES.h"
 #include "save/Cryption.h"
 #include "save/DataManager.h"
 #include "save/NoCryption.h"
@@ -123,12 +124,7 @@ NetWork::NetWork(IHttpClient& http, NetWorkHooks hooks)
 NetWork::~NetWork() = default;
 
 std::string NetWork::KEY() {
-    std::optional<std::string> key = Settings::Get("AppCipherKey");
-    if (!key) {
-        Log::Error("setting AppCipherKey is missing: the game server cannot be reached");
-        return "";
-    }
-    return *key;
+    return AES::Key();
 }
 
 void NetWork::Connect(const std::string& playerID, ConnectBackCall connectBackCall) {

@@ -15,13 +15,19 @@ std::unique_ptr<ICryption>& Holder() {
 
 }  // namespace
 
+std::string AES::Key() {
+    std::optional<std::string> key = Settings::Get("AppCipherKey");
+    if (!key) {
+        Log::Error("setting AppCipherKey is missing: the app cipher cannot work");
+        return "";
+    }
+    return *key;
+}
+
 ICryption& AES::Cryption() {
     std::unique_ptr<ICryption>& cryption = Holder();
     if (!cryption) {
-        std::optional<std::string> key = Settings::Get("AppCipherKey");
-        if (!key)
-            Log::Error("setting AppCipherKey is missing: the app cipher cannot work");
-        cryption = std::make_unique<quox::Cryption>(key.value_or(""));
+        cryption = std::make_unique<quox::Cryption>(Key());
     }
     return *cryption;
 }

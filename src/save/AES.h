@@ -17,6 +17,8 @@ public:
     static std::optional<std::string> Encrypt(std::string_view input);
     // Deciphers with the app-wide cipher; none for a text it did not make.
     static std::optional<std::string> Decrypt(std::string_view input);
+    // The app-wide key: the setting "AppCipherKey" ("" and an error line when it is missing).
+    static std::string Key();
     // Replaces the app-wide cipher (tests, tools); nullptr goes back to the setting's key.
     static void SetCryption(std::unique_ptr<ICryption> cryption);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/sdl/FrameCache.h"
 
 namespace quox {
 
@@ -148,15 +149,7 @@ SDL_Texture* SpritePainter::Texture(const std::string& name, int width, int heig
 
 void SpritePainter::BeginFrame() {
     ++_impl->frame;
-    auto& cache = _impl->cache;
-    if (cache.size() <= kCacheSoftLimit)
-        return;
-    uint64_t now = _impl->frame;
-    std::erase_if(cache, [now](const auto& e) { return e.second.lastUsed + kIdleFrames < now; });
-    if (cache.size() > 2 * kCacheSoftLimit) {
-        // Sizes change every frame (a tween): keep only what the last frame drew.
-        std::erase_if(cache, [now](const auto& e) { return e.second.lastUsed + 1 < now; });
-    }
+    EvictIdleEntries(_impl->cache, _impl->frame, kCacheSoftLimit, kIdleFrames);
 }
 
 size_t SpritePainter::CachedCount() const {

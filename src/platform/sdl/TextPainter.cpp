@@ -13,6 +13,7 @@
 
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/sdl/FrameCache.h"
 
 namespace quox {
 
@@ -200,14 +201,7 @@ void TextPainter::Draw(const TextDraw& d, const ScreenCamera& camera) {
 
 void TextPainter::BeginFrame() {
     ++_impl->frame;
-    auto& cache = _impl->cache;
-    if (cache.size() <= kCacheSoftLimit)
-        return;
-    uint64_t now = _impl->frame;
-    std::erase_if(cache, [now](const auto& e) { return e.second.lastUsed + kIdleFrames < now; });
-    if (cache.size() > 2 * kCacheSoftLimit) {
-        std::erase_if(cache, [now](const auto& e) { return e.second.lastUsed + 1 < now; });
-    }
+    EvictIdleEntries(_impl->cache, _impl->frame, kCacheSoftLimit, kIdleFrames);
 }
 
 size_t TextPainter::CachedCount() const {
