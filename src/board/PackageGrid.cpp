@@ -447,33 +447,13 @@ void PackageGrid::MergeItem(PackageItem& target) {
     if (player == nullptr) {
         return;
     }
-    const auto landed = [] {
-        PlayerData* now = BoardServices::Player();
-        std::shared_ptr<const HeroConfig> row =
-            now != nullptr ? BoardServices::HeroRow(now->Level) : nullptr;
-        if (!row) {
-            return;
-        }
-        const int money = Utils::RandomRange(row->MergeFlyRedPocketMin, row->MergeFlyRedPocketMax);
-        if (IBoardMainPage* page = IBoardMainPage::Current()) {
-            page->ShowJumpMoney(money, EGetMoneyType::Merge, false);
-        }
-        now->AddMoney(money, EGetMoneyType::Merge);
-        // Saved where it is paid, so a quit right after the landing keeps the money.
-        BoardServices::SavePlayer();
-    };
-    if (IBoardMainPage* page = IBoardMainPage::Current()) {
-        page->GenerateFlyRed(target.WorldPosition(), landed);
-    } else {
-        landed();
-    }
-
     CheckMergeFullAd();
     player->AddExp(ELevelUpExpType::Merge);
     player->TaskData.AddTaskCount(ETaskType::Merge, 1);
     player->SevenGoalDatas.AddTaskProgress(SevenGoalType::Compose, 1);
     BoardServices::PlayMergeSound();
 
+    const int floorBefore = BuyFloor();
     const bool isLevelUp = level + 1 > player->Level;
     if (isLevelUp) {
         player->Level = level + 1;
@@ -492,21 +472,46 @@ void PackageGrid::MergeItem(PackageItem& target) {
         CheckMergeRedPocket();
     }
 
+    // The merge's whole result is on the board now, and the drop's refresh saves it: the
+    // effect and the flying packet are only pictures, so a quit during them loses nothing.
     _originalItem->Init(ItemType::Cell, 0, 0);
-    std::weak_ptr<bool> alive = _alive;
-    target.PlayEff([this, alive, isLevelUp] {
-        if (alive.expired()) {
-            return;
+    target.LevelUp(nullptr);
+    if (isLevelUp) {
+        LevelUpLowCell();
+        // A new floor may leave the drawn buy level below it.
+        if (BuyFloor() != floorBefore) {
+            RefreshBuyItemInfo();
         }
-        if (isLevelUp) {
-            LevelUpLowCell();
+    }
+    PayMergeMoney(target.WorldPosition());
+}
+
+int PackageGrid::BuyFloor() const {
+    const PlayerData* player = BoardServices::Player();
+    std::shared_ptr<const HeroConfig> row =
+        player != nullptr ? BoardServices::HeroRow(player->Level) : nullptr;
+    return row ? row->BuyLevelMin : 0;
+}
+
+void PackageGrid::PayMergeMoney(Vec2 from) {
+    PlayerData* player = BoardServices::Player();
+    std::shared_ptr<const HeroConfig> row = BoardServices::HeroRow(player->Level);
+    if (!row) {
+        return;
+    }
+    // Paid at the merge; the packet that flies to the counter only shows it.
+    const int money = Utils::RandomRange(row->MergeFlyRedPocketMin, row->MergeFlyRedPocketMax);
+    player->AddMoney(money, EGetMoneyType::Merge);
+    const auto landed = [money] {
+        if (IBoardMainPage* page = IBoardMainPage::Current()) {
+            page->ShowJumpMoney(money, EGetMoneyType::Merge, false);
         }
-        // The merged level (and the raised heroes) reach the record now, not at the next
-        // refresh of the board.
-        if (_itemContainer != nullptr) {
-            _itemContainer->RefreshPackageDic();
-        }
-    });
+    };
+    if (IBoardMainPage* page = IBoardMainPage::Current()) {
+        page->GenerateFlyRed(from, landed);
+    } else {
+        landed();
+    }
 }
 
 void PackageGrid::MergeSameItem() {

@@ -66,6 +66,8 @@ public:
     int GetNextBuyLevel() const;
     // Raises every hero below the BuyLevelMin of the top level's row to it (not saved).
     void LevelUpLowCell();
+    // The BuyLevelMin of the top level's row (0 without a row): no hero is bought below it.
+    int BuyFloor() const;
     // The merge energy bonus roll: a draw 0–9999 is at most the setting "FreeEnergy".
     bool GetFreeEnergy() const;
     // The buy button's action.
@@ -102,6 +104,9 @@ private:
     void Restore();
     void MergeItem(PackageItem& target);
     void MergeSameItem();
+    // Draws the merge money of the top level's row and adds it, then flies a packet from
+    // the merged cell to the counter.
+    void PayMergeMoney(Vec2 from);
     void SellItem();
     void CheckMergeRedPocket();
     void CheckBuyFullAd();

@@ -122,6 +122,7 @@ void PackageItem::BuildLook() {
 }
 
 void PackageItem::Init(ItemType type, int level, int subType) {
+    StopEff();
     CurrentType = type;
     Level = level;
     SubType = subType;
@@ -193,7 +194,11 @@ void PackageItem::BindBox() {
 }
 
 std::string PackageItem::GetItemSprite() const {
-    std::shared_ptr<const HeroConfig> row = BoardServices::HeroRow(Level);
+    return SpriteOf(Level);
+}
+
+std::string PackageItem::SpriteOf(int level) {
+    std::shared_ptr<const HeroConfig> row = BoardServices::HeroRow(level);
     return row ? BoardServices::RoleSprite(row->ImageName) : std::string();
 }
 
@@ -206,11 +211,19 @@ void PackageItem::HideOutLine() {
 }
 
 void PackageItem::LevelUp(std::function<void()> onFinish) {
+    Level += 1;
     PlayEff(std::move(onFinish));
 }
 
 void PackageItem::PlayEff(std::function<void()> onFinished) {
-    const std::string sprite = GetItemSprite();
+    // A merge onto a hero whose effect still plays: its lane hero takes that level now.
+    if (PlayingEff()) {
+        if (IBoardLane* lane = IBoardLane::Current()) {
+            lane->LevelUpHero(Index);
+        }
+    }
+    StopEff();
+    const std::string sprite = SpriteOf(Level - 1);
     Image1->sprite = sprite;
     Image2->sprite = sprite;
     Image1->position = {-kEffSpread, 0};
@@ -218,17 +231,24 @@ void PackageItem::PlayEff(std::function<void()> onFinished) {
     _effTime = 0;
     MergeEff->SetActive(true);
     // A delayed call rather than a plain routine: it survives the board being hidden for a
-    // moment, so a merge never loses its level.
+    // moment.
     _effRoutine = Invoke([this, onFinished] { FinishEff(onFinished); }, MergeEffSeconds);
     if (_effRoutine == 0) {
         FinishEff(onFinished);
     }
 }
 
+void PackageItem::StopEff() {
+    if (_effRoutine != 0) {
+        StopRoutine(_effRoutine);
+        _effRoutine = 0;
+    }
+    MergeEff->SetActive(false);
+}
+
 void PackageItem::FinishEff(const std::function<void()>& onFinished) {
     _effRoutine = 0;
     MergeEff->SetActive(false);
-    Level += 1;
     if (IBoardLane* lane = IBoardLane::Current()) {
         lane->LevelUpHero(Index);
     }

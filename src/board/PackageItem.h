@@ -53,7 +53,8 @@ public:
     std::string BagSp_1 = "ui_icon_hb_1";
 
     // Stores the content and redraws it: Cell hides, Item shows its hero, Bag binds the red
-    // bag, Box binds the box; any other kind only stores.
+    // bag, Box binds the box; any other kind only stores. A merge effect still playing ends
+    // at once, without its callback.
     void Init(ItemType type, int level, int subType);
     // The show step of a hero: the lane slot shows a hero of Level, the badge shows Level.
     virtual void ShowItemTrans();
@@ -61,15 +62,19 @@ public:
     void HideItemTrans();
     // Role sprite of the hero-table row of Level ("" when there is none).
     std::string GetItemSprite() const;
+    // Role sprite of the hero-table row of level ("" when there is none).
+    static std::string SpriteOf(int level);
     // Shows the outline of a merge partner.
     void ShowOutLine();
     // Hides the outline.
     void HideOutLine();
-    // Plays the merge effect and raises the level by one (PlayEff).
+    // The merge of a partner into this hero: Level goes up by one at once (the next save of
+    // the board stores it), then the merge effect shows it (PlayEff).
     void LevelUp(std::function<void()> onFinish);
-    // The merge effect: after MergeEffSeconds Level goes up by one, the lane hero levels up,
-    // the badge shows the new level, then onFinished runs (when given). The kind stays and
-    // nothing is saved. Outside a running world the level goes up at once.
+    // The merge effect, only a picture of a level reached: two pictures of the level below
+    // join for MergeEffSeconds while the badge still shows that level; then the lane hero
+    // levels up, the badge and the emblem show Level, and onFinished runs (when given).
+    // Outside a running world the picture ends at once.
     void PlayEff(std::function<void()> onFinished);
     // True while the merge effect plays.
     bool PlayingEff() const;
@@ -92,6 +97,7 @@ private:
     void BindBox();
     Routine EffRoutine(std::function<void()> onFinished);
     void FinishEff(const std::function<void()>& onFinished);
+    void StopEff();
 
     bool _clickBag = false;
     float _onboxTime = 0;

@@ -20,6 +20,17 @@ EHostAnswer KindOf(std::string_view kind) {
 
 ScriptHost::ScriptHost(HostConfig config) : ConfiguredHost(std::move(config)) {}
 
+std::unique_ptr<ScriptHost> ScriptHost::Relaunched() const {
+    auto next = std::make_unique<ScriptHost>(Config());
+    for (auto [mode, from] : {std::pair{&next->_video, &_video},
+                              std::pair{&next->_fullScreen, &_fullScreen},
+                              std::pair{&next->_wlogin, &_wlogin}}) {
+        *mode = Mode{from->hold, from->word, 0};
+    }
+    next->_wloginConfigured = _wloginConfigured;
+    return next;
+}
+
 ScriptHost::Mode* ScriptHost::Slot(std::string_view kind) {
     if (kind == "video") {
         return &_video;

@@ -7,6 +7,7 @@
 //   fullscreen skip ("true") | done ("false") | hold
 //   wlogin     TEXT (that text) | fail (empty) | hold; by default the configured answer
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,9 @@ public:
     int Held(std::string_view kind) const;
     // True once the game asked to quit.
     bool QuitAsked() const { return _quitAsked; }
+    // The host of the next launch of the game: the same answers (overrides included) and
+    // modes; no calls recorded, nothing held, no quit asked.
+    std::unique_ptr<ScriptHost> Relaunched() const;
 
 protected:
     void OnPlayVideoAd(int adType) override;

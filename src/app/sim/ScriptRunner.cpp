@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,11 @@
 
 #include "ScriptHost.h"
 #include "ScriptText.h"
+#include "battle/BattleManager.h"
+#include "battle/Bullet.h"
+#include "battle/BulletPool.h"
+#include "battle/Enemy.h"
+#include "battle/Hero.h"
 #include "core/Game.h"
 #include "core/SceneLoader.h"
 #include "core/StringFormat.h"
@@ -20,6 +26,7 @@
 #include "platform/Audio.h"
 #include "platform/DateTime.h"
 #include "platform/Http.h"
+#include "platform/Image.h"
 #include "platform/InputField.h"
 #include "platform/JsonRecord.h"
 #include "platform/KeyValueStore.h"
@@ -119,6 +126,46 @@ std::optional<Json> WalkJson(const Json& document, std::string_view path, std::s
     return std::optional<Json>(std::in_place, *at);
 }
 
+// A store that forwards to the runner's store: every launch of the game borrows the same
+// one, so what a launch saved is there for the next.
+class BorrowedStore final : public IKeyValueStore {
+public:
+    explicit BorrowedStore(IKeyValueStore& store) : _store(store) {}
+    std::optional<std::string> GetString(std::string_view key) override {
+        return _store.GetString(key);
+    }
+    std::optional<int> GetInt(std::string_view key) override { return _store.GetInt(key); }
+    bool SetString(std::string_view key, std::string_view value) override {
+        return _store.SetString(key, value);
+    }
+    bool SetInt(std::string_view key, int value) override { return _store.SetInt(key, value); }
+    bool HasKey(std::string_view key) override { return _store.HasKey(key); }
+    bool DeleteKey(std::string_view key) override { return _store.DeleteKey(key); }
+    std::vector<std::string> Keys() override { return _store.Keys(); }
+
+private:
+    IKeyValueStore& _store;
+};
+
+// The enemies on the lane (placed or walking), normal enemies before bosses, each in pool
+// order.
+std::vector<const Enemy*> LaneEnemies(const BattleManager& lane) {
+    std::vector<const Enemy*> enemies;
+    for (const std::vector<Enemy*>* pool : {&lane.Enemies(), &lane.Bosses()}) {
+        for (const Enemy* enemy : *pool) {
+            if (enemy->State() == EnemyState::Born || enemy->State() == EnemyState::Move) {
+                enemies.push_back(enemy);
+            }
+        }
+    }
+    return enemies;
+}
+
+std::string ColorText(Color color) {
+    return std::to_string(color.r) + "," + std::to_string(color.g) + "," +
+           std::to_string(color.b) + "," + std::to_string(color.a);
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(std::ostream& out, std::ostream& err, bool verbose)
@@ -211,6 +258,11 @@ ScriptRunner::Outcome ScriptRunner::Execute(std::string_view line) {
         {"tick", &ScriptRunner::CommandTick},
         {"click", &ScriptRunner::CommandClick},
         {"drag", &ScriptRunner::CommandDrag},
+        {"press", &ScriptRunner::CommandPress},
+        {"move", &ScriptRunner::CommandMove},
+        {"release", &ScriptRunner::CommandRelease},
+        {"restart", &ScriptRunner::CommandRestart},
+        {"let", &ScriptRunner::CommandLet},
         {"type", &ScriptRunner::CommandType},
         {"expect", &ScriptRunner::CommandExpect},
         {"print", &ScriptRunner::CommandPrint},
@@ -230,8 +282,8 @@ ScriptRunner::Outcome ScriptRunner::Execute(std::string_view line) {
     }
     return Error("unknown command \"" + std::string(word) +
                  "\"; expected one of clock, seed, store, table, host, server, boot, main, "
-                 "tick, click, drag, type, expect, print, snapshot, show, close, home, toast, "
-                 "video, fullscreen, wlogin");
+                 "tick, click, drag, press, move, release, restart, type, expect, let, print, "
+                 "snapshot, show, close, home, toast, video, fullscreen, wlogin");
 }
 
 // --- set-up commands
@@ -382,7 +434,7 @@ void ScriptRunner::EnsureGame() {
     _audio = audio.get();
     GameOptions options;
     options.host = std::move(_hostOwned);
-    options.store = std::move(_storeOwned);
+    options.store = std::make_unique<BorrowedStore>(*_store);
     options.http = MakeCurlHttpClient();
     options.audio = std::move(audio);
     _game = std::make_unique<Game>(std::move(options));
@@ -405,6 +457,40 @@ void ScriptRunner::Frame(float dt) {
     }
     _clock.Advance(dt);
     _game->Step(dt);
+}
+
+void ScriptRunner::PointerDown(Vec2 world) {
+    World& gameWorld = _game->GetWorld();
+    gameWorld.PointerDown(gameWorld.WorldToScreen(world));
+    _pointer = world;
+    Frame(kDefaultDt);
+}
+
+void ScriptRunner::PointerMove(Vec2 world) {
+    World& gameWorld = _game->GetWorld();
+    gameWorld.PointerMove(gameWorld.WorldToScreen(world));
+    _pointer = world;
+    Frame(kDefaultDt);
+}
+
+void ScriptRunner::PointerUp(Vec2 world) {
+    World& gameWorld = _game->GetWorld();
+    gameWorld.PointerUp(gameWorld.WorldToScreen(world));
+    _pointer = world;
+    Frame(kDefaultDt);
+}
+
+Node* ScriptRunner::VisibleNode(std::string_view path, std::string* error) {
+    Node* node = Resolve(path);
+    if (node == nullptr) {
+        *error = "no node at " + std::string(path);
+        return nullptr;
+    }
+    if (!node->ActiveInHierarchy() || node->IsDestroyed()) {
+        *error = std::string(path) + " is not visible";
+        return nullptr;
+    }
+    return node;
 }
 
 void ScriptRunner::Tap(Node& node) {
@@ -457,7 +543,13 @@ ScriptRunner::Outcome ScriptRunner::CommandBoot(std::string_view rest) {
     if (!rest.empty()) {
         return Error("expected boot (no arguments)");
     }
+    RunBoot();
+    return {};
+}
+
+void ScriptRunner::RunBoot() {
     EnsureGame();
+    _entry = Entry::Boot;
     _game->Boot();
     // Frames until the game scene is open, or the boot waits for the player (its message or
     // identity panel), or the game asked to quit; at most half a minute of game time.
@@ -472,16 +564,41 @@ ScriptRunner::Outcome ScriptRunner::CommandBoot(std::string_view rest) {
             break;
         }
     }
-    return {};
 }
 
 ScriptRunner::Outcome ScriptRunner::CommandMain(std::string_view rest) {
     if (!rest.empty()) {
         return Error("expected main (no arguments)");
     }
+    RunMain();
+    return {};
+}
+
+void ScriptRunner::RunMain() {
     EnsureGame();
+    _entry = Entry::Main;
     _game->EnterMain();
     Frame(kDefaultDt);
+}
+
+ScriptRunner::Outcome ScriptRunner::CommandRestart(std::string_view rest) {
+    if (!rest.empty()) {
+        return Error("expected restart (no arguments)");
+    }
+    if (!_game || _entry == Entry::None) {
+        return Error("restart needs a game opened by boot or main");
+    }
+    // Closed as the player closes it: no frame and no save of its own, the pointer lets go.
+    _hostOwned = _host->Relaunched();
+    _game.reset();
+    _host = _hostOwned.get();
+    _audio = nullptr;
+    _pressed = false;
+    if (_entry == Entry::Boot) {
+        RunBoot();
+    } else {
+        RunMain();
+    }
     return {};
 }
 
@@ -510,12 +627,10 @@ ScriptRunner::Outcome ScriptRunner::CommandClick(std::string_view rest) {
     if (rest.empty() || Words(rest).size() != 1) {
         return Error("expected click PATH");
     }
-    Node* node = Resolve(rest);
+    std::string error;
+    Node* node = VisibleNode(rest, &error);
     if (node == nullptr) {
-        return Error("no node at " + std::string(rest));
-    }
-    if (!node->ActiveInHierarchy() || node->IsDestroyed()) {
-        return Error(std::string(rest) + " is not visible");
+        return Error(error);
     }
     Tap(*node);
     return {};
@@ -534,17 +649,70 @@ ScriptRunner::Outcome ScriptRunner::CommandDrag(std::string_view rest) {
     if (!from->ActiveInHierarchy()) {
         return Error(std::string(words[0]) + " is not visible");
     }
-    World& world = _game->GetWorld();
+    if (_pressed) {
+        return Error("drag while a press is held (release it first)");
+    }
     const Vec2 a = from->WorldRect().center;
     const Vec2 b = to->WorldRect().center;
-    world.PointerDown(world.WorldToScreen(a));
-    Frame(kDefaultDt);
-    world.PointerMove(world.WorldToScreen((a + b) * 0.5f));
-    Frame(kDefaultDt);
-    world.PointerMove(world.WorldToScreen(b));
-    Frame(kDefaultDt);
-    world.PointerUp(world.WorldToScreen(b));
-    Frame(kDefaultDt);
+    PointerDown(a);
+    PointerMove((a + b) * 0.5f);
+    PointerMove(b);
+    PointerUp(b);
+    return {};
+}
+
+ScriptRunner::Outcome ScriptRunner::CommandPress(std::string_view rest) {
+    if (rest.empty() || Words(rest).size() != 1) {
+        return Error("expected press PATH");
+    }
+    if (_pressed) {
+        return Error("press while a press is held (release it first)");
+    }
+    std::string error;
+    Node* node = VisibleNode(rest, &error);
+    if (node == nullptr) {
+        return Error(error);
+    }
+    _pressed = true;
+    PointerDown(node->WorldRect().center);
+    return {};
+}
+
+ScriptRunner::Outcome ScriptRunner::CommandMove(std::string_view rest) {
+    if (rest.empty() || Words(rest).size() != 1) {
+        return Error("expected move PATH");
+    }
+    if (!_pressed) {
+        return Error("move needs a press held (press PATH first)");
+    }
+    const Node* node = Resolve(rest);
+    if (node == nullptr) {
+        return Error("no node at " + std::string(rest));
+    }
+    // Through the midpoint, as a finger moves.
+    const Vec2 to = node->WorldRect().center;
+    PointerMove((_pointer + to) * 0.5f);
+    PointerMove(to);
+    return {};
+}
+
+ScriptRunner::Outcome ScriptRunner::CommandRelease(std::string_view rest) {
+    if (Words(rest).size() > 1) {
+        return Error("expected release [PATH]");
+    }
+    if (!_pressed) {
+        return Error("release needs a press held (press PATH first)");
+    }
+    Vec2 at = _pointer;
+    if (!rest.empty()) {
+        const Node* node = Resolve(rest);
+        if (node == nullptr) {
+            return Error("no node at " + std::string(rest));
+        }
+        at = node->WorldRect().center;
+    }
+    _pressed = false;
+    PointerUp(at);
     return {};
 }
 
@@ -586,26 +754,84 @@ ScriptRunner::Outcome ScriptRunner::CommandSnapshot(std::string_view rest) {
 
 // --- checks
 
+std::optional<bool> ScriptRunner::Check(const ExpectParts& parts, std::string* actual,
+                                        std::string* error) {
+    const std::optional<std::string> value = Evaluate(parts.expr, error);
+    if (!value) {
+        return std::nullopt;
+    }
+    *actual = *value;
+    return Compare(*actual, parts.op, parts.value, error);
+}
+
 ScriptRunner::Outcome ScriptRunner::CommandExpect(std::string_view rest) {
-    const std::optional<ExpectParts> parts = SplitExpect(rest);
+    constexpr const char* kForm =
+        "expected expect EXPR OP VALUE [within SECONDS] with OP one of == != < <= > >= "
+        "contains !contains";
+    double seconds = 0;
+    const std::optional<WithinParts> within = SplitWithin(rest);
+    if (within) {
+        const std::optional<double> limit = ParseNumber(within->seconds);
+        if (!limit || *limit < 0) {
+            return Error(std::string(kForm) + " (SECONDS 0 or more)");
+        }
+        seconds = *limit;
+        rest = within->check;
+    }
+    std::optional<ExpectParts> parts = SplitExpect(rest);
     if (!parts) {
-        return Error("expected expect EXPR OP VALUE with OP one of == != < <= > >= contains");
+        return Error(kForm);
     }
     std::string error;
-    const std::optional<std::string> actual = Evaluate(parts->expr, &error);
-    if (!actual) {
+    const std::optional<std::string> wanted = ExpandVariable(parts->value, _variables, &error);
+    if (!wanted) {
         return Error(error);
     }
-    const std::optional<bool> holds = Compare(*actual, parts->op, parts->value, &error);
-    if (!holds) {
-        return Error(error);
+    const std::string written = parts->value;
+    parts->value = *wanted;
+    // Without within: checked once. With it: checked before each frame until it holds or
+    // SECONDS of frames have run.
+    const long long frames =
+        within ? static_cast<long long>(std::ceil(seconds / kDefaultDt - 1e-6)) : 0;
+    std::string actual;
+    for (long long frame = 0;; ++frame) {
+        const std::optional<bool> holds = Check(*parts, &actual, &error);
+        if (!holds) {
+            return Error(error);
+        }
+        if (*holds) {
+            return {};
+        }
+        if (frame >= frames) {
+            break;
+        }
+        Frame(kDefaultDt);
     }
-    if (*holds) {
-        return {};
+    std::string wantedText = parts->op + " " + written;
+    if (written != parts->value) {
+        wantedText += " (" + parts->value + ")";
+    }
+    if (within) {
+        wantedText += " within " + std::string(within->seconds) + " s";
     }
     return {kExpectFailed, "expect failed\n  expression: " + parts->expr +
-                               "\n  wanted:     " + parts->op + " " + parts->value +
-                               "\n  actual:     " + *actual + "\n"};
+                               "\n  wanted:     " + wantedText + "\n  actual:     " + actual +
+                               "\n"};
+}
+
+ScriptRunner::Outcome ScriptRunner::CommandLet(std::string_view rest) {
+    const auto [name, expr] = SplitWord(rest);
+    if (!IsVariableName(name) || expr.empty()) {
+        return Error("expected let NAME EXPR (NAME of letters, digits and _, not starting "
+                     "with a digit)");
+    }
+    std::string error;
+    std::optional<std::string> value = Evaluate(expr, &error);
+    if (!value) {
+        return Error(error);
+    }
+    _variables[std::string(name)] = std::move(*value);
+    return {};
 }
 
 ScriptRunner::Outcome ScriptRunner::CommandPrint(std::string_view rest) {
@@ -727,6 +953,9 @@ std::optional<std::string> ScriptRunner::Evaluate(std::string_view expr, std::st
     if (word == "cell") {
         return EvaluateCell(rest, error);
     }
+    if (word == "lane") {
+        return EvaluateLane(rest, error);
+    }
     if (word == "store") {
         if (rest.empty()) {
             *error = "expected store KEY";
@@ -797,10 +1026,10 @@ std::optional<std::string> ScriptRunner::Evaluate(std::string_view expr, std::st
         return Join(clips, " ");
     }
     *error = "unknown expression \"" + std::string(expr) +
-             "\"; expected player.…, public.…, ui.current, ui.stack, node PATH "
-             "text|visible|enabled, cell N, scene, app.quit, host.calls, host.count CALL, log, "
-             "store KEY, "
-             "audit, adcd, audio, rewards";
+             "\"; expected player.…, public.…, ui.current, ui.stack, node PATH PROPERTY, "
+             "cell N, lane enemies|heroes|bullets, lane enemy N hp|level|x|y, scene, "
+             "app.quit, host.calls, host.count CALL, log, store KEY, audit, adcd, audio, "
+             "rewards";
     return std::nullopt;
 }
 
@@ -832,21 +1061,55 @@ std::optional<std::string> ScriptRunner::EvaluateRecord(std::string_view expr, s
 }
 
 std::optional<std::string> ScriptRunner::EvaluateNode(std::string_view rest, std::string* error) {
+    constexpr const char* kForm =
+        "expected node PATH text|visible|enabled|x|y|width|height|sprite|angle|color";
     const size_t space = rest.find_last_of(" \t");
     if (space == std::string_view::npos) {
-        *error = "expected node PATH text|visible|enabled";
+        *error = kForm;
         return std::nullopt;
     }
     const std::string_view path = Trim(rest.substr(0, space));
     const std::string_view property = rest.substr(space + 1);
-    if (property != "text" && property != "visible" && property != "enabled") {
-        *error = "expected node PATH text|visible|enabled";
+    static constexpr std::string_view kProperties[] = {
+        "text", "visible", "enabled", "x", "y", "width", "height", "sprite", "angle", "color"};
+    if (std::find(std::begin(kProperties), std::end(kProperties), property) ==
+        std::end(kProperties)) {
+        *error = kForm;
         return std::nullopt;
     }
     const Node* node = Resolve(path);
     if (node == nullptr) {
         *error = "no node at " + std::string(path);
         return std::nullopt;
+    }
+    // Places and sizes in world units of the reference layout (origin at the screen
+    // centre, y up), the angle in degrees counter-clockwise.
+    if (property == "x" || property == "y") {
+        const Vec2 at = node->WorldPosition();
+        return FloatToText(property == "x" ? at.x : at.y);
+    }
+    if (property == "width" || property == "height") {
+        const Rect rect = node->WorldRect();
+        return FloatToText(property == "width" ? rect.size.x : rect.size.y);
+    }
+    if (property == "angle") {
+        return FloatToText(node->WorldRotation());
+    }
+    const auto* image = dynamic_cast<const Image*>(node);
+    const auto* label = dynamic_cast<const Text*>(node);
+    if (property == "sprite") {
+        if (image == nullptr) {
+            *error = std::string(path) + " is not a picture";
+            return std::nullopt;
+        }
+        return image->sprite.empty() ? "none" : image->sprite;
+    }
+    if (property == "color") {
+        if (image == nullptr && label == nullptr) {
+            *error = std::string(path) + " is neither a picture nor a text";
+            return std::nullopt;
+        }
+        return ColorText(image != nullptr ? image->color : label->color);
     }
     if (property == "visible") {
         return node->ActiveInHierarchy() && !node->IsDestroyed() ? "true" : "false";
@@ -888,6 +1151,63 @@ std::optional<std::string> ScriptRunner::EvaluateCell(std::string_view rest, std
         }
     }
     return "Cell:0";
+}
+
+std::optional<std::string> ScriptRunner::EvaluateLane(std::string_view rest, std::string* error) {
+    constexpr const char* kForm =
+        "expected lane enemies|heroes|bullets or lane enemy N hp|level|x|y";
+    EnsureGame();
+    const BattleManager* lane = BattleManager::Instance();
+    if (lane == nullptr) {
+        *error = "no battle lane yet (main opens it)";
+        return std::nullopt;
+    }
+    const std::vector<std::string_view> words = Words(rest);
+    if (words.size() == 1 && words[0] == "enemies") {
+        return std::to_string(LaneEnemies(*lane).size());
+    }
+    if (words.size() == 1 && words[0] == "heroes") {
+        const auto shown = std::count_if(lane->HeroList.begin(), lane->HeroList.end(),
+                                         [](const Hero* hero) {
+                                             return hero != nullptr &&
+                                                    hero->State() != HeroState::Hide;
+                                         });
+        return std::to_string(shown);
+    }
+    if (words.size() == 1 && words[0] == "bullets") {
+        const BulletPool* pool = BulletPool::Instance();
+        if (pool == nullptr) {
+            return "0";
+        }
+        const auto flying =
+            std::count_if(pool->Bullets().begin(), pool->Bullets().end(), [](const Bullet* b) {
+                return b->State() == BulletState::Fly;
+            });
+        return std::to_string(flying);
+    }
+    const std::optional<long long> index =
+        words.size() == 3 && words[0] == "enemy" ? ParseInteger(words[1]) : std::nullopt;
+    const std::string_view property = words.size() == 3 ? words[2] : std::string_view{};
+    if (!index || *index < 0 ||
+        (property != "hp" && property != "level" && property != "x" && property != "y")) {
+        *error = kForm;
+        return std::nullopt;
+    }
+    const std::vector<const Enemy*> enemies = LaneEnemies(*lane);
+    if (static_cast<size_t>(*index) >= enemies.size()) {
+        *error = "no enemy " + std::to_string(*index) + " on the lane (" +
+                 std::to_string(enemies.size()) + " there)";
+        return std::nullopt;
+    }
+    const Enemy& enemy = *enemies[static_cast<size_t>(*index)];
+    if (property == "hp") {
+        return std::to_string(enemy.EnemyCombat().Health());
+    }
+    if (property == "level") {
+        return std::to_string(enemy.Level());
+    }
+    const Vec2 at = enemy.WorldPosition();
+    return FloatToText(property == "x" ? at.x : at.y);
 }
 
 }  // namespace quox::sim

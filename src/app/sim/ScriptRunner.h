@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Geometry.h"
 #include "platform/Log.h"
 
 namespace quox {
@@ -26,6 +28,7 @@ class Node;
 namespace quox::sim {
 
 class ScriptHost;
+struct ExpectParts;
 
 class ScriptRunner {
 public:
@@ -73,6 +76,11 @@ private:
     Outcome CommandTick(std::string_view rest);
     Outcome CommandClick(std::string_view rest);
     Outcome CommandDrag(std::string_view rest);
+    Outcome CommandPress(std::string_view rest);
+    Outcome CommandMove(std::string_view rest);
+    Outcome CommandRelease(std::string_view rest);
+    Outcome CommandRestart(std::string_view rest);
+    Outcome CommandLet(std::string_view rest);
     Outcome CommandType(std::string_view rest);
     Outcome CommandExpect(std::string_view rest);
     Outcome CommandPrint(std::string_view rest);
@@ -90,14 +98,29 @@ private:
     std::optional<std::string> EvaluateRecord(std::string_view expr, std::string* error);
     std::optional<std::string> EvaluateNode(std::string_view rest, std::string* error);
     std::optional<std::string> EvaluateCell(std::string_view rest, std::string* error);
+    std::optional<std::string> EvaluateLane(std::string_view rest, std::string* error);
+    // Whether "EXPR OP VALUE" holds now; none (error says why) when it cannot be checked.
+    // actual receives the value of EXPR.
+    std::optional<bool> Check(const ExpectParts& parts, std::string* actual,
+                              std::string* error);
     // The node of a path of names: a screen name or a node under the scene or persistent
     // roots, then each further segment the first descendant of that name.
     Node* Resolve(std::string_view path);
 
     // Starts the game on the store and host set up so far (once).
     void EnsureGame();
+    // Opens the boot scene and runs frames until it hands back (see `boot`).
+    void RunBoot();
+    // Opens the game scene directly and runs one frame (see `main`).
+    void RunMain();
     // Runs one frame: wall and game time advance by dt.
     void Frame(float dt);
+    // The pointer goes down at / moves to / goes up at world point, then a frame runs.
+    void PointerDown(Vec2 world);
+    void PointerMove(Vec2 world);
+    void PointerUp(Vec2 world);
+    // The visible node at path, or none with error set.
+    Node* VisibleNode(std::string_view path, std::string* error);
     // A press and release at the centre of node, then a frame.
     void Tap(Node& node);
     // A path relative to the script's folder (absolute paths stay).
@@ -113,12 +136,20 @@ private:
 
     std::unique_ptr<ScriptHost> _hostOwned;  // until the game takes it
     ScriptHost* _host = nullptr;
-    std::unique_ptr<IKeyValueStore> _storeOwned;  // until the game takes it
+    // The store outlives every launch of the game; each launch borrows it.
+    std::unique_ptr<IKeyValueStore> _storeOwned;
     IKeyValueStore* _store = nullptr;
     SilentAudio* _audio = nullptr;
     std::unique_ptr<Game> _game;
     std::string _serverUrl;
     std::vector<int> _rewards;  // ad types of the videos whose reward ran
+    // How the game was last opened, so that a restart opens it the same way.
+    enum class Entry { None, Boot, Main };
+    Entry _entry = Entry::None;
+    // The pointer held by press until release, and where it is.
+    bool _pressed = false;
+    Vec2 _pointer;
+    std::map<std::string, std::string> _variables;  // set by let
 };
 
 }  // namespace quox::sim

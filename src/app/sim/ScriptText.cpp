@@ -1,10 +1,14 @@
 #include "ScriptText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <tuple>
+
+#include "core/StringFormat.h"
 
 namespace quox::sim {
 
@@ -14,7 +18,7 @@ constexpr std::string_view kBlanks = " \t\r";
 
 bool IsOperator(std::string_view word) {
     return word == "==" || word == "!=" || word == "<" || word == "<=" || word == ">" ||
-           word == ">=" || word == "contains";
+           word == ">=" || word == "contains" || word == "!contains";
 }
 
 }  // namespace
@@ -147,8 +151,8 @@ std::optional<ExpectParts> SplitExpect(std::string_view text) {
 
 std::optional<bool> Compare(const std::string& actual, std::string_view op,
                             const std::string& wanted, std::string* error) {
-    if (op == "contains") {
-        return actual.find(wanted) != std::string::npos;
+    if (op == "contains" || op == "!contains") {
+        return (actual.find(wanted) != std::string::npos) == (op == "contains");
     }
     const std::optional<double> a = ParseNumber(actual);
     const std::optional<double> w = ParseNumber(wanted);
@@ -178,6 +182,62 @@ std::optional<bool> Compare(const std::string& actual, std::string_view op,
     }
     *error = "unknown operator " + std::string(op);
     return std::nullopt;
+}
+
+bool IsVariableName(std::string_view name) {
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front())) != 0) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+    });
+}
+
+std::optional<std::string> ExpandVariable(const std::string& value,
+                                          const std::map<std::string, std::string>& variables,
+                                          std::string* error) {
+    if (!value.starts_with('$')) {
+        return value;
+    }
+    const size_t end = value.find_first_of("+-", 1);
+    const std::string name = value.substr(1, end == std::string::npos ? end : end - 1);
+    if (!IsVariableName(name)) {
+        *error = "expected $NAME, $NAME+NUMBER or $NAME-NUMBER; got \"" + value + "\"";
+        return std::nullopt;
+    }
+    const auto found = variables.find(name);
+    if (found == variables.end()) {
+        *error = "no variable $" + name + " (let " + name + " EXPR sets it)";
+        return std::nullopt;
+    }
+    if (end == std::string::npos) {
+        return found->second;
+    }
+    const std::optional<double> base = ParseNumber(found->second);
+    const std::optional<double> step = ParseNumber(std::string_view(value).substr(end + 1));
+    if (!step || value[end + 1] == '+' || value[end + 1] == '-') {
+        *error = "expected $NAME, $NAME+NUMBER or $NAME-NUMBER; got \"" + value + "\"";
+        return std::nullopt;
+    }
+    if (!base) {
+        *error = "$" + name + " is \"" + found->second + "\", not a number";
+        return std::nullopt;
+    }
+    return DoubleToText(value[end] == '+' ? *base + *step : *base - *step);
+}
+
+std::optional<WithinParts> SplitWithin(std::string_view text) {
+    text = Trim(text);
+    const size_t lastBlank = text.find_last_of(kBlanks);
+    if (lastBlank == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view head = Trim(text.substr(0, lastBlank));
+    const size_t wordBlank = head.find_last_of(kBlanks);
+    if (wordBlank == std::string_view::npos || head.substr(wordBlank + 1) != "within") {
+        return std::nullopt;
+    }
+    return WithinParts{Trim(head.substr(0, wordBlank)), text.substr(lastBlank + 1)};
 }
 
 }  // namespace quox::sim

@@ -2,6 +2,7 @@
 // Text helpers of the scenario runner: words, numbers, quoting and the comparisons of
 // expect.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,9 +44,27 @@ struct ExpectParts {
 // a value on both sides.
 std::optional<ExpectParts> SplitExpect(std::string_view text);
 // Whether actual OP wanted holds: == and != compare as numbers when both read as numbers,
-// else as texts; <, <=, >, >= need numbers; contains looks for wanted inside actual. None
+// else as texts; <, <=, >, >= need numbers; contains looks for wanted inside actual,
+// !contains holds when it is not there. None
 // (error says why) when the operator cannot apply.
 std::optional<bool> Compare(const std::string& actual, std::string_view op,
                             const std::string& wanted, std::string* error);
+
+// True for a variable name of let: letters, digits and '_', not starting with a digit.
+bool IsVariableName(std::string_view name);
+// A value of expect with its variable expanded: "$NAME" is the value let stored under
+// NAME, "$NAME+N" / "$NAME-N" that value (a number) plus / minus the number N; any value
+// not starting with '$' stays as written. None (error says why) for an unknown name, a
+// malformed form or a sum on a value that is not a number.
+std::optional<std::string> ExpandVariable(const std::string& value,
+                                          const std::map<std::string, std::string>& variables,
+                                          std::string* error);
+
+// An expect line "… within SECONDS" split at its last two words; none without them.
+struct WithinParts {
+    std::string_view check;    // the "EXPR OP VALUE" part
+    std::string_view seconds;  // the word after within, not yet read as a number
+};
+std::optional<WithinParts> SplitWithin(std::string_view text);
 
 }  // namespace quox::sim
