@@ -44,17 +44,21 @@ TEST_F(PackageGridDragTest, DropOnAnotherLevelSwapsTheHeroes) {
     EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(PackageGridDragTest, MergeOfTwoLevelThreeHeroesShowsLevelFourAfterTheEffect) {
+TEST_F(PackageGridDragTest, MergeOfTwoLevelThreeHeroesIsSavedAtTheDropAndShownAfterTheEffect) {
     Start(WithCells({{2, {ItemType::Item, 3}}, {6, {ItemType::Item, 3}}}));
     const int exp = Player().Exp;
     const int64_t money = Player().Money;
     const int composed = GoalProgress(Player(), SevenGoalType::Compose);
     Drag(2, 6);
 
-    // The source is empty at once; the target keeps level 3 while the effect plays.
+    // The source is empty and the target at level 4 at once, and both are saved: the
+    // effect only shows the level 3 pictures joining, the badge and the lane still at 3.
     EXPECT_EQ(CellText(2), "Cell:0");
     EXPECT_EQ(lane.Slot(2), 0);
-    EXPECT_EQ(CellText(6), "Item:3");
+    EXPECT_EQ(CellText(6), "Item:4");
+    EXPECT_EQ(SavedCell(Saved(), 6), "Item:4");
+    EXPECT_EQ(Cell(6).LevelLabel->text, "3");
+    EXPECT_EQ(lane.Slot(6), 3);
     EXPECT_TRUE(Cell(6).MergeEff->ActiveSelf());
     EXPECT_EQ(Cell(6).Image1->sprite, "hero_3");
     EXPECT_EQ(Cell(6).Image2->sprite, "hero_3");
@@ -65,7 +69,7 @@ TEST_F(PackageGridDragTest, MergeOfTwoLevelThreeHeroesShowsLevelFourAfterTheEffe
     EXPECT_EQ(SavedCell(Saved(), 2), "Cell:0");
 
     Run(0.25f);
-    EXPECT_EQ(CellText(6), "Item:3");
+    EXPECT_EQ(Cell(6).LevelLabel->text, "3");
     Run(0.1f);
     EXPECT_EQ(CellText(6), "Item:4");
     EXPECT_FALSE(Cell(6).MergeEff->ActiveSelf());
@@ -73,23 +77,22 @@ TEST_F(PackageGridDragTest, MergeOfTwoLevelThreeHeroesShowsLevelFourAfterTheEffe
     EXPECT_EQ(Cell(6).ItemImage->sprite, "hero_4");
     EXPECT_EQ(lane.Slot(6), 4);
     EXPECT_EQ(lane.calls.back(), "LevelUpHero 6");
-    // The merged level is saved when the effect ends.
-    EXPECT_EQ(SavedCell(Saved(), 6), "Item:4");
-
-    // The red packet flew from the target; its money is paid on landing.
+    // The red packet flew from the target; its money was paid and saved at the drop, the
+    // landing only shows it.
     ASSERT_EQ(page.flights.size(), 1u);
     EXPECT_EQ(page.flights[0].start, Cell(6).WorldPosition());
-    EXPECT_EQ(Player().Money, money);
-    page.LandAll();
     auto row = TableManager::GetConfig<HeroTbl, HeroConfig>(5);
     ASSERT_TRUE(row);
-    ASSERT_EQ(page.jumps.size(), 1u);
-    const int64_t paid = page.jumps[0].first;
-    EXPECT_EQ(page.jumps[0].second, EGetMoneyType::Merge);
+    const int64_t paid = Player().Money - money;
     EXPECT_GE(paid, row->MergeFlyRedPocketMin);
     EXPECT_LE(paid, row->MergeFlyRedPocketMax);
-    EXPECT_EQ(Player().Money, money + paid);
     EXPECT_EQ(Saved().Money, money + paid);
+    EXPECT_TRUE(page.jumps.empty());
+    page.LandAll();
+    ASSERT_EQ(page.jumps.size(), 1u);
+    EXPECT_EQ(page.jumps[0].first, paid);
+    EXPECT_EQ(page.jumps[0].second, EGetMoneyType::Merge);
+    EXPECT_EQ(Player().Money, money + paid);
     EXPECT_TRUE(shown.empty());
 }
 
@@ -119,13 +122,15 @@ TEST_F(PackageGridDragTest, NewTopLevelRaisesLowHeroesAndOffersEnergyOutsideAudi
             EXPECT_TRUE(ParamAt<bool>(energy[0].parameters, 0));
             EXPECT_EQ(ParamAt<int>(energy[0].parameters, 1), 5);
         }
-        EXPECT_EQ(CellText(2), "Item:1");  // raised only when the effect ends
-
-        Run(0.35f);
+        // Raised and saved with the merge, before the effect ends.
         EXPECT_EQ(CellText(1), "Item:6");
         EXPECT_EQ(CellText(2), "Item:2");  // row 6 buys from level 2
         EXPECT_EQ(CellText(3), "Item:4");
         EXPECT_EQ(lane.Slot(2), 2);
+        // The buy drawn under the old floor is drawn again under the new one.
+        EXPECT_GE(grid->CurrentBuyLevel(), 2);
+        Run(0.35f);
+        EXPECT_EQ(lane.Slot(1), 6);
         const PlayerData saved = Saved();
         EXPECT_EQ(saved.Level, 6);
         EXPECT_EQ(SavedCell(saved, 1), "Item:6");
