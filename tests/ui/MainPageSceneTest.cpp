@@ -73,7 +73,7 @@ void Drag(MainGame& game, int from, int to) {
     game.Step();
 }
 
-TEST(MainPageScene, MergeMoneyLandsOnTheCounterAndIsSaved) {
+TEST(MainPageScene, MergeMoneyIsSavedAtTheDropAndItsPacketLandsOnTheCounter) {
     // A quiet lane, so that only the merge pays.
     MainGame game({.wholeScene = true, .prepare = [](PlayerData& p) {
                        Midgame(p);
@@ -95,16 +95,17 @@ TEST(MainPageScene, MergeMoneyLandsOnTheCounterAndIsSaved) {
         }
     }
     ASSERT_NE(fly, nullptr) << "a merge sends a red packet to the counter";
-    EXPECT_EQ(game.Player().Money, before) << "paid before the packet landed";
+    // Paid and saved at the drop: a quit while the packet flies keeps it.
+    const int64_t gained = game.Player().Money - before;
+    EXPECT_EQ(game.Saved().Money, game.Player().Money) << "the merge money is saved at once";
     game.Run(0.6f);
     EXPECT_FALSE(fly->Flying());
     EXPECT_EQ(fly->WorldPosition(), page.FlyEndPoint->WorldPosition());
-    const int64_t gained = game.Player().Money - before;
+    EXPECT_EQ(game.Player().Money - before, gained) << "the landing pays nothing more";
     // The hero row of the top level (12) pays 6 to 11 for a merge.
     EXPECT_GE(gained, 6);
     EXPECT_LE(gained, 11);
     EXPECT_EQ(target->Level, 9);
-    EXPECT_EQ(game.Saved().Money, game.Player().Money) << "the landing money is saved";
     game.Step();
     EXPECT_EQ(page.Money->text, std::to_string(game.Player().Money));
     EXPECT_TRUE(page.JumpMoney->ActiveSelf()) << "a \"+N\" jumps from the counter";
