@@ -6,6 +6,7 @@
 #include "battle/BattleServices.h"
 #include "battle/BulletPool.h"
 #include "battle/Hero.h"
+#include "core/MyMath.h"
 #include "core/Utils.h"
 #include "platform/Log.h"
 #include "save/PlayerData.h"
@@ -96,11 +97,17 @@ int BattleManager::LevelId(int level) {
     return (level - 11) % 40 + 11;
 }
 
+int BattleManager::CycledEnemyLevel(int level, std::optional<int> topHeroLevel) {
+    const int enemyLevel = level / 5 + 1;
+    return topHeroLevel ? std::min(enemyLevel, *topHeroLevel) : enemyLevel;
+}
+
 void BattleManager::StartLevel(int level) {
     _levelConfigs = BattleServices::LevelRows(LevelId(level));
     if (level >= 51) {
+        const int enemyLevel = CycledEnemyLevel(level, BattleServices::TopHeroLevel());
         for (LevelConfig& row : _levelConfigs) {
-            row.level = level / 5 + 1;
+            row.level = enemyLevel;
         }
     }
     if (level % 5 == 0) {
@@ -263,7 +270,7 @@ void BattleManager::CheckGameVectory() {
 void BattleManager::GameSuccess() {
     SetShown(GameSuccessFx, true);
     if (PlayerData* player = BattleServices::Player()) {
-        player->GameLevel += 1;
+        player->GameLevel = MyMath::SaturatingAdd(player->GameLevel, 1);
         player->AddBossRedPocket();
         BattleServices::SavePlayer();
     }

@@ -11,6 +11,7 @@
 // the attack sound through six sound players.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,9 @@ public:
 
     // The level-table id of a level: its own number up to 49, then ids 11–50 in a cycle.
     static int LevelId(int level);
+    // The enemy level of every row of a level from 51 on: level ÷ 5 + 1, at most topHeroLevel
+    // (an enemy's health needs the hero row of its level).
+    static int CycledEnemyLevel(int level, std::optional<int> topHeroLevel);
     // Every normal enemy made so far, in pool order.
     const std::vector<Enemy*>& Enemies() const { return _enemies; }
     // Every boss made so far, in pool order.

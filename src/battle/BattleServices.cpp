@@ -1,5 +1,7 @@
 #include "battle/BattleServices.h"
 
+#include <algorithm>
+
 #include "battle/IBattleMainPage.h"
 #include "platform/Log.h"
 #include "save/DataManager.h"
@@ -83,6 +85,18 @@ void BattleServices::SetStageText() {
 
 std::shared_ptr<const HeroConfig> BattleServices::HeroRow(int level) {
     return TableManager::GetConfig<HeroTbl, HeroConfig>(level);
+}
+
+std::optional<int> BattleServices::TopHeroLevel() {
+    auto table = TableManager::GetTable<HeroTbl>();
+    if (!table || table->list.empty()) {
+        return std::nullopt;
+    }
+    int top = table->list.front().Level;
+    for (const HeroConfig& row : table->list) {
+        top = std::max(top, row.Level);
+    }
+    return top;
 }
 
 std::shared_ptr<const EnemyConfig> BattleServices::EnemyRow(int type) {

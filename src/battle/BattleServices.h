@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,8 @@ public:
     static void SetStageText();
     // The hero-table row whose Level is level, or none (logged).
     static std::shared_ptr<const HeroConfig> HeroRow(int level);
+    // The highest Level of the hero table, or none without a table or rows.
+    static std::optional<int> TopHeroLevel();
     // The enemy-table row whose type is type, or none (logged).
     static std::shared_ptr<const EnemyConfig> EnemyRow(int type);
     // Copies of the level-table rows with that id, in table order (none without a table).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "battle/BattleManager.h"
 #include "battle/BattleServices.h"
@@ -121,8 +122,13 @@ void Enemy::SetCombat(int type, int level) {
     const std::shared_ptr<const HeroConfig> hero = BattleServices::HeroRow(level);
     int64_t health = 0;
     if (hero) {
-        health = static_cast<int64_t>((row->baseHealth * static_cast<float>(hero->Attack)) *
-                                      static_cast<float>(row->healthRadio));
+        const float product = (row->baseHealth * static_cast<float>(hero->Attack)) *
+                              static_cast<float>(row->healthRadio);
+        // Huge table values stop at the largest health instead of an undefined conversion.
+        constexpr float Largest = 9.2e18f;
+        health = product >= Largest    ? std::numeric_limits<int64_t>::max()
+                 : product <= -Largest ? std::numeric_limits<int64_t>::min()
+                                       : static_cast<int64_t>(product);
     } else {
         Log::Error("Enemy: no hero row of level " + std::to_string(level));
     }

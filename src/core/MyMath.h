@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 
 namespace quox {
 
@@ -14,6 +16,25 @@ public:
     static int64_t Max(int64_t a, int64_t b) { return a > b ? a : b; }
     // −1, 0 or 1 by the sign of v (0 for NaN).
     static float Normalize(float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; }
+    // a + b held within the range of T: the sum stops at T's largest or smallest value
+    // instead of wrapping round.
+    template <class T>
+    static T SaturatingAdd(T a, T b) {
+        static_assert(std::is_integral_v<T>);
+        T sum{};
+        if (!__builtin_add_overflow(a, b, &sum))
+            return sum;
+        return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+    }
+    // a − b held within the range of T, as SaturatingAdd.
+    template <class T>
+    static T SaturatingSub(T a, T b) {
+        static_assert(std::is_integral_v<T>);
+        T difference{};
+        if (!__builtin_sub_overflow(a, b, &difference))
+            return difference;
+        return b < 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+    }
 };
 
 }  // namespace quox

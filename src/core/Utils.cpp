@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "core/MyMath.h"
 #include "core/StringFormat.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -60,8 +61,9 @@ double Utils::DateDiffDay(DateTime a, DateTime b) {
 }
 
 int64_t Utils::DateDiffSecond(DateTime a, DateTime b) {
-    // Integer division truncates towards zero in both directions.
-    return (a - b).Ticks / TimeSpan::TicksPerSecond;
+    // Integer division truncates towards zero in both directions; moments too far apart for
+    // a long stop at its range instead of wrapping round.
+    return MyMath::SaturatingSub(a.Ticks, b.Ticks) / TimeSpan::TicksPerSecond;
 }
 
 int64_t Utils::GetTimeStamp(DateTime t) {

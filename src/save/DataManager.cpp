@@ -82,7 +82,8 @@ void DataManager::Init() {
 }
 
 void DataManager::LoadPlayerData() {
-    const std::optional<std::string> stored = _store ? _store->GetString(PlayerKey) : std::nullopt;
+    static constexpr std::string_view LoadError = "get error while load playerdata : {0} \n {1} ";
+    const std::optional<std::string> stored = StoredText(PlayerKey, LoadError);
     if (!stored || stored->empty()) {
         _playerData = PlayerData::CreatePlayerData();
     } else {
@@ -90,12 +91,18 @@ void DataManager::LoadPlayerData() {
         std::string step;
         std::optional<quox::PlayerData> loaded =
             Decode<quox::PlayerData>(*this, *stored, error, step);
+        if (loaded && !loaded->HasIdentity()) {
+            error = "the record has no Id or no GUID";
+            step = "identity check of the player record";
+            loaded.reset();
+        }
         if (loaded) {
             loaded->IsNewPlayer = false;
+            loaded->Repair();
             _playerData = std::move(*loaded);
             AddOfflineEnergy();
         } else {
-            Log::Error(Format("get error while load playerdata : {0} \n {1} ", error, step));
+            Log::Error(Format(LoadError, error, step));
             KeepUnreadable(PlayerKey, *stored);
             _playerData = PlayerData::CreatePlayerData();
         }
@@ -126,8 +133,7 @@ void DataManager::AddOfflineEnergy() {
         return;
     }
     if (perEnergy > 0) {
-        const int64_t room = int64_t{INT_MAX} - std::max(player.Energy, 0);
-        player.AddEnergy(static_cast<int>(std::min(seconds / perEnergy, room)));
+        player.AddEnergy(static_cast<int>(std::min<int64_t>(seconds / perEnergy, INT_MAX)));
     } else {
         Log::Error("offline energy skipped: CreateEnergyTime must be above 0");
     }
@@ -136,7 +142,8 @@ void DataManager::AddOfflineEnergy() {
 }
 
 void DataManager::LoadPublicData() {
-    const std::optional<std::string> stored = _store ? _store->GetString(PublicKey) : std::nullopt;
+    static constexpr std::string_view LoadError = "get error while load publicdata : {0} \n {1} ";
+    const std::optional<std::string> stored = StoredText(PublicKey, LoadError);
     if (!stored || stored->empty()) {
         _publicData = PublicData::CreatePublicData();
     } else {
@@ -147,7 +154,7 @@ void DataManager::LoadPublicData() {
         if (loaded) {
             _publicData = std::move(*loaded);
         } else {
-            Log::Error(Format("get error while load publicdata : {0} \n {1} ", error, step));
+            Log::Error(Format(LoadError, error, step));
             KeepUnreadable(PublicKey, *stored);
             _publicData = PublicData::CreatePublicData();
         }
@@ -171,11 +178,32 @@ std::string DataManager::BackupKeyFor(const std::string& key) {
     return candidate;
 }
 
+std::optional<std::string> DataManager::StoredText(const std::string& key,
+                                                   std::string_view errorFormat) {
+    if (!_store)
+        return std::nullopt;
+    if (std::optional<std::string> text = _store->GetString(key))
+        return text;
+    const std::optional<int> number = _store->GetInt(key);
+    if (!number)
+        return std::nullopt;
+    Log::Error(Format(errorFormat, "the stored value is the number " + std::to_string(*number) +
+                                       ", not the text of a record",
+                      "IKeyValueStore.GetString"));
+    const std::string backup = BackupKeyFor(key);
+    ReportKept(key, backup, _store->SetInt(backup, *number));
+    return std::nullopt;
+}
+
 void DataManager::KeepUnreadable(const std::string& key, const std::string& text) {
     if (!_store)
         return;
     const std::string backup = BackupKeyFor(key);
-    if (_store->SetString(backup, text))
+    ReportKept(key, backup, _store->SetString(backup, text));
+}
+
+void DataManager::ReportKept(const std::string& key, const std::string& backup, bool kept) {
+    if (kept)
         Log::Info("the unreadable save of " + key + " is kept under " + backup);
     else
         Log::Error("the unreadable save of " + key + " could not be kept under " + backup);

@@ -98,8 +98,13 @@ private:
     bool StoreRecord(const std::string& key, const std::string& json, std::string_view errorFormat);
     // The save cipher, built on first use when Init has not run.
     Cryption& Cipher();
+    // The stored text of key; none when missing. A number stored there instead is no record:
+    // it is logged with errorFormat, kept under its backup key, and none is returned.
+    std::optional<std::string> StoredText(const std::string& key, std::string_view errorFormat);
     // Keeps an unreadable stored text under its backup key before it is replaced.
     void KeepUnreadable(const std::string& key, const std::string& text);
+    // Logs whether an unreadable save of key could be kept under backup.
+    static void ReportKept(const std::string& key, const std::string& backup, bool kept);
 
     float adCDTimes = 0;
     std::optional<quox::PlayerData> _playerData;

@@ -22,7 +22,7 @@ QUOX_SAVE_RECORD(LevelRewardData, RewardRecords)
 
 // The online-time reward: seconds online since the last claim or day start.
 struct OnlineRewardData {
-    float OnlineTime = 0;
+    double OnlineTime = 0;  // a double: a float stops counting frames after days of play
     int RewardedId = 0;  // id of the last claimed row, 0 for none
 
     // No time and no claim (first start of a day).

@@ -5,7 +5,9 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <limits>
 
+#include "core/MyMath.h"
 #include "core/StringFormat.h"
 #include "core/TimeUtils.h"
 #include "platform/Clock.h"
@@ -94,6 +96,32 @@ std::optional<int> NeedOf(const LevelUpTbl& table, int level) {
     return row->LevelUpExp;
 }
 
+// The last tick of the calendar (9999-12-31 23:59:59.9999999).
+constexpr int64_t LastTick = 3'155'378'975'999'999'999;
+
+// Puts value within [lo, hi] and logs the change.
+template <class T>
+void RepairField(T& value, std::string_view name, T lo, T hi) {
+    const T repaired = std::clamp(value, lo, hi);
+    if (repaired == value)
+        return;
+    Log::Error(Format("player record: {0} {1} is out of range, repaired to {2}", name,
+                      std::to_string(value), std::to_string(repaired)));
+    value = repaired;
+}
+
+template <class T>
+void RepairAtLeast(T& value, std::string_view name, T lo) {
+    RepairField(value, name, lo, std::numeric_limits<T>::max());
+}
+
+// The number of rows of a table, or the type's largest value when the table is not loaded.
+template <class Table>
+int TopLevel() {
+    auto table = TableManager::GetTable<Table>();
+    return table && !table->list.empty() ? static_cast<int>(table->list.size()) : INT_MAX;
+}
+
 }  // namespace
 
 PlayerData PlayerData::CreatePlayerData() {
@@ -125,6 +153,32 @@ PlayerData PlayerData::CreatePlayerData() {
     if (IHost* host = Host("SDKRegister"))
         host->SDKRegister(p.GUID);
     return p;
+}
+
+bool PlayerData::HasIdentity() const {
+    return !Id.empty() && !GUID.empty();
+}
+
+void PlayerData::Repair() {
+    RepairField(PlayerLevel, "PlayerLevel", 1, TopLevel<LevelUpTbl>());
+    RepairField(Level, "Level", 1, TopLevel<HeroTbl>());
+    RepairAtLeast(GameLevel, "GameLevel", 1);
+    RepairAtLeast(Exp, "Exp", 0);
+    RepairAtLeast<int64_t>(Money, "Money", 0);
+    RepairAtLeast(Energy, "Energy", 0);
+    RepairAtLeast(TodayOnlineTime, "TodayOnlineTime", 0.0);
+    RepairAtLeast(TotalOnlineTime, "TotalOnlineTime", 0.0);
+    RepairAtLeast(TodayEnergyCount, "TodayEnergyCount", 0);
+    RepairAtLeast(WinPhoneTurnCount, "WinPhoneTurnCount", 0);
+    RepairAtLeast(TotalADCount, "TotalADCount", 0);
+    RepairField(DailyAdCoin, "DailyAdCoin", 0, MaxDailyAdCoin);
+    RepairField<int64_t>(EndTime, "EndTime", 0, LastTick);
+    RepairAtLeast(PigLevel, "PigLevel", 1);
+    RepairAtLeast(PigExp, "PigExp", 0);
+    RepairAtLeast(AdCoin, "AdCoin", 0);
+    RepairAtLeast(AdConut, "AdConut", 0);
+    RepairAtLeast(FlyRedPocketDailyCount, "FlyRedPocketDailyCount", 0);
+    RepairAtLeast(FlyRedPocketTime, "FlyRedPocketTime", 0.0f);
 }
 
 void PlayerData::DailyRefresh() {
@@ -166,7 +220,7 @@ int64_t PlayerData::AddMoney(int64_t addMoney, EGetMoneyType type) {
         RedRecordList.emplace_back(Clock::Now().ToDateString(), static_cast<float>(addMoney),
                                    static_cast<int>(type));
     }
-    Money += addMoney;
+    Money = MyMath::SaturatingAdd(Money, addMoney);
     TaskData.AddTaskCount(ETaskType::TotalMoney,
                           static_cast<int>(std::min<int64_t>(addMoney, INT_MAX)));
     if (IHost* host = Host("getRedPocket"))
@@ -190,7 +244,7 @@ float PlayerData::UseMoney(float useMoney, EGetMoneyType type) {
 int PlayerData::AddExp(int exp) {
     if (exp <= 0)
         return Exp;
-    Exp += exp;
+    Exp = MyMath::SaturatingAdd(Exp, exp);
     auto table = TableManager::GetTable<LevelUpTbl>();
     if (!table)
         return Exp;
@@ -230,7 +284,7 @@ float PlayerData::GetExpRatio() const {
 
 int PlayerData::AddEnergy(int num) {
     if (num > 0)
-        Energy += num;
+        Energy = MyMath::SaturatingAdd(Energy, num);
     return Energy;
 }
 
@@ -243,16 +297,16 @@ int PlayerData::UseEnergy(int num) {
 void PlayerData::AddAdCount() {
     if (DailyAdCoin < MaxDailyAdCoin) {
         DailyAdCoin += 1;
-        AdCoin += 1;
+        AdCoin = MyMath::SaturatingAdd(AdCoin, 1);
     }
-    AdConut += 1;
-    TotalADCount += 1;
+    AdConut = MyMath::SaturatingAdd(AdConut, 1);
+    TotalADCount = MyMath::SaturatingAdd(TotalADCount, 1);
     TaskData.AddTaskCount(ETaskType::TotalAdCount, 1);
     AddExp(ELevelUpExpType::PlayAd);
 }
 
 void PlayerData::ChangeAdCoin(int adCoin) {
-    AdConut += adCoin;
+    AdConut = MyMath::SaturatingAdd(AdConut, adCoin);
     DataManager::SaveCurrentPlayer();
 }
 

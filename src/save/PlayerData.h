@@ -43,8 +43,10 @@ struct PlayerData {
     std::string HeadName;           // avatar sprite name
     int64_t Money = 0;              // 1/10000 yuan
     int Energy = 0;                 // spent to buy heroes
-    float TodayOnlineTime = 0;      // seconds played today
-    float TotalOnlineTime = 0;      // seconds played in total
+    // Seconds played today and in total. Doubles: a float stops counting 1/60 s frames once
+    // it passes six days.
+    double TodayOnlineTime = 0;
+    double TotalOnlineTime = 0;
     std::string LoginDateTime;      // first start of the current day, "yyyy-MM-dd HH:mm:ss"
     int TodayEnergyCount = 0;       // daily-benefit energy grants left today
     float DailyFLBtnCountDown = 0;  // seconds before the daily-benefit energy button works
@@ -82,6 +84,13 @@ struct PlayerData {
 
     // A new player's record (reported to the host with its GUID).
     static PlayerData CreatePlayerData();
+
+    // The record carries its identity (Id and GUID); without it the record is unreadable.
+    bool HasIdentity() const;
+    // Puts every loaded value the game could never have made (a negative count, a level
+    // below 1 or past its table, a save time outside the calendar) to the nearest valid
+    // one, with a log line per value.
+    void Repair();
 
     // The start-of-run refresh: event day, goal table, history trim, sign-in cycle; on the
     // first start of a day also the daily counters.

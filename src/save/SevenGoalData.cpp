@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MyMath.h"
 #include "core/Utils.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -88,7 +89,7 @@ void SevenGoalData::AddTaskProgress(int taskType, int progress) {
             continue;
         if (taskType != SevenGoalType::MaxLevel && goal.Day > today)
             continue;
-        goal.CurrentProgress += progress;
+        goal.CurrentProgress = MyMath::SaturatingAdd(goal.CurrentProgress, progress);
         if (goal.CurrentProgress >= goal.MaxProgress && goal.Status == 0)
             goal.Status = 1;
     }

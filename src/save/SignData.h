@@ -12,7 +12,7 @@ struct SignData {
     std::string StartTime;                  // first day of the current cycle, "yyyy-MM-dd"
     std::vector<std::string> SignTimeList;  // dates signed in this cycle
     std::vector<int> OnlineRewardGet;       // min values of today's claimed online prizes
-    float OnlineTime = 0;                   // seconds online today
+    double OnlineTime = 0;                  // seconds online today
 
     // A cycle starting today, nothing signed or claimed.
     void Init();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/MyMath.h"
 #include "tables/WithDrawVideoTbl.h"
 
 namespace quox {
@@ -34,7 +35,7 @@ std::optional<int> WithDrawData::GetCount(int id) const {
 void WithDrawData::AddWithDraw(int id) {
     for (WithDrawLimitItem& item : WithDrawList) {
         if (item.id == id) {
-            ++item.count;
+            item.count = MyMath::SaturatingAdd(item.count, 1);
             return;
         }
     }

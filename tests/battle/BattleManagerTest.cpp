@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 #include "battle/BattleTestSupport.h"
+#include "platform/JsonRecord.h"
 #include "tables/LevelTbl.h"
 
 namespace quox::battle_test {
@@ -196,6 +200,53 @@ INSTANTIATE_TEST_SUITE_P(Levels, BattleDefeat,
                          ::testing::Values(DefeatCase{9, 6, true}, DefeatCase{10, 6, true},
                                            DefeatCase{6, 6, true}, DefeatCase{11, 11, true},
                                            DefeatCase{1, 1, false}));
+
+TEST(BattleLevelId, EnemyLevelsFromFiftyOneOnStayWithinTheHeroTable) {
+    const std::tuple<int, std::optional<int>, int> cases[] = {
+        {51, 72, 11},    {60, 72, 13},        {355, 72, 72},      {359, 72, 72},
+        {360, 72, 72},   {1000, 72, 72},      {100000, 72, 72},   {INT_MAX, 72, 72},
+        {360, 30, 30},   {360, std::nullopt, 73},
+    };
+    for (const auto& [level, top, enemyLevel] : cases) {
+        EXPECT_EQ(BattleManager::CycledEnemyLevel(level, top), enemyLevel) << "level " << level;
+    }
+}
+
+// Far levels win and lose as level 60 does: every enemy has a hero row (so a real health,
+// here one that can be beaten and one that reaches the end), a won level adds one up to
+// the largest level, a lost one goes back to the first level of its group of five.
+class FarBattleLevels : public BattleFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FarBattleLevels, WinAndLoseAsAtLevelSixty) {
+    const int level = GetParam();
+    std::vector<Row> rows;
+    for (int id = 1; id <= 50; ++id) {
+        rows.push_back({id, 1, 1, 1, 1});
+    }
+    LevelTable(rows);
+    log.Clear();
+    Open(level);
+
+    ASSERT_EQ(lane->Enemies().size(), 1u);
+    Enemy& enemy = *lane->Enemies()[0];
+    EXPECT_EQ(enemy.Level(), std::min(level / 5 + 1, 30));  // the hero table's top is 30
+    EXPECT_EQ(enemy.EnemyCombat().Health(), 10 * enemy.Level());
+    enemy.EnemyCombat().SetHealth(0);
+    Run(0.1f);
+    const int won = level == INT_MAX ? INT_MAX : level + 1;
+    EXPECT_EQ(Player().GameLevel, won);
+
+    // The next level: its enemy walks the lane to the end.
+    ASSERT_TRUE(RunUntil([&] { return lane->GameFailFx->ActiveSelf(); }, 30));
+    EXPECT_EQ(Player().GameLevel, won - (won - 1) % 5);
+    EXPECT_EQ(FromJsonText<PlayerData>(*data->decrypt(*store.GetString(DataManager::PlayerKey)))
+                  ->GameLevel,
+              Player().GameLevel);
+    EXPECT_FALSE(log.Contains("no hero row"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FarBattleLevels,
+                         ::testing::Values(60, 359, 360, 1000, 100000, INT_MAX));
 
 TEST_F(BattleFixture, DefeatStopsSpawnsAndBulletsAndKeepsAnOpenScreen) {
     // Tough enemies, a weak hero: the first enemy arrives while its wave is still placed.

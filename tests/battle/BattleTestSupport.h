@@ -222,6 +222,7 @@ protected:
     static constexpr float kDt = 1.0f / 60;
     ManualClock clock{DateTime::From(2026, 3, 10, 9, 30, 0)};
     ScopedClock scopedClock{clock};
+    LogCapture log;
     MemoryStore store;
     MemoryStore settingsStore;
     SilentAudio audio;

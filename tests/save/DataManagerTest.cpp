@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 #include "SaveTestSupport.h"
 #include "platform/JsonRecord.h"
 
@@ -232,6 +235,100 @@ TEST_F(DataManagerTest, SyncAdCountSetsTheCountersAndSaves) {
     manager.SyncAdCount();
     world.reset();
     reply(R"({"adCoin":1,"adCount":1})");
+}
+
+TEST_F(DataManagerTest, LoadedValuesTheGameCouldNeverMakeAreRepairedToTheNearestValidOne) {
+    SettingsTable({{"CreateEnergyTime", "300"}, {"MaxEnergy", "50"}});
+    Table("LevelUp", R"([{"Level":1,"LevelUpExp":100},{"Level":2,"LevelUpExp":200}])");
+    struct Case {
+        const char* field;
+        Json stored;
+        Json loaded;  // null: the value is valid and loads as it is, without a log line
+    };
+    const Case cases[] = {
+        {"Energy", -5, 0},
+        {"Money", -100, 0},
+        {"GameLevel", -1, 1},
+        {"GameLevel", 0, 1},
+        {"GameLevel", 100000, nullptr},
+        {"GameLevel", INT_MAX, nullptr},
+        {"PlayerLevel", 0, 1},
+        {"PlayerLevel", 3, 2},  // past the last row of the level table
+        {"PlayerLevel", 2, nullptr},
+        {"Exp", -1, 0},
+        {"DailyAdCoin", 51, 50},
+        {"AdCoin", -2, 0},
+        {"TotalADCount", -2, 0},
+        {"PigLevel", 0, 1},
+        {"TotalOnlineTime", -3.5, 0.0},
+        {"TotalOnlineTime", 1e9, nullptr},
+        // The offline-energy subtraction would overflow from here: no save time at all.
+        {"EndTime", INT64_MIN, 0},
+        {"EndTime", INT64_MAX, INT64_C(3155378975999999999)},
+    };
+    DataManager& manager = Manager();
+    manager.Init();
+    const Json valid = Json::parse(Stored(manager, DataManager::PlayerKey));
+    for (const Case& c : cases) {
+        Json record = valid;
+        record[c.field] = c.stored;
+        record["Energy"] = c.field == std::string("Energy") ? c.stored : Json(7);
+        store.SetString(DataManager::PlayerKey, *manager.encrypt(record.dump()));
+        log.Clear();
+        manager.Init();
+
+        const Json loaded = Json::parse(Stored(manager, DataManager::PlayerKey));
+        const Json& wanted = c.loaded.is_null() ? c.stored : c.loaded;
+        // EndTime is stamped anew by the save of the load; the log and the energy show it.
+        if (c.field != std::string("EndTime")) {
+            EXPECT_EQ(loaded[c.field], wanted) << c.field << " " << c.stored;
+        }
+        EXPECT_FALSE(manager.PlayerData()->IsNewPlayer) << c.field << " " << c.stored;
+        EXPECT_EQ(manager.PlayerData()->GUID, valid["GUID"]);
+        const std::string repaired = std::string("player record: ") + c.field + " ";
+        EXPECT_EQ(log.Contains(repaired), !c.loaded.is_null()) << c.field << " " << c.stored;
+        if (c.field != std::string("Energy")) {
+            EXPECT_EQ(manager.PlayerData()->Energy, 7) << c.field << " " << c.stored;
+        }
+    }
+    EXPECT_TRUE(log.Contains("player record: EndTime 9223372036854775807 is out of range, "
+                             "repaired to 3155378975999999999"));
+}
+
+TEST_F(DataManagerTest, ARecordWithoutItsIdentityOrStoredAsANumberIsKeptAsideAndReplaced) {
+    DataManager& manager = Manager();
+    manager.Init();
+    const Json valid = Json::parse(Stored(manager, DataManager::PlayerKey));
+    Json noGuid = valid;
+    noGuid.erase("GUID");
+    Json emptyId = valid;
+    emptyId["Id"] = "";
+    for (const Json& record : {Json::object(), noGuid, emptyId}) {
+        store = MemoryStore();
+        log.Clear();
+        const std::string bad = *manager.encrypt(record.dump());
+        store.SetString(DataManager::PlayerKey, bad);
+        manager.Init();
+        EXPECT_TRUE(HasLoadError(log, "playerdata")) << record.dump();
+        EXPECT_TRUE(log.Contains("the record has no Id or no GUID"));
+        EXPECT_EQ(store.GetString("Player_Quox.bad.20260310-093000"), bad);
+        EXPECT_TRUE(manager.PlayerData()->IsNewPlayer);
+        EXPECT_TRUE(manager.PlayerData()->HasIdentity());
+        EXPECT_EQ(manager.PlayerData()->PlayerLevel, 1);
+    }
+
+    store = MemoryStore();
+    log.Clear();
+    store.SetInt(DataManager::PlayerKey, 12345);
+    store.SetInt(DataManager::PublicKey, -7);
+    manager.Init();
+    EXPECT_TRUE(HasLoadError(log, "playerdata"));
+    EXPECT_TRUE(HasLoadError(log, "publicdata"));
+    EXPECT_EQ(store.GetInt("Player_Quox.bad.20260310-093000"), 12345);
+    EXPECT_EQ(store.GetInt("Public_Quox.bad.20260310-093000"), -7);
+    EXPECT_TRUE(manager.PlayerData()->IsNewPlayer);
+    EXPECT_TRUE(FromJsonText<PlayerData>(Stored(manager, DataManager::PlayerKey)));
+    EXPECT_TRUE(FromJsonText<PublicData>(Stored(manager, DataManager::PublicKey)));
 }
 
 }  // namespace quox::save_test

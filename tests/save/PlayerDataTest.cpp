@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <functional>
 
 #include "SaveTestSupport.h"
@@ -159,6 +161,34 @@ TEST_F(PlayerDataTest, ExperienceClimbsTheLevelTableAndTheTopLevelKeepsCollectin
     p.AddExp(ELevelUpExpType::PlayAd);  // no "LevelUpExp_1": nothing, logged
     EXPECT_EQ(p.Exp, 1090);
     EXPECT_TRUE(log.Contains("LevelUpExp_1"));
+}
+
+TEST_F(PlayerDataTest, AtTheLastRowExperienceAndTheAdCountersStopAtTheirLargestValue) {
+    Table("LevelUp", kLevelUp);
+    SettingsTable({{"LevelUpExp_1", "25"}});
+    PlayerData& p = Player();
+    p.PlayerLevel = 3;  // the last row
+    p.Exp = INT_MAX - 10;
+    p.AdConut = INT_MAX;
+    p.TotalADCount = INT_MAX - 1;
+    p.AdCoin = INT_MAX;
+    log.Clear();
+    p.AddAdCount();
+    EXPECT_EQ(p.Exp, INT_MAX);
+    EXPECT_EQ(p.PlayerLevel, 3);
+    EXPECT_EQ(p.AdConut, INT_MAX);
+    EXPECT_EQ(p.TotalADCount, INT_MAX);
+    EXPECT_EQ(p.AdCoin, INT_MAX);
+    EXPECT_GT(p.GetExpRatio(), 1.0f);
+    p.AddExp(1000);
+    EXPECT_EQ(p.Exp, INT_MAX);
+    EXPECT_FALSE(log.Contains("LevelUpConfig")) << log.Joined();  // the row was found each time
+
+    p.Money = INT64_MAX - 5;
+    p.AddMoney(100, EGetMoneyType::Enemy);
+    EXPECT_EQ(p.Money, INT64_MAX);
+    p.Energy = INT_MAX - 1;
+    EXPECT_EQ(p.AddEnergy(5), INT_MAX);
 }
 
 TEST_F(PlayerDataTest, TheFiftyFirstVideoOfADayEarnsNoAdCoin) {
