@@ -9,6 +9,7 @@
 #include "board/PackageItem.h"
 #include "board/PackageItemContainer.h"
 #include "cashout/ERewardType.h"
+#include "core/Look.h"
 #include "core/Utils.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -30,8 +31,6 @@ constexpr float kCellStep = PackageItem::CellSize + 14;
 constexpr float kTopRowY = 190;
 constexpr Vec2 kBuyBtnPosition{0, -262};
 constexpr Vec2 kSellPosition{250, -262};
-constexpr Color kBoardColour{28, 40, 72, 235};
-constexpr Color kSellColour{196, 48, 48, 230};
 
 }  // namespace
 
@@ -43,7 +42,7 @@ PackageGrid::PackageGrid() : Node("PackageGrid") {
 
 void PackageGrid::BuildLook() {
     Image& board = Add<Image>("BoardBg");
-    board.color = kBoardColour;
+    board.color = Palette::BoardTray;
     board.size = {BoardColumns * kCellStep + 14, 3 * kCellStep + 14};
     board.position = {0, kTopRowY - kCellStep};
 
@@ -68,11 +67,11 @@ void PackageGrid::BuildLook() {
     BuyItemLabel->position = {42, 0};
     BuyItemLabel->fontSize = 28;
     BuyItemLabel->bold = true;
-    BuyItemLabel->color = Color::White();
+    BuyItemLabel->color = Palette::Caption;
 
     // The sell zone: a red panel with a red packet, the money a sale pays.
     Image& sell = Add<Image>("SellObj");
-    sell.color = kSellColour;
+    sell.color = Palette::SellSlot;
     sell.SetTag(_sellTag);
     sell.raycastTarget = true;
     sell.size = {170, 104};

@@ -6,6 +6,7 @@
 #include "board/BoardServices.h"
 #include "board/IBoardLane.h"
 #include "board/PackageItemContainer.h"
+#include "core/Look.h"
 #include "core/Utils.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -18,9 +19,6 @@ namespace quox {
 
 namespace {
 
-constexpr Color kPanelColour{52, 78, 128, 255};
-constexpr Color kBadgeColour{24, 28, 44, 230};
-constexpr Color kOutlineColour{255, 214, 64, 255};
 constexpr float kOutlineWidth = 7;
 constexpr float kHeroSize = 112;
 // How far apart the two pictures of the merge effect start.
@@ -28,7 +26,7 @@ constexpr float kEffSpread = 42;
 
 Image& Bar(Node& parent, const char* name, Vec2 position, Vec2 size) {
     Image& bar = parent.Add<Image>(name);
-    bar.color = kOutlineColour;
+    bar.color = Palette::CellOutline;
     bar.position = position;
     bar.size = size;
     return bar;
@@ -76,7 +74,7 @@ void PackageItem::OnCloned() {
 
 void PackageItem::BuildLook() {
     CellImage = &Add<Image>("CellImage");
-    CellImage->color = kPanelColour;
+    CellImage->color = Palette::CellPanel;
     CellImage->size = {CellSize, CellSize};
 
     ItemImage = &Add<Image>("ItemImage");
@@ -102,14 +100,14 @@ void PackageItem::BuildLook() {
     OutLine->SetActive(false);
 
     LevelObj = &Add<Image>("LevelObj");
-    LevelObj->color = kBadgeColour;
+    LevelObj->color = Palette::LevelBadge;
     LevelObj->size = {50, 32};
     LevelObj->position = {-CellSize / 2 + 29, CellSize / 2 - 20};
     LevelLabel = &LevelObj->Add<Text>("LevelLabel");
     LevelLabel->size = {50, 32};
     LevelLabel->fontSize = 24;
     LevelLabel->bold = true;
-    LevelLabel->color = Color::White();
+    LevelLabel->color = Palette::Caption;
     LevelObj->SetActive(false);
 
     MergeEff = &Add<Node>("MergeEff");

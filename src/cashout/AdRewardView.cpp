@@ -4,6 +4,7 @@
 
 #include "cashout/RewardLook.h"
 #include "cashout/RewardServices.h"
+#include "core/Look.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
@@ -18,8 +19,8 @@ AdRewardView::AdRewardView(std::string name) : UIBase(std::move(name)) {
     ItemIcon = &parts.icon;
     Num = &parts.num;
     Des = &parts.des;
-    AdSureButton = &RewardLook::AddButton(panel, "AdSureButton", "ui_btn_gksp", {0, -225},
-                                          {380, 100}, "看视频领取");
+    AdSureButton = &AddCaptionButton(panel, "AdSureButton", "ui_btn_gksp", {0, -225}, {380, 100},
+                                     "看视频领取");
     RewardLook::MarkVideo(*AdSureButton);
     CloseBtn = &RewardLook::AddCloseButton(panel);
 }

@@ -5,6 +5,7 @@
 #include "cashout/ERewardType.h"
 #include "cashout/RewardLook.h"
 #include "cashout/RewardServices.h"
+#include "core/Look.h"
 #include "platform/Button.h"
 #include "platform/Clock.h"
 #include "platform/Image.h"
@@ -20,8 +21,8 @@ BossGetMoneyView::BossGetMoneyView(std::string name) : UIBase(std::move(name)) {
     auto& packet = panel.Add<Image>("Packet", "ui_icon_hb_2");
     packet.position = {0, 70};
     packet.size = {210, 252};
-    GetMoneyButton = &RewardLook::AddButton(panel, "GetMoneyButton", "ui_btn_gksp", {0, -200},
-                                            {400, 104}, "看视频领取");
+    GetMoneyButton = &AddCaptionButton(panel, "GetMoneyButton", "ui_btn_gksp", {0, -200},
+                                       {400, 104}, "看视频领取");
     RewardLook::MarkVideo(*GetMoneyButton);
     CloseButton = &RewardLook::AddCloseButton(panel, "CloseButton");
     CloseButton->SetActive(false);

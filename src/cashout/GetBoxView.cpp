@@ -6,6 +6,7 @@
 #include "cashout/ERewardType.h"
 #include "cashout/RewardLook.h"
 #include "cashout/RewardServices.h"
+#include "core/Look.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
@@ -19,12 +20,12 @@ GetBoxView::GetBoxView(std::string name) : UIBase(std::move(name)) {
     auto& icon = panel.Add<Image>("BoxIcon", "ui_icon_libao");
     icon.position = {0, 95};
     icon.size = {160, 160};
-    Count = &RewardLook::AddText(panel, "Count", "", {0, -60}, {500, 90}, 60,
-                                 RewardLook::AmountColor, true);
+    Count = &AddText(panel, "Count", "", {0, -60}, {500, 90}, 60, Palette::PopupAmount,
+                     TextAlign::Center, true);
     FreeGetBtn =
-        &RewardLook::AddButton(panel, "FreeGetBtn", "ui_btn_lq", {0, -200}, {380, 100}, "免费领取");
-    AdGetBtn = &RewardLook::AddButton(panel, "AdGetBtn", "ui_btn_gksp", {0, -200}, {380, 100},
-                                      "看视频领取");
+        &AddCaptionButton(panel, "FreeGetBtn", "ui_btn_lq", {0, -200}, {380, 100}, "免费领取");
+    AdGetBtn =
+        &AddCaptionButton(panel, "AdGetBtn", "ui_btn_gksp", {0, -200}, {380, 100}, "看视频领取");
     RewardLook::MarkVideo(*AdGetBtn);
     CloseBtn = &RewardLook::AddCloseButton(panel);
 }

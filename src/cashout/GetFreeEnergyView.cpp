@@ -5,6 +5,7 @@
 #include "cashout/ERewardType.h"
 #include "cashout/RewardLook.h"
 #include "cashout/RewardServices.h"
+#include "core/Look.h"
 #include "core/Utils.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -21,14 +22,14 @@ GetFreeEnergyView::GetFreeEnergyView(std::string name) : UIBase(std::move(name))
     auto& icon = panel.Add<Image>("EnergyIcon", "ui_icon_mf");
     icon.position = {0, 100};
     icon.size = {150, 150};
-    Count = &RewardLook::AddText(panel, "Count", "", {0, -40}, {500, 100}, 80,
-                                 RewardLook::AmountColor, true);
-    Des = &RewardLook::AddText(panel, "Des", "", {0, -115}, {500, 50}, 32, Color{110, 80, 60, 255});
-    SureBtn = &RewardLook::AddButton(panel, "SureBtn", "ui_btn_gksp", {0, -220}, {380, 100},
-                                     "看视频领取");
+    Count = &AddText(panel, "Count", "", {0, -40}, {500, 100}, 80, Palette::PopupAmount,
+                     TextAlign::Center, true);
+    Des = &AddText(panel, "Des", "", {0, -115}, {500, 50}, 32, Palette::PopupNote);
+    SureBtn =
+        &AddCaptionButton(panel, "SureBtn", "ui_btn_gksp", {0, -220}, {380, 100}, "看视频领取");
     RewardLook::MarkVideo(*SureBtn);
-    FreeSureBtn = &RewardLook::AddButton(panel, "FreeSureBtn", "ui_btn_lq", {0, -220}, {380, 100},
-                                         "免费领取");
+    FreeSureBtn =
+        &AddCaptionButton(panel, "FreeSureBtn", "ui_btn_lq", {0, -220}, {380, 100}, "免费领取");
     CloseBtn = &RewardLook::AddCloseButton(panel);
 }
 

@@ -8,6 +8,7 @@
 #include "cashout/ERewardType.h"
 #include "cashout/RewardLook.h"
 #include "cashout/RewardServices.h"
+#include "core/Look.h"
 #include "core/Utils.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -53,25 +54,22 @@ GetMoneyView::GetMoneyView(std::string name) : UIBase(std::move(name)) {
     MoneyIcon = &panel.Add<Image>("MoneyIcon", "ui_icon_hb_1");
     MoneyIcon->position = {0, 135};
     MoneyIcon->size = RewardLook::NativeSize(MoneyIcon->sprite);
-    MoneyCount = &RewardLook::AddText(panel, "MoneyCount", "", {0, -35}, {560, 110}, 84,
-                                      RewardLook::AmountColor, true);
+    MoneyCount = &AddText(panel, "MoneyCount", "", {0, -35}, {560, 110}, 84, Palette::PopupAmount,
+                          TextAlign::Center, true);
 
     const Vec2 buttonSize{400, 104};
-    GetBtn = &RewardLook::AddButton(panel, "GetBtn", "ui_btn_lq", {0, -190}, buttonSize, "领取");
-    AdGetBtn = &RewardLook::AddButton(panel, "AdGetBtn", "ui_btn_gksp", {0, -190}, buttonSize, "");
-    AdGetCount = &RewardLook::AddText(*AdGetBtn, "AdGetCount", "", {0, 2}, {320, 100}, 36,
-                                      RewardLook::CaptionColor, true);
+    GetBtn = &AddCaptionButton(panel, "GetBtn", "ui_btn_lq", {0, -190}, buttonSize, "领取");
+    AdGetBtn = &AddButton(panel, "AdGetBtn", "ui_btn_gksp", {0, -190}, buttonSize);
+    AdGetCount = &AddText(*AdGetBtn, "AdGetCount", "", {0, 2}, {320, 100}, 36, Palette::Caption,
+                          TextAlign::Center, true);
     RewardLook::MarkVideo(*AdGetBtn);
-    AdDoubleGetBtn =
-        &RewardLook::AddButton(panel, "AdDoubleGetBtn", "ui_btn_gksp", {0, -190}, buttonSize, "");
-    AdDoubleGetCount = &RewardLook::AddText(*AdDoubleGetBtn, "AdDoubleGetCount", "", {0, 2},
-                                            {320, 100}, 36, RewardLook::CaptionColor, true);
+    AdDoubleGetBtn = &AddButton(panel, "AdDoubleGetBtn", "ui_btn_gksp", {0, -190}, buttonSize);
+    AdDoubleGetCount = &AddText(*AdDoubleGetBtn, "AdDoubleGetCount", "", {0, 2}, {320, 100}, 36,
+                                Palette::Caption, TextAlign::Center, true);
     RewardLook::MarkVideo(*AdDoubleGetBtn);
     RewardLook::MarkDouble(*AdDoubleGetBtn);
-    SmallGetBtn = &RewardLook::AddButton(panel, "SmallGetBtn", "", {0, -300}, {260, 56}, "");
-    SmallGetBtn->color = Color::Clear();
-    RewardLook::AddText(*SmallGetBtn, "Text", "直接领取", {0, 0}, SmallGetBtn->size, 30,
-                        Color{120, 90, 70, 255});
+    SmallGetBtn = &AddButton(panel, "SmallGetBtn", "", {0, -300}, {260, 56}, Color::Clear());
+    AddText(*SmallGetBtn, "Text", "直接领取", {0, 0}, SmallGetBtn->size, 30, Palette::PopupLink);
     CloseBtn = &RewardLook::AddCloseButton(panel);
 
     for (Node* hidden : {static_cast<Node*>(GetBtn), static_cast<Node*>(AdGetBtn),

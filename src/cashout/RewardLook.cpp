@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "core/Look.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
-#include "ui/WidgetBuilder.h"
 
 namespace quox {
 
@@ -18,35 +18,24 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 Image& RewardLook::AddDim(Node& screen) {
-    screen.size = ScreenSize;
-    auto& dim = screen.Add<Image>("Dim");
-    dim.size = ScreenSize;
-    dim.color = Color{0, 0, 0, 160};
+    screen.size = Look::ScreenSize;
     // The board below must not take the touches meant for the pop-up.
-    dim.raycastTarget = true;
-    return dim;
+    return AddBackdrop(screen, "Dim", Look::ScreenSize, Palette::PopupDim);
 }
 
 Image& RewardLook::AddPanel(Node& screen, Vec2 size) {
-    auto& panel = screen.Add<Image>("Panel");
-    panel.size = size;
-    panel.position = {0, 60};
-    panel.color = BorderColor;
+    auto [panel, body] = AddFramedPanel(screen, "Panel", "PanelBody", {0, 60}, size, BorderWidth,
+                                        Palette::PopupFrame, Palette::PopupBody);
     panel.raycastTarget = true;
-    auto& body = panel.Add<Image>("PanelBody");
-    body.size = {size.x - 2 * BorderWidth, size.y - 2 * BorderWidth};
-    body.color = BodyColor;
-    auto& header = panel.Add<Image>("Header");
-    header.size = {size.x - 2 * BorderWidth, HeaderHeight};
-    header.position = {0, size.y / 2 - BorderWidth - HeaderHeight / 2};
-    header.color = HeaderColor;
+    AddImage(panel, "Header", "", {0, size.y / 2 - BorderWidth - HeaderHeight / 2},
+             {size.x - 2 * BorderWidth, HeaderHeight}, Palette::PopupHeader);
     return panel;
 }
 
 Text& RewardLook::AddTitle(Image& panel, std::string text) {
     const float y = panel.size.y / 2 - BorderWidth - HeaderHeight / 2;
     return AddText(panel, "Title", std::move(text), {0, y}, {panel.size.x - 140, HeaderHeight}, 44,
-                   CaptionColor, true);
+                   Palette::Caption, TextAlign::Center, true);
 }
 
 RewardLook::RewardParts RewardLook::AddRewardPanel(Node& screen, std::string title) {
@@ -56,50 +45,33 @@ RewardLook::RewardParts RewardLook::AddRewardPanel(Node& screen, std::string tit
     auto& icon = panel.Add<Image>("ItemIcon");
     icon.position = {0, 95};
     icon.size = {150, 150};
-    Text& num = AddText(panel, "Num", "", {0, -50}, {500, 100}, 80, AmountColor, true);
-    Text& des = AddText(panel, "Des", "", {0, -125}, {500, 50}, 32, Color{110, 80, 60, 255});
+    Text& num = AddText(panel, "Num", "", {0, -50}, {500, 100}, 80, Palette::PopupAmount,
+                        TextAlign::Center, true);
+    Text& des = AddText(panel, "Des", "", {0, -125}, {500, 50}, 32, Palette::PopupNote);
     return {panel, icon, num, des};
 }
 
-Text& RewardLook::AddText(Node& parent, std::string name, std::string text, Vec2 at, Vec2 size,
-                          int fontSize, Color color, bool bold) {
-    return quox::AddText(parent, std::move(name), std::move(text), at, size, fontSize, color,
-                         TextAlign::Center, bold);
-}
-
-Button& RewardLook::AddButton(Node& parent, std::string name, std::string sprite, Vec2 at,
-                              Vec2 size, std::string caption) {
-    auto& button = parent.Add<Button>(std::move(name), std::move(sprite));
-    button.position = at;
-    button.size = size;
-    if (!caption.empty()) {
-        AddText(button, "Text", std::move(caption), {0, 2}, size, 34, CaptionColor, true);
-    }
-    return button;
-}
-
 Button& RewardLook::AddCloseButton(Node& panel, std::string name) {
-    auto& close = panel.Add<Button>(std::move(name), "ui_btn_close");
-    close.size = {60, 60};
-    close.position = {panel.size.x / 2 - 46, panel.size.y / 2 - BorderWidth - HeaderHeight / 2};
-    AddText(close, "Text", "×", {0, 2}, close.size, 40, CaptionColor, true);
+    auto& close = AddButton(
+        panel, std::move(name), "ui_btn_close",
+        {panel.size.x / 2 - 46, panel.size.y / 2 - BorderWidth - HeaderHeight / 2}, {60, 60});
+    AddText(close, "Text", "×", {0, 2}, close.size, 40, Palette::Caption, TextAlign::Center, true);
     return close;
 }
 
 void RewardLook::MarkVideo(Button& button) {
-    auto& mark = button.Add<Image>("VideoMark");
-    mark.size = {104, 36};
-    mark.position = {-button.size.x / 2 + 58, button.size.y / 2 - 2};
-    mark.color = Color{235, 60, 50, 255};
-    AddText(mark, "Text", "看视频", {0, 1}, mark.size, 22, CaptionColor, true);
+    auto& mark = AddImage(button, "VideoMark", "", {-button.size.x / 2 + 58, button.size.y / 2 - 2},
+                          {104, 36}, Palette::VideoMark);
+    AddText(mark, "Text", "看视频", {0, 1}, mark.size, 22, Palette::Caption, TextAlign::Center,
+            true);
 }
 
 void RewardLook::MarkDouble(Button& button) {
-    auto& badge = button.Add<Image>("DoubleMark");
-    badge.size = {72, 40};
-    badge.position = {button.size.x / 2 - 40, button.size.y / 2 - 2};
-    badge.color = Color{255, 214, 0, 255};
-    AddText(badge, "Text", "×2", {0, 1}, badge.size, 28, Color{180, 30, 20, 255}, true);
+    auto& badge =
+        AddImage(button, "DoubleMark", "", {button.size.x / 2 - 40, button.size.y / 2 - 2},
+                 {72, 40}, Palette::DoubleBadge);
+    AddText(badge, "Text", "×2", {0, 1}, badge.size, 28, Palette::DoubleBadgeText,
+            TextAlign::Center, true);
 }
 
 Vec2 RewardLook::NativeSize(std::string_view sprite) {

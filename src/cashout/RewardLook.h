@@ -1,6 +1,6 @@
 #pragma once
-// The shared look of the reward pop-ups: a dimmed full screen that swallows touches, a
-// panel, a large amount, pill buttons with a caption, the "video" mark on buttons that play
+// The shared look of the reward pop-ups, made from the look kit: a dimmed full screen that
+// swallows touches, a framed panel with a header, the "video" mark on buttons that play
 // a reward video and the "×2" badge of the doubled take. Widget nodes are named after the
 // fields that hold them.
 
@@ -18,15 +18,7 @@ class Text;
 
 class RewardLook {
 public:
-    // Screen size of the reference layout.
-    static constexpr Vec2 ScreenSize{720, 1280};
-    // Caption colour of buttons and of the amount.
-    static constexpr Color CaptionColor{255, 255, 255, 255};
-    static constexpr Color AmountColor{214, 40, 40, 255};
     // The panel: a red frame, a cream body and a red header band that carries the title.
-    static constexpr Color BorderColor{176, 42, 32, 255};
-    static constexpr Color BodyColor{255, 246, 228, 255};
-    static constexpr Color HeaderColor{226, 72, 54, 255};
     static constexpr float BorderWidth = 6;
     static constexpr float HeaderHeight = 96;
 
@@ -46,12 +38,6 @@ public:
     // Lays the dim and a 560 × 640 panel titled title over screen, with the reward's icon
     // ("ItemIcon"), its amount ("Num") and its description ("Des") on the panel.
     static RewardParts AddRewardPanel(Node& screen, std::string title);
-    // A text widget named name.
-    static Text& AddText(Node& parent, std::string name, std::string text, Vec2 at, Vec2 size,
-                         int fontSize, Color color, bool bold = false);
-    // A pill button named name with a caption child "Text" (empty caption: none).
-    static Button& AddButton(Node& parent, std::string name, std::string sprite, Vec2 at, Vec2 size,
-                             std::string caption);
     // The round close button ("CloseBtn" unless named otherwise) on the header's right.
     static Button& AddCloseButton(Node& panel, std::string name = "CloseBtn");
     // Marks button as one that plays a reward video: a "看视频" tag ("VideoMark") on its

@@ -4,6 +4,7 @@
 
 #include "cashout/RewardLook.h"
 #include "cashout/RewardServices.h"
+#include "core/Look.h"
 #include "core/Utils.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -18,8 +19,7 @@ RewardView::RewardView(std::string name) : UIBase(std::move(name)) {
     ItemIcon = &parts.icon;
     Num = &parts.num;
     Des = &parts.des;
-    SureButton =
-        &RewardLook::AddButton(panel, "SureButton", "ui_btn_lq", {0, -225}, {340, 96}, "确定");
+    SureButton = &AddCaptionButton(panel, "SureButton", "ui_btn_lq", {0, -225}, {340, 96}, "确定");
     CloseBtn = &RewardLook::AddCloseButton(panel);
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cashout/WithDrawView.h"
+#include "core/Look.h"
 #include "core/StringFormat.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -12,19 +13,10 @@
 #include "tables/WithDrawTbl.h"
 #include "ui/AtlasManager.h"
 #include "ui/LocalizationManager.h"
-#include "ui/WidgetBuilder.h"
 
 namespace quox {
 
 namespace {
-
-constexpr Color kFrame{232, 214, 190, 255};
-constexpr Color kCard{255, 251, 244, 255};
-constexpr Color kActiveFrame{236, 64, 48, 255};
-constexpr Color kActiveCard{255, 238, 226, 255};
-constexpr Color kAmount{90, 60, 40, 255};
-constexpr Color kActiveAmount{220, 40, 30, 255};
-constexpr Color kTag{255, 196, 60, 255};
 
 // A framed card look: a frame rectangle with the card inside and the amount on it.
 Image& AddLook(Node& item, const char* name, Color frame, Color card, Color amountColor,
@@ -41,16 +33,18 @@ Image& AddLook(Node& item, const char* name, Color frame, Color card, Color amou
 
 WithDrawToggle::WithDrawToggle(std::string name) : UIItemBase(std::move(name)) {
     size = {Width, Height};
-    UnActive = &AddLook(*this, "UnActive", kFrame, kCard, kAmount, "Amount", &Amount);
-    Active = &AddLook(*this, "Active", kActiveFrame, kActiveCard, kActiveAmount, "ActiveAmount",
-                      &ActiveAmount);
-    auto& check =
-        AddImage(*Active, "Check", "", {Width / 2 - 18, -Height / 2 + 18}, {36, 36}, kActiveFrame);
-    AddText(check, "Text", "✓", {}, check.size, 26, Color::White(), TextAlign::Center, true);
+    UnActive = &AddLook(*this, "UnActive", Palette::TierFrame, Palette::TierCard,
+                        Palette::TierAmount, "Amount", &Amount);
+    Active = &AddLook(*this, "Active", Palette::TierActiveFrame, Palette::TierActiveCard,
+                      Palette::Highlight, "ActiveAmount", &ActiveAmount);
+    auto& check = AddImage(*Active, "Check", "", {Width / 2 - 18, -Height / 2 + 18}, {36, 36},
+                           Palette::TierActiveFrame);
+    AddText(check, "Text", "✓", {}, check.size, 26, Palette::Caption, TextAlign::Center, true);
     Active->SetActive(false);
 
-    auto& tag = AddImage(*this, "LeftTag", "", {-Width / 2 + 56, Height / 2 - 17}, {112, 34}, kTag);
-    LeftCount = &AddText(tag, "LeftCount", "", {}, tag.size, 22, Color{120, 40, 10, 255});
+    auto& tag = AddImage(*this, "LeftTag", "", {-Width / 2 + 56, Height / 2 - 17}, {112, 34},
+                         Palette::TierTag);
+    LeftCount = &AddText(tag, "LeftCount", "", {}, tag.size, 22, Palette::TierTagText);
 
     // Last, so that it lies above the looks and takes the taps on the whole card.
     Button = &AddButton(*this, "Button", "", {}, size, Color::Clear());

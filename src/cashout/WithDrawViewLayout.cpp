@@ -5,44 +5,35 @@
 #include "cashout/RewardLook.h"
 #include "cashout/WithDrawToggle.h"
 #include "cashout/WithDrawView.h"
+#include "core/Look.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Layout.h"
 #include "platform/Text.h"
-#include "ui/WidgetBuilder.h"
 
 namespace quox {
 
 namespace {
-
-constexpr Color kPage{255, 243, 228, 255};
-constexpr Color kHeader{226, 52, 40, 255};
-constexpr Color kCardRed{236, 74, 56, 255};
-constexpr Color kGold{255, 226, 150, 255};
-constexpr Color kBrown{110, 70, 40, 255};
-constexpr Color kGreyText{150, 120, 100, 255};
-constexpr Color kWhite{255, 255, 255, 255};
 
 // A hidden panel of fixed texts with its own close button, above a dim that takes touches.
 Node& AddInfoPanel(Node& screen, const char* name, const char* title,
                    std::initializer_list<const char*> lines, const char* closeName,
                    Button** close) {
     auto& panel = screen.Add<Node>(name);
-    panel.size = RewardLook::ScreenSize;
-    auto& dim = AddImage(panel, "Dim", "", {}, RewardLook::ScreenSize, Color{0, 0, 0, 150});
-    dim.raycastTarget = true;
-    auto& board = AddImage(panel, "Board", "", {}, {600, 720}, kWhite);
-    board.raycastTarget = true;
-    auto& head = AddImage(board, "Head", "", {0, 315}, {600, 90}, kHeader);
-    AddText(head, "Title", title, {0, 0}, {500, 90}, 38, kWhite, TextAlign::Center, true);
+    panel.size = Look::ScreenSize;
+    AddBackdrop(panel, "Dim", Look::ScreenSize, Palette::SheetDim);
+    auto& board = AddPanel(panel, "Board", "", {}, {600, 720}, Palette::WithdrawSheet);
+    auto& head = AddImage(board, "Head", "", {0, 315}, {600, 90}, Palette::WithdrawHeader);
+    AddText(head, "Title", title, {0, 0}, {500, 90}, 38, Palette::Caption, TextAlign::Center, true);
     float y = 220;
     int index = 1;
     for (const char* line : lines) {
         const std::string lineName = "Line" + std::to_string(index++);
-        AddText(board, lineName.c_str(), line, {0, y}, {540, 56}, 26, kBrown, TextAlign::Left);
+        AddText(board, lineName.c_str(), line, {0, y}, {540, 56}, 26, Palette::WithdrawInk,
+                TextAlign::Left);
         y -= 64;
     }
-    *close = &RewardLook::AddButton(board, closeName, "ui_btn_lq", {0, -290}, {320, 90}, "知道了");
+    *close = &AddCaptionButton(board, closeName, "ui_btn_lq", {0, -290}, {320, 90}, "知道了");
     panel.SetActive(false);
     return panel;
 }
@@ -50,33 +41,32 @@ Node& AddInfoPanel(Node& screen, const char* name, const char* title,
 }  // namespace
 
 void WithDrawView::BuildLayout() {
-    size = RewardLook::ScreenSize;
-    auto& page = AddImage(*this, "Bg", "", {}, RewardLook::ScreenSize, kPage);
+    size = Look::ScreenSize;
     // The board below must not take the touches meant for this page.
-    page.raycastTarget = true;
+    AddBackdrop(*this, "Bg", Look::ScreenSize, Palette::WithdrawPage);
 
-    auto& header = AddImage(*this, "Header", "", {0, 585}, {720, 110}, kHeader);
-    AddText(header, "Title", "提现", {0, 0}, {300, 110}, 44, kWhite, TextAlign::Center, true);
-    CloseButton = &RewardLook::AddButton(header, "CloseButton", "", {-310, 0}, {90, 90}, "");
-    CloseButton->color = Color::Clear();
-    AddText(*CloseButton, "Text", "‹", {0, 4}, {90, 90}, 64, kWhite, TextAlign::Center, true);
-    RecordButton = &RewardLook::AddButton(header, "RecordButton", "", {280, 0}, {150, 80}, "");
-    RecordButton->color = Color::Clear();
-    AddText(*RecordButton, "Text", "提现记录", {0, 0}, {150, 80}, 28, kWhite);
+    auto& header = AddImage(*this, "Header", "", {0, 585}, {720, 110}, Palette::WithdrawHeader);
+    AddText(header, "Title", "提现", {0, 0}, {300, 110}, 44, Palette::Caption, TextAlign::Center,
+            true);
+    CloseButton = &AddButton(header, "CloseButton", "", {-310, 0}, {90, 90}, Color::Clear());
+    AddText(*CloseButton, "Text", "‹", {0, 4}, {90, 90}, 64, Palette::Caption, TextAlign::Center,
+            true);
+    RecordButton = &AddButton(header, "RecordButton", "", {280, 0}, {150, 80}, Color::Clear());
+    AddText(*RecordButton, "Text", "提现记录", {0, 0}, {150, 80}, 28, Palette::Caption);
 
-    auto& balance = AddImage(*this, "Balance", "", {0, 390}, {660, 250}, kCardRed);
-    AddText(balance, "Label", "我的红包余额", {-300 + 130, 80}, {260, 50}, 28, kGold,
-            TextAlign::Left);
-    Money = &AddText(balance, "Money", "0", {-300 + 230, 10}, {460, 90}, 68, kWhite,
+    auto& balance = AddImage(*this, "Balance", "", {0, 390}, {660, 250}, Palette::WithdrawBalance);
+    AddText(balance, "Label", "我的红包余额", {-300 + 130, 80}, {260, 50}, 28,
+            Palette::WithdrawGold, TextAlign::Left);
+    Money = &AddText(balance, "Money", "0", {-300 + 230, 10}, {460, 90}, 68, Palette::Caption,
                      TextAlign::Left, true);
-    CurrentMoney = &AddText(balance, "CurrentMoney", "", {-300 + 230, -72}, {460, 50}, 32, kGold,
-                            TextAlign::Left);
-    NoticeButton = &RewardLook::AddButton(balance, "NoticeButton", "", {240, 80}, {150, 60}, "");
-    NoticeButton->color = Color{255, 255, 255, 60};
-    AddText(*NoticeButton, "Text", "提现说明", {0, 0}, {150, 60}, 26, kWhite);
+    CurrentMoney = &AddText(balance, "CurrentMoney", "", {-300 + 230, -72}, {460, 50}, 32,
+                            Palette::WithdrawGold, TextAlign::Left);
+    NoticeButton =
+        &AddButton(balance, "NoticeButton", "", {240, 80}, {150, 60}, Palette::WithdrawGlass);
+    AddText(*NoticeButton, "Text", "提现说明", {0, 0}, {150, 60}, 26, Palette::Caption);
 
-    AddText(*this, "ChooseTitle", "选择提现金额", {-360 + 190, 220}, {340, 56}, 32, kBrown,
-            TextAlign::Left, true);
+    AddText(*this, "ChooseTitle", "选择提现金额", {-360 + 190, 220}, {340, 56}, 32,
+            Palette::WithdrawInk, TextAlign::Left, true);
     auto& grid = Add<Layout>("Content", ELayoutKind::Grid);
     grid.size = {660, 400};
     grid.position = {0, -10};
@@ -85,20 +75,20 @@ void WithDrawView::BuildLayout() {
     grid.spacing = {30, 20};
     Content = &grid;
 
-    auto& adPanel = AddImage(*this, "AdPanel", "", {0, -300}, {660, 150}, kWhite);
-    AddText(adPanel, "NeedAdLabel", "本次提现消耗广告币：", {-330 + 170, 36}, {300, 50}, 28, kBrown,
-            TextAlign::Left);
+    auto& adPanel = AddImage(*this, "AdPanel", "", {0, -300}, {660, 150}, Palette::WithdrawSheet);
+    AddText(adPanel, "NeedAdLabel", "本次提现消耗广告币：", {-330 + 170, 36}, {300, 50}, 28,
+            Palette::WithdrawInk, TextAlign::Left);
     NeedAdTxt = &AddText(adPanel, "NeedAdTxt", "0", {-330 + 380, 36}, {120, 50}, 34,
-                         Color{220, 40, 30, 255}, TextAlign::Left, true);
-    MyAdTxt = &AddText(adPanel, "MyAdTxt", MyAdLabel, {-330 + 170, -30}, {300, 46}, 26, kGreyText,
-                       TextAlign::Left);
-    LimitAdTxt =
-        &AddText(adPanel, "LimitAdTxt", "", {140, -30}, {340, 46}, 26, kGreyText, TextAlign::Right);
+                         Palette::Highlight, TextAlign::Left, true);
+    MyAdTxt = &AddText(adPanel, "MyAdTxt", MyAdLabel, {-330 + 170, -30}, {300, 46}, 26,
+                       Palette::WithdrawNote, TextAlign::Left);
+    LimitAdTxt = &AddText(adPanel, "LimitAdTxt", "", {140, -30}, {340, 46}, 26,
+                          Palette::WithdrawNote, TextAlign::Right);
 
-    GetMoneyBtn = &RewardLook::AddButton(*this, "GetMoneyBtn", "ui_btn_tx", {0, -470}, {480, 110},
-                                         "立即提现");
+    GetMoneyBtn =
+        &AddCaptionButton(*this, "GetMoneyBtn", "ui_btn_tx", {0, -470}, {480, 110}, "立即提现");
     AddText(*this, "AdTip", "观看视频可获得广告币，广告币用于提现", {0, -570}, {640, 40}, 24,
-            kGreyText);
+            Palette::WithdrawNote);
 
     // The template of the tier cards: hidden, copied into the grid on every entry.
     WithDrawItem = &Add<WithDrawToggle>("WithDrawToggle");

@@ -1,5 +1,6 @@
 #include "core/BootScene.h"
 
+#include "core/Look.h"
 #include "online/IdPage.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -8,22 +9,10 @@
 #include "platform/Settings.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
-#include "ui/WidgetBuilder.h"
 
 namespace quox {
 
 namespace {
-
-// The palette of the boot screen.
-constexpr Color kSky{255, 222, 160, 255};
-constexpr Color kSkyLow{252, 190, 120, 255};
-constexpr Color kBrown{120, 62, 24, 255};
-constexpr Color kDim{0, 0, 0, 160};
-constexpr Color kPanel{255, 248, 232, 255};
-constexpr Color kPanelEdge{214, 150, 80, 255};
-constexpr Color kGreen{76, 175, 80, 255};
-constexpr Color kField{255, 255, 255, 255};
-constexpr Color kGrey{110, 110, 110, 255};
 
 const char* const kHealthNotice =
     "抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。\n"
@@ -40,73 +29,66 @@ const char* const kAgreement =
     "我们不会在设备上以明文保存您的身份信息，也不会将其用于其他用途。\n"
     "点击“确定”即表示您已阅读并同意《用户协议》和《隐私政策》。";
 
-// A sprite button with its caption ("Text") in white bold.
-Button& AddCaptionButton(Node& parent, const char* name, const char* sprite, const char* label,
-                         Vec2 at, Vec2 size) {
-    auto& button = AddButton(parent, name, sprite, at, size);
-    AddText(button, "Text", label, {0, 2}, size, 34, Color::White(), TextAlign::Center, true);
-    return button;
-}
-
 // A full-screen shade that takes the touches meant for what lies below it.
 void AddShade(Node& parent) {
-    auto& shade = AddImage(parent, "Shade", "", {0, 0}, {720, 1280}, kDim);
-    shade.raycastTarget = true;
+    AddBackdrop(parent, "Shade", Look::ScreenSize, Palette::PopupDim);
 }
 
 // A framed panel of size at position.
 Image& AddPanel(Node& parent, Vec2 at, Vec2 size) {
-    auto& edge = AddImage(parent, "Frame", "", at, {size.x + 12, size.y + 12}, kPanelEdge);
-    auto& panel = AddImage(edge, "Panel", "", {0, 0}, size, kPanel);
-    return panel;
+    return AddFramedPanel(parent, "Frame", "Panel", at, {size.x + 12, size.y + 12}, 6,
+                          Palette::BootPanelEdge, Palette::BootPanel)
+        .body;
 }
 
 InputField& AddField(Node& parent, const char* name, const char* placeholder, Vec2 at) {
-    auto& frame = AddImage(parent, "FieldFrame", "", at, {404, 84}, kPanelEdge);
+    auto& frame = AddImage(parent, "FieldFrame", "", at, {404, 84}, Palette::BootPanelEdge);
     auto& field = frame.Add<InputField>(name);
     field.size = {400, 80};
-    field.color = kField;
+    field.color = Palette::BootField;
     field.placeholder = placeholder;
     field.fontSize = 32;
     field.characterLimit = 32;
-    field.placeholderColor = {160, 160, 160, 255};
+    field.placeholderColor = Palette::BootPlaceholder;
     return field;
 }
 
 void BuildBackground(StartPage& page) {
-    AddImage(page, "Bg", "", {0, 0}, {720, 1280}, kSky);
-    AddImage(page, "BgLow", "", {0, -400}, {720, 480}, kSkyLow);
+    AddImage(page, "Bg", "", {0, 0}, {720, 1280}, Palette::BootSky);
+    AddImage(page, "BgLow", "", {0, -400}, {720, 480}, Palette::BootSkyLow);
     AddImage(page, "Logo", "hero_24", {0, 250}, {260, 260});
-    AddText(page, "Title", "英雄合成", {0, 40}, {600, 110}, 88, kBrown, TextAlign::Center, true);
-    AddText(page, "Subtitle", "合成英雄，守住防线", {0, -40}, {600, 50}, 34, kBrown);
-    AddText(page, "HealthNotice", kHealthNotice, {0, -570}, {680, 90}, 22, kBrown);
+    AddText(page, "Title", "英雄合成", {0, 40}, {600, 110}, 88, Palette::BootInk, TextAlign::Center,
+            true);
+    AddText(page, "Subtitle", "合成英雄，守住防线", {0, -40}, {600, 50}, 34, Palette::BootInk);
+    AddText(page, "HealthNotice", kHealthNotice, {0, -570}, {680, 90}, 22, Palette::BootInk);
 }
 
 void BuildProgress(StartPage& page) {
-    AddText(page, "Loading", "正在加载…", {0, -400}, {560, 44}, 28, kBrown);
-    auto& frame = AddImage(page, "ProgressFrame", "", {0, -450}, {572, 40}, kBrown);
+    AddText(page, "Loading", "正在加载…", {0, -400}, {560, 44}, 28, Palette::BootInk);
+    auto& frame = AddImage(page, "ProgressFrame", "", {0, -450}, {572, 40}, Palette::BootInk);
     auto& bar = frame.Add<Slider>("ProgressSlider");
     bar.size = {560, 28};
-    bar.color = {255, 240, 210, 255};
-    bar.fillColor = kGreen;
+    bar.color = Palette::BootTrack;
+    bar.fillColor = Palette::Go;
     bar.SetValue(0, false);
     page.ProgressSlider = &bar;
 }
 
 void BuildAge(StartPage& page) {
-    auto& badge = AddButton(page, "BtnAge", "", {-290, 560}, {96, 118}, kGreen);
-    AddText(badge, "Age", "12+", {0, 14}, {96, 60}, 40, Color::White(), TextAlign::Center, true);
-    AddText(badge, "Label", "适龄提示", {0, -34}, {96, 30}, 18, Color::White());
+    auto& badge = AddButton(page, "BtnAge", "", {-290, 560}, {96, 118}, Palette::Go);
+    AddText(badge, "Age", "12+", {0, 14}, {96, 60}, 40, Palette::Caption, TextAlign::Center, true);
+    AddText(badge, "Label", "适龄提示", {0, -34}, {96, 30}, 18, Palette::Caption);
     page.BtnAge = &badge;
 
     auto& notice = page.Add<Node>("AgeObj");
     notice.size = {720, 1280};
     AddShade(notice);
     auto& panel = AddPanel(notice, {0, 0}, {600, 640});
-    AddText(panel, "Title", "适龄提示", {0, 270}, {560, 60}, 42, kBrown, TextAlign::Center, true);
-    AddText(panel, "Body", kAgeNotice, {0, 10}, {540, 420}, 28, Color::Black(), TextAlign::Left);
+    AddText(panel, "Title", "适龄提示", {0, 270}, {560, 60}, 42, Palette::BootInk,
+            TextAlign::Center, true);
+    AddText(panel, "Body", kAgeNotice, {0, 10}, {540, 420}, 28, Palette::Ink, TextAlign::Left);
     page.BtnCloseAge =
-        &AddCaptionButton(panel, "BtnCloseAge", "ui_btn_age_ok", "我知道了", {0, -250}, {260, 84});
+        &AddCaptionButton(panel, "BtnCloseAge", "ui_btn_age_ok", {0, -250}, {260, 84}, "我知道了");
     notice.SetActive(false);
     page.AgeObj = &notice;
 }
@@ -116,10 +98,11 @@ void BuildTips(StartPage& page) {
     tips.size = {720, 1280};
     AddShade(tips);
     auto& panel = AddPanel(tips, {0, 0}, {580, 400});
-    AddText(panel, "Title", "提示", {0, 150}, {540, 56}, 40, kBrown, TextAlign::Center, true);
-    page.Tips = &AddText(panel, "Tips", "", {0, 20}, {530, 170}, 30, Color::Black());
+    AddText(panel, "Title", "提示", {0, 150}, {540, 56}, 40, Palette::BootInk, TextAlign::Center,
+            true);
+    page.Tips = &AddText(panel, "Tips", "", {0, 20}, {530, 170}, 30, Palette::Ink);
     page.SureTipBtn =
-        &AddCaptionButton(panel, "SureTipBtn", "ui_btn_tips_ok", "确定", {0, -130}, {240, 84});
+        &AddCaptionButton(panel, "SureTipBtn", "ui_btn_tips_ok", {0, -130}, {240, 84}, "确定");
     tips.SetActive(false);
     page.TipsObj = &tips;
 }
@@ -129,27 +112,30 @@ void BuildIdPanel(StartPage& page) {
     id.size = {720, 1280};
     AddShade(id);
     auto& panel = AddPanel(id, {0, 40}, {600, 640});
-    AddText(panel, "Title", "实名认证", {0, 270}, {560, 60}, 42, kBrown, TextAlign::Center, true);
+    AddText(panel, "Title", "实名认证", {0, 270}, {560, 60}, 42, Palette::BootInk,
+            TextAlign::Center, true);
     AddText(panel, "Des", "根据国家相关规定，游戏用户需使用有效身份证件进行实名认证。", {0, 185},
-            {520, 90}, 26, Color::Black());
-    AddText(panel, "NameLabel", "姓名", {-220, 60}, {120, 40}, 28, kGrey, TextAlign::Left);
+            {520, 90}, 26, Palette::Ink);
+    AddText(panel, "NameLabel", "姓名", {-220, 60}, {120, 40}, 28, Palette::BootLabel,
+            TextAlign::Left);
     id.txtName = &AddField(panel, "txtName", "请输入真实姓名", {50, 60});
-    AddText(panel, "IdLabel", "身份证号", {-220, -50}, {120, 40}, 28, kGrey, TextAlign::Left);
+    AddText(panel, "IdLabel", "身份证号", {-220, -50}, {120, 40}, 28, Palette::BootLabel,
+            TextAlign::Left);
     id.txtId = &AddField(panel, "txtId", "请输入18位身份证号", {50, -50});
     auto& xieyi = AddButton(panel, "btnXieyi", "", {0, -150}, {480, 44}, Color::Clear());
-    AddText(xieyi, "Text", "《用户协议与隐私政策》", {0, 0}, {480, 44}, 26, {40, 110, 200, 255});
+    AddText(xieyi, "Text", "《用户协议与隐私政策》", {0, 0}, {480, 44}, 26, Palette::BootLink);
     id.btnXieyi = &xieyi;
-    id.btnSure = &AddCaptionButton(panel, "btnSure", "ui_btn_id_ok", "确定", {0, -240}, {260, 84});
+    id.btnSure = &AddCaptionButton(panel, "btnSure", "ui_btn_id_ok", {0, -240}, {260, 84}, "确定");
 
     auto& tip = id.Add<Node>("tipObj");
     tip.size = {720, 1280};
     AddShade(tip);
     auto& tipPanel = AddPanel(tip, {0, 0}, {600, 560});
-    AddText(tipPanel, "Title", "用户协议与隐私政策", {0, 230}, {560, 60}, 38, kBrown,
+    AddText(tipPanel, "Title", "用户协议与隐私政策", {0, 230}, {560, 60}, 38, Palette::BootInk,
             TextAlign::Center, true);
-    AddText(tipPanel, "Body", kAgreement, {0, 20}, {540, 330}, 26, Color::Black(), TextAlign::Left);
+    AddText(tipPanel, "Body", kAgreement, {0, 20}, {540, 330}, 26, Palette::Ink, TextAlign::Left);
     id.btnClose =
-        &AddCaptionButton(tipPanel, "btnClose", "ui_btn_xieyi_ok", "关闭", {0, -210}, {240, 84});
+        &AddCaptionButton(tipPanel, "btnClose", "ui_btn_xieyi_ok", {0, -210}, {240, 84}, "关闭");
     tip.SetActive(false);
     id.tipObj = &tip;
 

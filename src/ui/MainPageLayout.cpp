@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/Look.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Slider.h"
@@ -15,7 +16,6 @@
 #include "ui/FlyReward.h"
 #include "ui/JumpMoney.h"
 #include "ui/MainPage.h"
-#include "ui/WidgetBuilder.h"
 
 namespace quox {
 
@@ -30,10 +30,6 @@ constexpr float kTopBarBottom = 498;
 constexpr float kRowA = 594;
 constexpr float kRowB = 530;
 
-constexpr Color kCaption{255, 250, 235, 255};
-constexpr Color kCaptionShadow{40, 20, 10, 200};
-constexpr Color kGold{255, 214, 90, 255};
-
 float RowY(int row) {
     return kFirstRowY - MainPage::ButtonSpacing * static_cast<float>(row);
 }
@@ -41,8 +37,8 @@ float RowY(int row) {
 // A caption with a dark copy under it, so that it reads over the lane and the sky.
 Text& AddShadowedText(Node& parent, const std::string& name, const std::string& text, Vec2 at,
                       Vec2 size, int fontSize, Color color, bool bold = true) {
-    AddText(parent, name + "Shadow", text, at + Vec2{2, -2}, size, fontSize, kCaptionShadow,
-            TextAlign::Center, bold);
+    AddText(parent, name + "Shadow", text, at + Vec2{2, -2}, size, fontSize,
+            Palette::HudCaptionShadow, TextAlign::Center, bold);
     return AddText(parent, name, text, at, size, fontSize, color, TextAlign::Center, bold);
 }
 
@@ -57,9 +53,10 @@ Node* AddRedPoint(Node& button, const std::string& name) {
 Button& AddSideButton(Node& parent, const std::string& name, const std::string& sprite, Vec2 at) {
     auto& button = AddButton(parent, name, sprite, at, MainPage::IconSize);
     // The caption is part of the button: it hides, moves and greys with it.
-    auto& plate = AddImage(button, "LabelBg", "", {0, -47}, {96, 26}, {30, 20, 40, 150});
+    auto& plate = AddImage(button, "LabelBg", "", {0, -47}, {96, 26}, Palette::HudPlate);
     (void)plate;
-    AddText(button, "Label", "", {0, -47}, {100, 26}, 20, kCaption, TextAlign::Center, true);
+    AddText(button, "Label", "", {0, -47}, {100, 26}, 20, Palette::HudCaption, TextAlign::Center,
+            true);
     return button;
 }
 
@@ -90,67 +87,67 @@ void MainPage::BuildLayout() {
     auto& topBar = Add<Node>("TopBar");
     const float barHeight = 640 - kTopBarBottom;
     AddImage(topBar, "TopBarBase", "", {0, 640 - barHeight / 2}, {720, barHeight},
-             {52, 30, 60, 235});
-    Bg =
-        &AddImage(topBar, "Bg", "", {0, 640 - barHeight / 2}, {720, barHeight}, {168, 36, 40, 235});
-    AddImage(*Bg, "BgTrim", "", {0, -barHeight / 2 + 3}, {720, 6}, kGold);
+             Palette::TopBarBase);
+    Bg = &AddImage(topBar, "Bg", "", {0, 640 - barHeight / 2}, {720, barHeight},
+                   Palette::TopBarFestive);
+    AddImage(*Bg, "BgTrim", "", {0, -barHeight / 2 + 3}, {720, 6}, Palette::HudGold);
 
     // Head, level and experience.
     HeadBtn = &AddButton(topBar, "HeadBtn", "icon_head_1", {-308, kRowA - 4}, {88, 88});
-    Level = &AddText(topBar, "Level", "", {-206, kRowA + 18}, {100, 36}, 30, kCaption,
+    Level = &AddText(topBar, "Level", "", {-206, kRowA + 18}, {100, 36}, 30, Palette::HudCaption,
                      TextAlign::Left, true);
     ExpBar = &topBar.Add<Slider>("ExpBar");
     ExpBar->position = {-206, kRowA - 18};
     ExpBar->size = {104, 16};
-    ExpBar->color = {30, 16, 30, 220};
-    ExpBar->fillColor = {120, 220, 255, 255};
+    ExpBar->color = Palette::ExpTrack;
+    ExpBar->fillColor = Palette::ExpFill;
 
     // The money counter: the red packet at its left is where flying packets land.
     auto& moneyPanel =
-        AddImage(topBar, "MoneyPanel", "", {-10, kRowA}, {196, 62}, {40, 10, 20, 170});
+        AddImage(topBar, "MoneyPanel", "", {-10, kRowA}, {196, 62}, Palette::HudWell);
     auto& moneyIcon = AddImage(moneyPanel, "FlyEndPoint", "ui_icon_hb_1", {-76, 2}, {46, 58});
     moneyIcon.Add<AuditImage>(1);
     FlyEndPoint = &moneyIcon;
-    Money =
-        &AddText(moneyPanel, "Money", "0", {20, 0}, {140, 52}, 34, kGold, TextAlign::Center, true);
+    Money = &AddText(moneyPanel, "Money", "0", {20, 0}, {140, 52}, 34, Palette::HudGold,
+                     TextAlign::Center, true);
 
     // Withdrawal, with its "can withdraw" bubble.
     WithdrawBtn = &AddButton(topBar, "WithdrawBtn", "ui_btn_tx", {160, kRowA + 4}, {112, 58});
-    AddCaption(AddText(*WithdrawBtn, "Label", "", {0, 3}, {112, 52}, 30, Color::White(),
+    AddCaption(AddText(*WithdrawBtn, "Label", "", {0, 3}, {112, 52}, 30, Palette::Caption,
                        TextAlign::Center, true),
                {"main_withdraw", "提现"}, {"main_withdraw", "兑换"});
     WithDrawObj =
-        &AddImage(*WithdrawBtn, "WithDrawObj", "", {0, -38}, {92, 22}, {255, 90, 60, 255});
-    AddCaption(AddText(*WithDrawObj, "Label", "", {}, {92, 22}, 16, Color::White(),
+        &AddImage(*WithdrawBtn, "WithDrawObj", "", {0, -38}, {92, 22}, Palette::WithdrawBadge);
+    AddCaption(AddText(*WithDrawObj, "Label", "", {}, {92, 22}, 16, Palette::Caption,
                        TextAlign::Center, true),
                {"main_canwithdraw", "可提现"}, {"main_canwithdraw", "可兑换"});
 
     // The energy gauge: a tank whose water sinks as energy is spent, the count beside it.
-    auto& gauge = AddImage(topBar, "EnergyGauge", "", {320, 586}, {68, 108}, {25, 15, 35, 230});
+    auto& gauge = AddImage(topBar, "EnergyGauge", "", {320, 586}, {68, 108}, Palette::EnergyGauge);
     auto& tank = gauge.Add<Node>("Tank");
     tank.size = {56, WaterDepth};
     tank.clipChildren = true;
-    Water = &AddImage(tank, "Water", "", {}, {56, WaterDepth}, {70, 170, 255, 255});
-    AddImage(*Water, "Surface", "", {0, WaterDepth / 2 - 4}, {56, 8}, {170, 225, 255, 255});
+    Water = &AddImage(tank, "Water", "", {}, {56, WaterDepth}, Palette::EnergyWater);
+    AddImage(*Water, "Surface", "", {0, WaterDepth / 2 - 4}, {56, 8}, Palette::EnergySurface);
     WaterValue =
-        &AddImage(gauge, "WaterValue", "", {-18, 0}, {7, WaterDepth - 12}, {255, 255, 255, 70});
+        &AddImage(gauge, "WaterValue", "", {-18, 0}, {7, WaterDepth - 12}, Palette::EnergyShine);
     AddImage(topBar, "EnergyIcon", "ui_icon_energy", {252, 608}, {46, 46});
     LeaveCount =
-        &AddShadowedText(topBar, "LeaveCount", "", {252, 566}, {90, 32}, 26, Color::White());
+        &AddShadowedText(topBar, "LeaveCount", "", {252, 566}, {90, 32}, 26, Palette::Caption);
 
     // The stage caption hangs from the top bar over the lane's entry; the boss red packets
     // wait beside the level.
     auto& ribbon =
-        AddImage(topBar, "StageBg", "", {0, kTopBarBottom - 22}, {220, 46}, {255, 196, 70, 255});
-    AddImage(ribbon, "StageTrim", "", {0, -20}, {220, 6}, {200, 120, 30, 255});
-    Stage = &AddText(ribbon, "Stage", "", {0, 2}, {218, 42}, 30, {110, 30, 10, 255},
+        AddImage(topBar, "StageBg", "", {0, kTopBarBottom - 22}, {220, 46}, Palette::StageRibbon);
+    AddImage(ribbon, "StageTrim", "", {0, -20}, {220, 6}, Palette::StageTrim);
+    Stage = &AddText(ribbon, "Stage", "", {0, 2}, {218, 42}, 30, Palette::StageInk,
                      TextAlign::Center, true);
     BossRedPocketBtn =
         &AddButton(topBar, "BossRedPocketBtn", "ui_icon_hb_boss", {-172, kRowB - 2}, {48, 58});
-    BossRedPocketBg = &AddImage(*BossRedPocketBtn, "BossRedPocketBg", "", {26, 20}, {30, 30},
-                                {255, 220, 60, 255});
+    BossRedPocketBg =
+        &AddImage(*BossRedPocketBtn, "BossRedPocketBg", "", {26, 20}, {30, 30}, Palette::BossBadge);
     BossRedPocketBg->SetActive(false);
-    BossNum = &AddText(*BossRedPocketBg, "BossNum", "", {}, {30, 30}, 22, {120, 20, 10, 255},
+    BossNum = &AddText(*BossRedPocketBg, "BossNum", "", {}, {30, 30}, 22, Palette::BossBadgeInk,
                        TextAlign::Center, true);
 
     // --- the side buttons: left column
@@ -158,8 +155,7 @@ void MainPage::BuildLayout() {
     SignBtn = &AddSideButton(buttons, "SignBtn", "ui_icon_sign", {kLeftX, RowY(0)});
     AddSideCaption(*SignBtn, {"main_sign", "签到"}, {"main_sign", "签到"});
     // A soft halo of the button's own picture.
-    SignAni =
-        &AddImage(*SignBtn, "SignAni", "ui_icon_sign", {0, 0}, {100, 100}, {255, 255, 200, 90});
+    SignAni = &AddImage(*SignBtn, "SignAni", "ui_icon_sign", {0, 0}, {100, 100}, Palette::IconGlow);
     SignAni->SetAsFirstSibling();
     SignTask = AddRedPoint(*SignBtn, "SignTask");
     RouletteBtn = &AddSideButton(buttons, "RouletteBtn", "ui_icon_zp", {kLeftX, RowY(1)});
@@ -173,8 +169,8 @@ void MainPage::BuildLayout() {
     SevenRed = AddRedPoint(*SevenGoalBtn, "SevenRed");
     HandBookBtn = &AddSideButton(buttons, "HandBookBtn", "ui_icon_tj", {kLeftX, RowY(4)});
     AddSideCaption(*HandBookBtn, {"main_handbook", "图鉴"}, {"main_handbook", "图鉴"});
-    HandbookAni = &AddImage(*HandBookBtn, "HandbookAni", "ui_icon_tj", {0, 0}, {100, 100},
-                            {255, 255, 200, 90});
+    HandbookAni =
+        &AddImage(*HandBookBtn, "HandbookAni", "ui_icon_tj", {0, 0}, {100, 100}, Palette::IconGlow);
     HandbookAni->SetAsFirstSibling();
     // The audit layout's online reward and research take the roulette's and goals' places.
     OnlineRewardBtn =
@@ -209,7 +205,8 @@ void MainPage::BuildLayout() {
     if (Node* caption = BonusBtn->FindChild("Label")) {
         caption->SetActive(false);
     }
-    RMB = &AddText(*BonusBtn, "RMB", "", {0, -47}, {100, 26}, 20, kGold, TextAlign::Center, true);
+    RMB = &AddText(*BonusBtn, "RMB", "", {0, -47}, {100, 26}, 20, Palette::HudGold,
+                   TextAlign::Center, true);
     RMB->Add<AuditFalse>();
 
     // Layout-only pieces.

@@ -6,6 +6,7 @@
 #include "battle/BattleManager.h"
 #include "board/PackageGrid.h"
 #include "core/Game.h"
+#include "core/Look.h"
 #include "core/SceneLoader.h"
 #include "platform/Image.h"
 #include "ui/FxMainView.h"
@@ -20,11 +21,11 @@ void MainScene::Build(Node& root, IAudio* audio) {
     auto& backdrop = root.Add<Image>("Backdrop");
     backdrop.position = {0, -320};
     backdrop.size = {720, 640};
-    backdrop.color = {24, 30, 54, 255};
+    backdrop.color = Palette::BoardFloor;
     auto& edge = root.Add<Image>("LaneEdge");
     edge.position = {0, -6};
     edge.size = {720, 12};
-    edge.color = {200, 150, 60, 255};
+    edge.color = Palette::LaneEdge;
 
     root.AddChild(BattleLane::Build(audio));
     root.Add<FxMainView>("FxMainView", 470.0f);

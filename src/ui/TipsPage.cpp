@@ -1,5 +1,6 @@
 #include "ui/TipsPage.h"
 
+#include "core/Look.h"
 #include "core/Utils.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -13,25 +14,15 @@ namespace quox {
 
 TipsPage::TipsPage(std::string name) : UIBase(std::move(name)) {
     size = {720, 1280};
-    auto& dim = Add<Image>("Dim");
-    dim.size = size;
-    dim.color = Color{0, 0, 0, 150};
-    dim.raycastTarget = true;
-    auto& panel = Add<Image>("Panel", "ui_bg_tips_panel");
-    panel.size = {560, 400};
+    AddBackdrop(*this, "Dim", size, Palette::SheetDim);
+    auto& panel = AddImage(*this, "Panel", "ui_bg_tips_panel", {}, {560, 400});
     DesLabel = &panel.Add<Text>("DesLabel");
     DesLabel->size = {480, 200};
     DesLabel->position = {0, 40};
     DesLabel->fontSize = 32;
-    SureBtn = &panel.Add<Button>("SureBtn", "ui_btn_yj");
-    SureBtn->size = {240, 80};
-    SureBtn->position = {0, -130};
-    auto& sureText = SureBtn->Add<Text>("Text", "确定");
-    sureText.size = SureBtn->size;
-    sureText.color = Color::White();
-    CloseBtn = &panel.Add<Button>("CloseBtn", "ui_btn_close");
-    CloseBtn->size = {60, 60};
-    CloseBtn->position = {250, 170};
+    SureBtn = &AddButton(panel, "SureBtn", "ui_btn_yj", {0, -130}, {240, 80});
+    AddText(*SureBtn, "Text", "确定", {}, SureBtn->size, 28, Palette::Caption);
+    CloseBtn = &AddButton(panel, "CloseBtn", "ui_btn_close", {250, 170}, {60, 60});
 }
 
 void TipsPage::OnCreate() {

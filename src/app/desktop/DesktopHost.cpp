@@ -5,51 +5,21 @@
 #include <string>
 #include <utility>
 
+#include "core/Look.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/World.h"
-#include "ui/WidgetBuilder.h"
 
 namespace quox {
 
 namespace {
 
-constexpr Color kDim{0, 0, 0, 170};
-constexpr Color kPanel{245, 245, 245, 255};
-constexpr Color kAdColour{255, 214, 102, 255};
-constexpr Color kButton{76, 175, 80, 255};
-constexpr Color kGreyButton{150, 150, 150, 255};
-
-// A full-screen image that swallows every touch, so the game under an overlay cannot be
-// pressed.
-Image& AddDim(Node& parent) {
-    Image& dim = AddImage(parent, "Dim", "", {},
-                          {World::ReferenceWidth * 2, World::ReferenceHeight * 2}, kDim);
-    dim.raycastTarget = true;
-    auto swallow = [](const PointerEvent&) {};
-    dim.onPointerDown = swallow;
-    dim.onPointerUp = swallow;
-    dim.onBeginDrag = swallow;
-    dim.onDrag = swallow;
-    dim.onEndDrag = swallow;
-    return dim;
-}
-
-// A 200 × 76 button tinted colour with its caption ("Text") in white.
-Button& AddCaptionButton(Node& parent, const std::string& name, const std::string& label,
-                         Vec2 position, Color colour = kButton) {
-    Button& button = AddButton(parent, name, "", position, {200, 76}, colour);
-    AddText(button, "Text", label, {}, button.size, 30, Color::White());
-    return button;
-}
-
-Image& AddPanel(Node& parent, const std::string& name, Vec2 size, Vec2 position = {},
-                Color colour = kPanel) {
-    Image& panel = AddImage(parent, name, "", position, size, colour);
-    panel.raycastTarget = true;
-    return panel;
+// A 200 × 76 flat button of the host's dialogs.
+Button& AddHostButton(Node& parent, const std::string& name, const std::string& label,
+                      Vec2 position, Color colour = Palette::Go) {
+    return AddFlatButton(parent, name, label, position, {200, 76}, colour);
 }
 
 }  // namespace
@@ -126,14 +96,14 @@ private:
 
     void BuildVideo() {
         _video = &Add<Node>("VideoAd");
-        AddDim(*_video);
-        Image& panel = AddPanel(*_video, "Panel", {600, 900}, {}, Color{30, 30, 46, 255});
+        AddWindowBackdrop(*_video, "Dim", Palette::AdDim);
+        Image& panel = AddPanel(*_video, "Panel", "", {}, {600, 900}, Palette::AdVideo);
         _videoTitle =
-            &AddText(panel, "Title", "激励视频广告", {0, 330}, {560, 60}, 34, Color::White());
-        AddPanel(panel, "Picture", {520, 520}, {0, 40}, kAdColour);
+            &AddText(panel, "Title", "激励视频广告", {0, 330}, {560, 60}, 34, Palette::Caption);
+        AddPanel(panel, "Picture", "", {0, 40}, {520, 520}, Palette::AdPicture);
         _videoCountdown =
-            &AddText(panel, "Countdown", "", {0, -300}, {560, 60}, 32, Color::White());
-        Button& close = AddCaptionButton(panel, "CloseBtn", "关闭", {220, 410}, kGreyButton);
+            &AddText(panel, "Countdown", "", {0, -300}, {560, 60}, 32, Palette::Caption);
+        Button& close = AddHostButton(panel, "CloseBtn", "关闭", {220, 410}, Palette::Dismiss);
         close.size = {140, 64};
         close.onClick.AddListener([this] { EndVideo(false); });
         _video->SetActive(false);
@@ -150,12 +120,12 @@ private:
 
     void BuildFullScreen() {
         _fullScreen = &Add<Node>("FullScreenAd");
-        AddDim(*_fullScreen);
-        Image& panel = AddPanel(*_fullScreen, "Panel", {720, 1280}, {}, Color{40, 60, 110, 255});
-        AddText(panel, "Title", "全屏广告", {0, 200}, {600, 80}, 48, Color::White());
+        AddWindowBackdrop(*_fullScreen, "Dim", Palette::AdDim);
+        Image& panel = AddPanel(*_fullScreen, "Panel", "", {}, {720, 1280}, Palette::AdFullScreen);
+        AddText(panel, "Title", "全屏广告", {0, 200}, {600, 80}, 48, Palette::Caption);
         _fullScreenCountdown =
-            &AddText(panel, "Countdown", "", {0, 0}, {600, 60}, 30, Color::White());
-        Button& skip = AddCaptionButton(panel, "SkipBtn", "跳过", {240, 560}, kGreyButton);
+            &AddText(panel, "Countdown", "", {0, 0}, {600, 60}, 30, Palette::Caption);
+        Button& skip = AddHostButton(panel, "SkipBtn", "跳过", {240, 560}, Palette::Dismiss);
         skip.size = {160, 64};
         skip.onClick.AddListener([this] { EndFullScreen("true"); });
         _fullScreen->SetActive(false);
@@ -170,34 +140,34 @@ private:
     }
 
     void BuildFeedAndBanner() {
-        _feed = &AddPanel(*this, "FeedAd", {640, 240}, {0, -380}, kAdColour);
-        AddText(*_feed, "Text", "信息流广告", {}, {600, 200}, 32, Color::Black());
+        _feed = &AddPanel(*this, "FeedAd", "", {0, -380}, {640, 240}, Palette::AdPicture);
+        AddText(*_feed, "Text", "信息流广告", {}, {600, 200}, 32, Palette::Ink);
         _feed->SetActive(false);
-        _banner = &AddPanel(*this, "BannerAd", {720, 110}, {0, -585}, Color{255, 183, 77, 255});
-        AddText(*_banner, "Text", "横幅广告", {}, {700, 100}, 30, Color::Black());
+        _banner = &AddPanel(*this, "BannerAd", "", {0, -585}, {720, 110}, Palette::AdBanner);
+        AddText(*_banner, "Text", "横幅广告", {}, {700, 100}, 30, Palette::Ink);
         _banner->SetActive(false);
     }
 
     void BuildInteraction() {
         _interaction = &Add<Node>("InteractionAd");
-        AddDim(*_interaction);
-        Image& panel = AddPanel(*_interaction, "Panel", {560, 700}, {}, kAdColour);
-        AddText(panel, "Title", "插屏广告", {0, 120}, {500, 80}, 40, Color::Black());
-        Button& close = AddCaptionButton(panel, "CloseBtn", "关闭", {0, -250}, kGreyButton);
+        AddWindowBackdrop(*_interaction, "Dim", Palette::AdDim);
+        Image& panel = AddPanel(*_interaction, "Panel", "", {}, {560, 700}, Palette::AdPicture);
+        AddText(panel, "Title", "插屏广告", {0, 120}, {500, 80}, 40, Palette::Ink);
+        Button& close = AddHostButton(panel, "CloseBtn", "关闭", {0, -250}, Palette::Dismiss);
         close.onClick.AddListener([this] { _interaction->SetActive(false); });
         _interaction->SetActive(false);
     }
 
     void BuildWLogin() {
         _wlogin = &Add<Node>("WLoginDialog");
-        AddDim(*_wlogin);
-        Image& panel = AddPanel(*_wlogin, "Panel", {580, 420});
-        AddText(panel, "Title", "微信登录", {0, 140}, {520, 60}, 36, Color::Black());
+        AddWindowBackdrop(*_wlogin, "Dim", Palette::AdDim);
+        Image& panel = AddPanel(*_wlogin, "Panel", "", {}, {580, 420}, Palette::AdPanel);
+        AddText(panel, "Title", "微信登录", {0, 140}, {520, 60}, 36, Palette::Ink);
         AddText(panel, "Question", "允许 Quox 使用你的微信账号登录？", {0, 40}, {540, 60}, 28,
-                Color::Black());
-        Button& allow = AddCaptionButton(panel, "AllowBtn", "允许", {120, -120});
+                Palette::Ink);
+        Button& allow = AddHostButton(panel, "AllowBtn", "允许", {120, -120});
         allow.onClick.AddListener([this] { EndWLogin(true); });
-        Button& deny = AddCaptionButton(panel, "DenyBtn", "拒绝", {-120, -120}, kGreyButton);
+        Button& deny = AddHostButton(panel, "DenyBtn", "拒绝", {-120, -120}, Palette::Dismiss);
         deny.onClick.AddListener([this] { EndWLogin(false); });
         _wlogin->SetActive(false);
     }

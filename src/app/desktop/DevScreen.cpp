@@ -1,5 +1,6 @@
 #include "app/desktop/DevScreen.h"
 
+#include "core/Look.h"
 #include "online/SDKManager.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -13,17 +14,10 @@ namespace quox {
 
 namespace {
 
+// A flat button of the developer screen, 400 × 80 unless sized otherwise.
 Button& AddDevButton(Node& parent, const std::string& name, const std::string& label, Vec2 position,
                      Vec2 size = {400, 80}) {
-    Button& button = parent.Add<Button>(name);
-    button.position = position;
-    button.size = size;
-    button.color = Color{63, 81, 181, 255};
-    Text& text = button.Add<Text>("Text", label);
-    text.size = size;
-    text.fontSize = 30;
-    text.color = Color::White();
-    return button;
+    return AddFlatButton(parent, name, label, position, size, Palette::DevButton);
 }
 
 }  // namespace
@@ -40,10 +34,7 @@ DevScreen::DevScreen() : Node("DevScreen") {
     DevBtn = &AddDevButton(*this, "DevBtn", "测试", {-300, 600}, {110, 60});
     DevBtn->onClick.AddListener([this] { DevPanel->SetActive(!DevPanel->ActiveSelf()); });
 
-    auto& panel = Add<Image>("DevPanel");
-    panel.size = {560, 860};
-    panel.color = Color{250, 250, 250, 235};
-    panel.raycastTarget = true;
+    auto& panel = AddPanel(*this, "DevPanel", "", {}, {560, 860}, Palette::DevPanel);
     DevPanel = &panel;
     Text& title = panel.Add<Text>("Title", "宿主桥接测试");
     title.position = {0, 370};
