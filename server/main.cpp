@@ -98,7 +98,7 @@ nlohmann::ordered_json PayoutJson(const PayoutRow& row) {
             {"adCoins", row.price},
             {"openId", row.openId},
             {"created", row.createdAt},
-            {"paid", row.paidAt.empty() ? nlohmann::ordered_json() : row.paidAt}};
+            {"paid", row.paidAt.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(row.paidAt)}};
 }
 
 int ListPayouts(const ServerConfig& config, bool pendingOnly, bool json) {

@@ -256,18 +256,20 @@ TEST_F(ServerProtocolTest, LogsOneLinePerRequestWithoutSecrets) {
         return std::distance(std::sregex_iterator(text.begin(), text.end(), re),
                              std::sregex_iterator());
     };
-    EXPECT_EQ(count(R"(POST /game/connect id=connect player=player-a result=connected status=200)"),
+    // The player shows as its keyed tag: the id itself would let a reader connect as it.
+    const std::string tag = Tag("player-a");
+    EXPECT_EQ(count("POST /game/connect id=connect player=" + tag + " result=connected status=200"),
               1)
         << text;
-    EXPECT_EQ(count(R"(id=bindwechat player=player-a result=bound )"), 1);
-    EXPECT_EQ(count(R"(id=addadcount player=player-a result=coin )"), 2);
-    EXPECT_EQ(count(R"(id=withdraw player=player-a result=granted_101 )"), 1);
-    EXPECT_EQ(count(R"(id=withdraw player=player-a result=replayed_101 )"), 1);
+    EXPECT_EQ(count("id=bindwechat player=" + tag + " result=bound "), 1);
+    EXPECT_EQ(count("id=addadcount player=" + tag + " result=coin "), 2);
+    EXPECT_EQ(count("id=withdraw player=" + tag + " result=granted_101 "), 1);
+    EXPECT_EQ(count("id=withdraw player=" + tag + " result=replayed_101 "), 1);
     EXPECT_EQ(count(R"(GET /version id=- player=- result=version status=200)"), 1);
     EXPECT_EQ(count(R"( #\d+ )"), 8) << "one line per request";
     for (const std::string& secret :
          {player->session.token, player->session.signKey, std::string("open-secret-id"),
-          std::string("identity-secret"), AppKey()}) {
+          std::string("identity-secret"), AppKey(), std::string("player-a")}) {
         EXPECT_EQ(text.find(secret), std::string::npos) << "logged: " << secret;
     }
 }
