@@ -54,19 +54,8 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 // The earlier layout kept the MD5 of the number and its first 6 and last 4 characters: with
 // the birth date that is the number itself, which is rebuilt once to fingerprint and mask it
 // anew. A row whose number does not rebuild keeps a fingerprint of its old MD5.
-constexpr const char* kMigrate = R"sql(
-ALTER TABLE identities RENAME TO identities_md5;
-CREATE TABLE identities (
-    player_id TEXT PRIMARY KEY,
-    masked_name TEXT NOT NULL,
-    masked_card TEXT NOT NULL,
-    card_hash TEXT NOT NULL,
-    birth_date TEXT NOT NULL,
-    status INTEGER NOT NULL,
-    pi TEXT NOT NULL UNIQUE,
-    verified_at TEXT NOT NULL,
-    last_login_at TEXT NOT NULL DEFAULT ''
-);
+constexpr const char* kSetAside = "ALTER TABLE identities RENAME TO identities_md5";
+constexpr const char* kMoveBack = R"sql(
 INSERT INTO identities SELECT player_id, masked_name, masked_card, md5_card, birth_date, status,
     pi, verified_at, last_login_at FROM identities_md5;
 DROP TABLE identities_md5;
@@ -217,7 +206,8 @@ private:
         }
         sqlite3_stmt* read = nullptr;
         sqlite3_stmt* write = nullptr;
-        bool ok = Exec(kMigrate, path, error) &&
+        bool ok = Exec(kSetAside, path, error) && Exec(kSchema, path, error) &&
+                  Exec(kMoveBack, path, error) &&
                   sqlite3_prepare_v2(_db,
                                      "SELECT player_id, masked_card, card_hash, birth_date"
                                      " FROM identities",
