@@ -91,7 +91,8 @@ GameHttpServer::GameHttpServer(GameService& game, const ServerConfig& config,
                 std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
             log.Request(method, path, id, player, result, 200, ms);
         };
-        GameReply reply = game.Handle(id, req.get_header_value("token"), req.body, outcome);
+        GameReply reply =
+            game.Handle(id, req.get_header_value("token"), req.body, outcome, req.remote_addr);
         tNote.player = reply.player;
         tNote.result = reply.result;
         tNote.quiet = reply.deferred;

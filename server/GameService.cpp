@@ -49,9 +49,13 @@ GameReply Refusal(ICryption& cipher, ERefusal code, std::string why, std::string
 }
 
 // A request body as record T, parsed into the unordered document (faster to build than the
-// ordered one, and member order does not matter when reading); none when it does not fit.
+// ordered one, and member order does not matter when reading); none when a member is not of
+// its declared type and range (checked first: the record reader would convert some).
 template <class T>
 std::optional<T> ParseBody(const std::string& text) {
+    if (!JsonShape::Of<T>().Check(text)) {
+        return std::nullopt;
+    }
     try {
         T record{};
         from_json(nlohmann::json::parse(text), record);
@@ -61,8 +65,9 @@ std::optional<T> ParseBody(const std::string& text) {
     }
 }
 
+// An id the server keeps: one printable field, neither empty nor over-long.
 bool ValidId(const std::string& text) {
-    return !text.empty() && text.size() <= kMaxIdBytes;
+    return !text.empty() && text.size() <= kMaxIdBytes && IsPlainText(text);
 }
 
 // The cipher a body without a session was made with: the app key when it deciphers with it,
@@ -96,12 +101,13 @@ struct GameService::Parsed {
 };
 
 GameService::GameService(IGameStore& store, const ServerTables& tables, std::string appKey,
-                         EAdReports adReports)
+                         EAdReports adReports, int connectsPerMinute)
     : _store(store),
       _tables(tables),
       _rules(tables),
       _appKey(std::move(appKey)),
-      _adReports(adReports) {}
+      _adReports(adReports),
+      _connects(connectsPerMinute) {}
 
 bool GameService::KnownId(std::string_view id) {
     for (std::string_view known : kIds) {
@@ -113,7 +119,7 @@ bool GameService::KnownId(std::string_view id) {
 }
 
 GameReply GameService::Handle(std::string_view id, std::string_view token, std::string_view body,
-                              Outcome onOutcome) {
+                              Outcome onOutcome, std::string_view address) {
     if (!KnownId(id)) {
         return {404, "unknown request", "", "unknown-request"};
     }
@@ -126,18 +132,23 @@ GameReply GameService::Handle(std::string_view id, std::string_view token, std::
         if (!plain) {
             return Refusal(app, ERefusal::BadBody, "the body does not decipher", "", "bad-body");
         }
-        return id == "connect" ? Connect(*plain) : CheckAudit(*plain);
+        return id == "connect" ? Connect(*plain, address) : CheckAudit(*plain);
     }
     return WithSession(id, token, body, std::move(onOutcome));
 }
 
-GameReply GameService::Connect(const std::string& plain) {
+GameReply GameService::Connect(const std::string& plain, std::string_view address) {
     Cryption app(_appKey);
-    std::optional<ConnectReq> request = FromJsonText<ConnectReq>(plain);
+    if (!_connects.Allow(address)) {
+        return Refusal(app, ERefusal::TooManyConnects, "too many connects, try again later", "",
+                       "too-many-connects");
+    }
+    std::optional<ConnectReq> request = ParseBody<ConnectReq>(plain);
     if (!request) {
         return Refusal(app, ERefusal::BadBody, "not a connect request", "", "bad-body");
     }
-    if (!ValidId(request->playerId) || request->gameId.size() > kMaxIdBytes) {
+    if (!ValidId(request->playerId) || request->gameId.size() > kMaxIdBytes ||
+        !IsPlainText(request->gameId)) {
         return Refusal(app, ERefusal::BadValue, "bad player or game id", "", "bad-value");
     }
     std::optional<std::string> token = ServerCrypto::NewToken();
@@ -179,7 +190,7 @@ GameReply GameService::Connect(const std::string& plain) {
 
 GameReply GameService::CheckAudit(const std::string& plain) {
     Cryption app(_appKey);
-    std::optional<CheckAuditReq> request = FromJsonText<CheckAuditReq>(plain);
+    std::optional<CheckAuditReq> request = ParseBody<CheckAuditReq>(plain);
     if (!request) {
         return Refusal(app, ERefusal::BadBody, "not an audit report", "", "bad-body");
     }

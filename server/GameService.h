@@ -14,6 +14,7 @@
 
 #include "online/AddAdCountReq.h"
 #include "online/GameServerRecords.h"
+#include "server/ConnectLimit.h"
 #include "server/IGameStore.h"
 #include "server/ServerTables.h"
 #include "server/WithdrawRules.h"
@@ -26,6 +27,7 @@ enum class ERefusal : int {
     SessionReplaced = 2002,  // a later connect of the same player replaced this session
     BadBody = 2003,          // no body, not Base64, does not decipher, not JSON, wrong types
     BadValue = 2004,         // well-formed, but a value the server does not take
+    TooManyConnects = 2005,  // the address used up its connects of this minute
 };
 
 // What the HTTP layer sends back and logs.
@@ -46,16 +48,18 @@ enum class EAdReports : int {
 class GameService {
 public:
     // Serves from store and tables (both borrowed); appKey is the app's fixed key.
+    // connectsPerMinute limits each address's connects (0: no limit).
     GameService(IGameStore& store, const ServerTables& tables, std::string appKey,
-                EAdReports adReports = EAdReports::Queued);
+                EAdReports adReports = EAdReports::Queued, int connectsPerMinute = 0);
 
     // The final outcome of a deferred request, called from the store's thread.
     using Outcome = std::function<void(const std::string& player, const std::string& result)>;
 
-    // Answers request id with its "token" header and body (empty for the header-routed form).
-    // A reply marked deferred gets its outcome through onOutcome once it is applied.
+    // Answers request id with its "token" header and body (empty for the header-routed form),
+    // sent from the network address address. A reply marked deferred gets its outcome through
+    // onOutcome once it is applied.
     GameReply Handle(std::string_view id, std::string_view token, std::string_view body,
-                     Outcome onOutcome = {});
+                     Outcome onOutcome = {}, std::string_view address = {});
 
     // True for the six request ids.
     static bool KnownId(std::string_view id);
@@ -65,7 +69,7 @@ public:
 private:
     struct Answer;
     struct Parsed;
-    GameReply Connect(const std::string& plain);
+    GameReply Connect(const std::string& plain, std::string_view address);
     GameReply CheckAudit(const std::string& plain);
     // A request of a session: the session is read first, the body is read and checked outside
     // any transaction, then one transaction applies it.
@@ -89,6 +93,7 @@ private:
     WithdrawRules _rules;
     std::string _appKey;
     EAdReports _adReports;
+    ConnectLimit _connects;
 };
 
 }  // namespace quox::server

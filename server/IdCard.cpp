@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "server/ServerCrypto.h"
+
 namespace quox::server {
 
 namespace {
@@ -74,14 +76,18 @@ int IdCard::Age(const DateTime& birth, const DateTime& today) {
 }
 
 std::string IdCard::Mask(std::string_view number) {
-    constexpr size_t kHead = 6;
-    constexpr size_t kTail = 4;
+    constexpr size_t kHead = 2;
+    constexpr size_t kTail = 2;
     std::string masked(number.size(), '*');
     if (number.size() > kHead + kTail) {
         masked.replace(0, kHead, number.substr(0, kHead));
         masked.replace(number.size() - kTail, kTail, number.substr(number.size() - kTail));
     }
     return masked;
+}
+
+std::string IdCard::Fingerprint(std::string_view key) const {
+    return ServerCrypto::KeyedHex(key, "id-card:" + _number).substr(0, 32);
 }
 
 }  // namespace quox::server

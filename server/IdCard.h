@@ -25,8 +25,9 @@ public:
     // Whole years from birth to today (a birthday counts from its day on; one on 29 February
     // counts from 1 March in other years); 0 when today is before birth.
     static int Age(const DateTime& birth, const DateTime& today);
-    // number with everything but its first 6 and last 4 characters written as '*'; a text of
-    // 10 characters or fewer becomes all '*'.
+    // number with everything but its first 2 and last 2 characters written as '*'; a text of
+    // 4 characters or fewer becomes all '*'. The mask hides the birth date and most of the
+    // region, so that it and the birth date together leave the number unknown.
     static std::string Mask(std::string_view number);
 
     // The number as read (check digit upper-case).
@@ -37,6 +38,9 @@ public:
     int AgeOn(const DateTime& today) const { return Age(_birth, today); }
     // Mask(Number()).
     std::string Masked() const { return Mask(_number); }
+    // The number's fingerprint under the server's hashing key: 32 lower-case hex digits that
+    // tell the same number again, and cannot be tested against a guess without the key.
+    std::string Fingerprint(std::string_view key) const;
 
 private:
     IdCard(std::string number, DateTime birth) : _number(std::move(number)), _birth(birth) {}

@@ -1,8 +1,9 @@
 #pragma once
 // Where the verification service keeps what it must know of a verified player: never the
-// name or the card number in the clear, only their masked forms, the card number's MD5, the
-// birth date (the age changes, so it is worked out on each answer), the status and the
-// player identifier issued to the player. A store shared by several server machines
+// name or the card number in the clear, only their masked forms, the card number's keyed
+// fingerprint, the birth date (the age changes, so it is worked out on each answer), the
+// status and the player identifier issued to the player. The card's mask hides the birth
+// date, so that no row gives the number back. A store shared by several server machines
 // implements the same contract.
 
 #include <memory>
@@ -15,8 +16,8 @@ namespace quox::server {
 struct IdentityRecord {
     std::string playerId;
     std::string maskedName;   // first character, then one '*' per further character
-    std::string maskedCard;   // first 6 and last 4 characters, '*' between
-    std::string md5Card;      // lower-case hex MD5 of the card number
+    std::string maskedCard;   // IdCard::Mask of the number
+    std::string cardHash;     // IdCard::Fingerprint of the number
     std::string birthDate;    // "yyyy-MM-dd"
     int status = 0;           // 1 = verified
     std::string pi;           // the player identifier the service issued
@@ -39,10 +40,14 @@ public:
     virtual bool RecordLogin(const std::string& playerId, const std::string& pi,
                              const std::string& time, bool* found) = 0;
 
-    // The store in the SQLite file at path (created when missing; the table "identities",
-    // on a connection of its own, so it can share the game server's file); none, with error
-    // set, when it cannot be opened.
-    static std::unique_ptr<IdentityStore> OpenSqlite(const std::string& path, std::string* error);
+    // The store in the SQLite file at path (created when missing, made owner-only; the table
+    // "identities", on a connection of its own, so it can share the game server's file);
+    // none, with error set, when it cannot be opened. Rows of the earlier layout (the card's
+    // MD5 and a mask that, with the birth date, held the whole number) are rewritten once:
+    // fingerprint under hashKey, the shorter mask, the old bytes wiped from the file.
+    static std::unique_ptr<IdentityStore> OpenSqlite(const std::string& path,
+                                                     const std::string& hashKey,
+                                                     std::string* error);
 };
 
 }  // namespace quox::server

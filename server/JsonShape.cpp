@@ -1,5 +1,6 @@
 #include "server/JsonShape.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace quox::server {
@@ -11,6 +12,8 @@ JsonShape::Node ShapeOf(const Json& value) {
     switch (value.type()) {
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
+            node.kind = JsonShape::EKind::Whole;
+            break;
         case Json::value_t::number_float:
             node.kind = JsonShape::EKind::Number;
             break;
@@ -44,15 +47,16 @@ public:
     explicit ShapeReader(const JsonShape::Node& root) : _root(root) {}
 
     bool null() { return Value(Seen::Null, 0); }
-    bool boolean(bool v) { return Value(Seen::Switch, v ? 1 : 0); }
-    bool number_integer(json::number_integer_t v) { return Value(Seen::Whole, v); }
-    bool number_unsigned(json::number_unsigned_t v) {
-        return Value(Seen::Whole, static_cast<int64_t>(v));
+    bool boolean(bool) { return Value(Seen::Switch, 0); }
+    bool number_integer(json::number_integer_t v) {
+        return Value(InInt(v) ? Seen::Whole : Seen::HugeWhole, v);
     }
-    bool number_float(json::number_float_t v, const json::string_t&) {
-        // As a whole-number member reads it.
-        const bool fits = v > -9.2e18 && v < 9.2e18;
-        return Value(Seen::Number, fits ? static_cast<int64_t>(v) : 0);
+    bool number_unsigned(json::number_unsigned_t v) {
+        const bool fits = v <= static_cast<json::number_unsigned_t>(INT32_MAX);
+        return Value(fits ? Seen::Whole : Seen::HugeWhole, fits ? static_cast<int64_t>(v) : 0);
+    }
+    bool number_float(json::number_float_t, const json::string_t&) {
+        return Value(Seen::Number, 0);
     }
     bool string(json::string_t&) { return Value(Seen::Text, 0); }
     bool binary(json::binary_t&) { return Value(Seen::Other, 0); }
@@ -104,7 +108,10 @@ public:
     std::map<std::string, int64_t> integers;
 
 private:
-    enum class Seen { Null, Switch, Whole, Number, Text, Record, List, Other };
+    // HugeWhole: a whole number outside the 32-bit range.
+    enum class Seen { Null, Switch, Whole, HugeWhole, Number, Text, Record, List, Other };
+
+    static bool InInt(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
     struct Frame {
         const JsonShape::Node* shape;  // none: a skipped subtree
         std::string key;
@@ -129,8 +136,10 @@ private:
             return true;
         }
         switch (expected->kind) {
+            case JsonShape::EKind::Whole:
+                return seen == Seen::Whole;
             case JsonShape::EKind::Number:
-                return seen == Seen::Whole || seen == Seen::Number || seen == Seen::Switch;
+                return seen == Seen::Whole || seen == Seen::HugeWhole || seen == Seen::Number;
             case JsonShape::EKind::Text:
                 return seen == Seen::Text;
             case JsonShape::EKind::Switch:
@@ -153,8 +162,7 @@ private:
         if (!Fits(expected, seen)) {
             return false;
         }
-        const bool numeric = seen == Seen::Whole || seen == Seen::Number || seen == Seen::Switch;
-        if (numeric && expected && expected->kind == JsonShape::EKind::Number &&
+        if (seen == Seen::Whole && expected && expected->kind == JsonShape::EKind::Whole &&
             _frames.size() == 1) {
             integers[_frames.back().key] = whole;
         }

@@ -1,11 +1,12 @@
 #pragma once
 // A fast check of a record's JSON text without building the document: the member types a
 // record takes, read from the record's own defaults, checked while the text is scanned. It
-// accepts exactly what FromJsonText<T> accepts: an object whose members, where the record has
-// them, are numbers (or switches) for numbers, texts for texts, switches for switches and
-// objects for records; null keeps a default; other members are ignored (a member named twice
-// must fit both times). The server uses it for the report that comes with every rewarded
-// video.
+// accepts an object whose members, where the record has them, are whole numbers within the
+// 32-bit range for whole-number members (the records' int), numbers for fractional ones,
+// texts for texts, switches for switches, lists for lists and objects for records; null keeps
+// a default; other members are ignored (a member named twice must fit both times). Stricter
+// than FromJsonText<T>, which reads 1.5 or true as a whole number and wraps 4294967297: the
+// server checks every request with it before reading it.
 
 #include <cstdint>
 #include <map>
@@ -31,12 +32,20 @@ public:
         return shape;
     }
 
-    // The number members of the top level, as whole numbers, when text fits the shape (a
+    // The whole-number members of the top level, when text fits the shape (a
     // missing member is absent from the map); none otherwise.
     std::optional<std::map<std::string, int64_t>> Check(std::string_view text) const;
 
     // What one member must be.
-    enum class EKind : int { Number = 1, Text = 2, Switch = 3, Record = 4, List = 5, Any = 6 };
+    enum class EKind : int {
+        Whole = 1,  // an int member: a whole number from -2^31 to 2^31 - 1
+        Text = 2,
+        Switch = 3,
+        Record = 4,
+        List = 5,
+        Any = 6,
+        Number = 7,  // a fractional member: any number
+    };
     struct Node {
         EKind kind = EKind::Any;
         std::map<std::string, Node, std::less<>> members;  // for Record

@@ -13,6 +13,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "server/ServerCrypto.h"
 
 namespace quox::server {
 
@@ -38,9 +39,10 @@ std::string Field(std::string_view text) {
 
 }  // namespace
 
-std::unique_ptr<RequestLog> RequestLog::Open(const std::string& path, std::string* error) {
+std::unique_ptr<RequestLog> RequestLog::Open(const std::string& path, std::string playerKey,
+                                             std::string* error) {
     if (path.empty()) {
-        return std::make_unique<RequestLog>(STDERR_FILENO, false);
+        return std::make_unique<RequestLog>(STDERR_FILENO, false, std::move(playerKey));
     }
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -49,10 +51,11 @@ std::unique_ptr<RequestLog> RequestLog::Open(const std::string& path, std::strin
         }
         return nullptr;
     }
-    return std::make_unique<RequestLog>(fd, true);
+    return std::make_unique<RequestLog>(fd, true, std::move(playerKey));
 }
 
-RequestLog::RequestLog(int fd, bool owned) : _fd(fd), _owned(owned) {
+RequestLog::RequestLog(int fd, bool owned, std::string playerKey)
+    : _fd(fd), _owned(owned), _playerKey(std::move(playerKey)) {
     _writer = std::thread([this] { WriterLoop(); });
 }
 
@@ -149,7 +152,7 @@ void RequestLog::WriterLoop() {
             fmt::format_to(std::back_inserter(text),
                            "{} #{} {} {} id={} player={} result={} status={} ms={:.3f}\n",
                            shownTime, entry.number, Field(entry.method), Field(entry.path),
-                           Field(entry.id), Field(entry.player), Field(entry.result), entry.status,
+                           Field(entry.id), Field(ServerCrypto::PlayerTag(_playerKey, entry.player)), Field(entry.result), entry.status,
                            entry.milliseconds);
         }
         batch.clear();

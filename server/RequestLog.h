@@ -4,7 +4,8 @@
 // from any thread. Lines are handed to a writer thread that appends what has queued up in one
 // write every few milliseconds, so a request never waits for the disk; destroying the log
 // writes what is left.
-// Never a key, token, body or WeChat id.
+// Never a key, token, body or WeChat id; a player id only as its keyed tag (anyone who knows
+// an id can connect as that player).
 
 #include <atomic>
 #include <condition_variable>
@@ -20,8 +21,10 @@ namespace quox::server {
 
 class RequestLog {
 public:
-    // Writes to path (appending), or to standard error when path is empty.
-    static std::unique_ptr<RequestLog> Open(const std::string& path, std::string* error);
+    // Writes to path (appending), or to standard error when path is empty; player ids are
+    // shown as their ServerCrypto::PlayerTag under playerKey.
+    static std::unique_ptr<RequestLog> Open(const std::string& path, std::string playerKey,
+                                            std::string* error);
     ~RequestLog();
     RequestLog(const RequestLog&) = delete;
     RequestLog& operator=(const RequestLog&) = delete;
@@ -38,7 +41,7 @@ public:
     uint64_t Count() const { return _count; }
 
     // A log on an open file descriptor (Open makes it); closed at the end when owned.
-    RequestLog(int fd, bool owned);
+    RequestLog(int fd, bool owned, std::string playerKey);
 
     // One queued line: a text, or the fields of a request line (formatted by the writer).
     struct Entry {
@@ -58,6 +61,7 @@ private:
 
     int _fd;
     bool _owned;
+    std::string _playerKey;
     bool _capturing = false;
     std::atomic<uint64_t> _count{0};
     std::mutex _lock;

@@ -17,6 +17,7 @@ struct ServerConfig {
     std::string tables;     // the withdrawal tables and the update package; "": assets/Config
     std::string appKey;     // the app's fixed key; "": the setting AppCipherKey
     std::string appSecret;  // the identity service's secret, sent enciphered in /version
+    std::string hashKey;    // keys card fingerprints and logged player ids; "": db + ".key"
     int dataVersion = 1;    // VersionJson.Version
     int updateType = 1;     // VersionJson.UpdateType (1 tables, 2 app package)
     std::string updateUrl;  // VersionJson.UpdateURL; "": this server's /update
@@ -31,6 +32,7 @@ struct ServerConfig {
     int threads = 64;                  // worker threads (each serves one connection at a time)
     std::string sync = "mixed";        // "mixed", "full" or "normal": how commits reach disk
     std::string adReports = "queued";  // "queued" or "committed": when addadcount is answered
+    int connectsPerMinute = 60;        // connects of one address per minute; 0: no limit
     bool benchEndpoint = false;        // serve the constant reply POST /bench/constant
     std::vector<std::string> riskBlockAccounts;  // accounts the risk-control report refuses
     std::vector<std::string> riskBlockDevices;   // device ids the risk-control report refuses
@@ -39,9 +41,10 @@ struct ServerConfig {
     // file that cannot be read, is not such an object, or names a member that does not exist.
     static std::optional<ServerConfig> Load(const std::string& path, std::string* error);
 };
-QUOX_RECORD(ServerConfig, listen, db, tables, appKey, appSecret, dataVersion, updateType, updateUrl,
-            audit, checkIds, guide, regionNames, ipStatus, ipCountry, ipRegion, logFile, threads,
-            sync, adReports, benchEndpoint, riskBlockAccounts, riskBlockDevices)
+QUOX_RECORD(ServerConfig, listen, db, tables, appKey, appSecret, hashKey, dataVersion, updateType,
+            updateUrl, audit, checkIds, guide, regionNames, ipStatus, ipCountry, ipRegion, logFile,
+            threads, sync, adReports, connectsPerMinute, benchEndpoint, riskBlockAccounts,
+            riskBlockDevices)
 
 // HOST:PORT split; none unless HOST is not empty and PORT is 0-65535.
 struct ListenAddress {

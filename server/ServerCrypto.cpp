@@ -1,7 +1,16 @@
 #include "server/ServerCrypto.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include <array>
 #include <cstdint>
@@ -68,6 +77,80 @@ std::string ServerCrypto::Sha256Hex(std::string_view text) {
         EVP_Digest(text.data(), text.size(), digest.data(), &size, EVP_sha256(), nullptr);
     }
     return Hex(digest.data(), size);
+}
+
+std::string ServerCrypto::KeyedHex(std::string_view key, std::string_view text) {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int size = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest.data(), &size);
+    return Hex(digest.data(), size);
+}
+
+std::string ServerCrypto::PlayerTag(std::string_view key, std::string_view playerId) {
+    return playerId.empty() ? std::string()
+                            : KeyedHex(key, "player:" + std::string(playerId)).substr(0, 16);
+}
+
+std::optional<std::string> ServerCrypto::HashingKey(const std::string& key,
+                                                    const std::string& path, std::string* error) {
+    constexpr size_t kMinimum = 16;
+    auto fail = [&](const std::string& why) -> std::optional<std::string> {
+        *error = why;
+        return std::nullopt;
+    };
+    if (!key.empty()) {
+        return key.size() >= kMinimum ? std::optional<std::string>(key)
+                                      : fail("the hashing key must be at least 16 bytes");
+    }
+    std::ifstream in(path);
+    if (in) {
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string kept = text.str();
+        while (!kept.empty() && (kept.back() == '\n' || kept.back() == '\r')) {
+            kept.pop_back();
+        }
+        if (kept.size() < kMinimum) {
+            return fail(path + ": the hashing key must be at least 16 bytes");
+        }
+        if (!OwnerOnly(path, error)) {
+            return std::nullopt;
+        }
+        return kept;
+    }
+    std::optional<std::string> made = NewToken();
+    if (!made) {
+        return fail("no random source for the hashing key");
+    }
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) {
+        return fail(path + ": " + std::strerror(errno));
+    }
+    const std::string line = *made + "\n";
+    const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    if (!written || !synced) {
+        unlink(path.c_str());
+        return fail(path + ": the hashing key could not be written");
+    }
+    return made;
+}
+
+bool ServerCrypto::OwnerOnly(const std::string& path, std::string* error) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string file = path + suffix;
+        struct stat info {};
+        if (stat(file.c_str(), &info) != 0) {
+            continue;  // not there
+        }
+        if ((info.st_mode & 077) != 0 && chmod(file.c_str(), info.st_mode & 0700) != 0) {
+            *error = file + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace quox::server

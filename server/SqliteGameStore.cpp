@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "server/ServerCrypto.h"
 
 namespace quox::server {
 
@@ -672,6 +673,11 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
     umask(previous);
     if (rc != SQLITE_OK) {
         return fail(impl->Error());
+    }
+    // A file made before (or by another program) keeps its mode otherwise.
+    std::string modeError;
+    if (!ServerCrypto::OwnerOnly(path, &modeError)) {
+        return fail(modeError);
     }
     sqlite3_busy_timeout(impl->db, busyMilliseconds);
     impl->busyMilliseconds = busyMilliseconds;

@@ -4,8 +4,25 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quox::server {
+
+// True when text holds no control character (C0, DEL, C1, or the line and paragraph
+// separators U+2028 and U+2029): an id the server keeps must print as one field of one line.
+inline bool IsPlainText(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = [&](size_t at) {
+            return i + at < text.size() ? static_cast<unsigned char>(text[i + at]) : 0;
+        };
+        if (c < 0x20 || c == 0x7F || (c == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) ||
+            (c == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Which table a withdrawal id points into.
 enum class EPayoutKind : int {

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "server/IdentityStore.h"
 #include "server/RiskService.h"
+#include "server/ServerCrypto.h"
 #include "server/VerificationService.h"
 
 namespace quox::server {
@@ -26,20 +27,6 @@ public:
     }
 };
 
-// The player id as a log line shows it: "-" when empty, printable ASCII only, 64 bytes at most.
-std::string LogField(std::string_view text) {
-    if (text.empty()) {
-        return "-";
-    }
-    std::string shown(text.substr(0, 64));
-    for (char& c : shown) {
-        if (c <= ' ' || c > '~') {
-            c = '_';
-        }
-    }
-    return shown;
-}
-
 struct Services {
     std::unique_ptr<IdentityStore> store;
     std::unique_ptr<VerificationService> verification;
@@ -48,12 +35,14 @@ struct Services {
 
 using Note = std::function<void(std::string, std::string, std::string)>;
 
-void Send(const Note& note, const char* id, const ServiceReply& reply, httplib::Response& res) {
+void Send(const Note& note, const std::string& hashKey, const char* id, const ServiceReply& reply,
+          httplib::Response& res) {
     if (note) {
         note(id, reply.player, reply.result);
     } else {
+        const std::string tag = ServerCrypto::PlayerTag(hashKey, reply.player);
         const std::string line = std::string("verification: ") + id +
-                                 " player=" + LogField(reply.player) + " result=" + reply.result;
+                                 " player=" + (tag.empty() ? "-" : tag) + " result=" + reply.result;
         if (reply.result.starts_with("refused")) {
             Log::Error(line);
         } else {
@@ -69,7 +58,7 @@ void Send(const Note& note, const char* id, const ServiceReply& reply, httplib::
 bool MountVerificationRoutes(httplib::Server& http, const VerificationConfig& config) {
     auto services = std::make_shared<Services>();
     std::string error;
-    services->store = IdentityStore::OpenSqlite(config.db, &error);
+    services->store = IdentityStore::OpenSqlite(config.db, config.hashKey, &error);
     const bool opened = services->store != nullptr;
     if (!opened) {
         Log::Error("verification: the identity store cannot be opened: " + error);
@@ -79,15 +68,17 @@ bool MountVerificationRoutes(httplib::Server& http, const VerificationConfig& co
         Log::Error("verification: no app secret; every signed form is refused");
     }
     services->verification =
-        std::make_unique<VerificationService>(*services->store, config.appSecret);
+        std::make_unique<VerificationService>(*services->store, config.appSecret,
+                                              config.hashKey);
     services->risk = std::make_unique<RiskService>(config.appSecret, config.riskBlockAccounts,
                                                    config.riskBlockDevices);
 
     // One route per service call, each noted under its request id.
     const Note note = config.note;
-    const auto route = [&http, note](const char* path, const char* id, auto call) {
-        http.Post(path, [note, id, call](const httplib::Request& req, httplib::Response& res) {
-            Send(note, id, call(req.body), res);
+    const auto route = [&http, note, key = config.hashKey](const char* path, const char* id,
+                                                           auto call) {
+        http.Post(path, [note, key, id, call](const httplib::Request& req, httplib::Response& res) {
+            Send(note, key, id, call(req.body), res);
         });
     };
     route("/api/open/queryRealName/v2", "queryRealName", [services](const std::string& body) {

@@ -17,6 +17,7 @@ namespace quox::server {
 struct VerificationConfig {
     std::string db;         // the SQLite file of the identity records (may be the game's)
     std::string appSecret;  // every form's signature key; "": every form is refused
+    std::string hashKey;    // the server's hashing key (card fingerprints, logged player ids)
     std::vector<std::string> riskBlockAccounts;  // accounts the risk report refuses
     std::vector<std::string> riskBlockDevices;   // device ids the risk report refuses
     // Takes each request's request id ("queryRealName", …), player and outcome for the

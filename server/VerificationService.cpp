@@ -2,13 +2,13 @@
 
 #include "online/IDInfo.h"
 #include "platform/Clock.h"
-#include "platform/Crypto.h"
 #include "platform/JsonRecord.h"
 #include "platform/Settings.h"
 #include "save/Cryption.h"
 #include "server/IdCard.h"
 #include "server/ServerCrypto.h"
 #include "server/SignedForm.h"
+#include "server/StoreRecords.h"
 
 namespace quox::server {
 
@@ -45,7 +45,8 @@ std::optional<SignedForm> ReadForm(std::string_view body, const std::string& sec
         return std::nullopt;
     }
     const std::string player = form->Get("player_id").value_or("");
-    if (!form->Has(keys) || player.empty() || player.size() > kMaxPlayerIdBytes) {
+    if (!form->Has(keys) || player.empty() || player.size() > kMaxPlayerIdBytes ||
+        !IsPlainText(player)) {
         *reply = Refuse(EServiceCode::BadForm, "bad form", "", "bad-form");
         return std::nullopt;
     }
@@ -72,7 +73,7 @@ IDInfo InfoOf(const IdentityRecord& record) {
     const std::optional<DateTime> birth = DateTime::Parse(record.birthDate);
     info.age = birth ? IdCard::Age(*birth, Clock::Now()) : 0;
     info.status = record.status;
-    info.ids.md5_id_card = record.md5Card;
+    info.ids.md5_id_card = record.cardHash;
     info.pi = record.pi;
     return info;
 }
@@ -115,8 +116,9 @@ size_t Utf8Length(std::string_view text, size_t at) {
 
 }  // namespace
 
-VerificationService::VerificationService(IdentityStore& store, std::string appSecret)
-    : _store(store), _appSecret(std::move(appSecret)) {}
+VerificationService::VerificationService(IdentityStore& store, std::string appSecret,
+                                         std::string hashKey)
+    : _store(store), _appSecret(std::move(appSecret)), _hashKey(std::move(hashKey)) {}
 
 std::optional<std::string> VerificationService::MaskName(std::string_view name) {
     std::string masked;
@@ -205,7 +207,7 @@ ServiceReply VerificationService::RealNameAuth(std::string_view body) {
     record.playerId = player;
     record.maskedName = *maskedName;
     record.maskedCard = card->Masked();
-    record.md5Card = crypto::Md5Hex(card->Number());
+    record.cardHash = card->Fingerprint(_hashKey);
     record.birthDate = card->BirthDate().ToDateString();
     record.status = VerifiedStatus;
     record.pi = *pi;

@@ -3,9 +3,10 @@
 // of a name and an identity-card number, and the log-in report of a verified player. Every
 // form must carry the signature of the app secret. A submission is accepted only for a valid
 // 18-character card number; the player's first accepted verification stays. Answers carry
-// the masked name and card number, the card number's MD5, the age on the day of the answer,
-// the status and the issued player identifier; the name and the number are never kept in
-// the clear and never reach a log line.
+// the masked name and card number, the card number's keyed fingerprint (in the field of its
+// MD5, which a mask would let anyone reverse), the age on the day of the answer, the status
+// and the issued player identifier; the name and the number are never kept in the clear and
+// never reach a log line.
 
 #include <optional>
 #include <string>
@@ -19,8 +20,8 @@ namespace quox::server {
 class VerificationService {
 public:
     // Serves from store (borrowed), checking signatures with appSecret (empty: every form is
-    // refused).
-    VerificationService(IdentityStore& store, std::string appSecret);
+    // refused); card numbers are fingerprinted with hashKey.
+    VerificationService(IdentityStore& store, std::string appSecret, std::string hashKey);
 
     // "api/open/queryRealName/v2": the player's record (data null when not verified).
     ServiceReply QueryRealName(std::string_view body);
@@ -44,6 +45,7 @@ public:
 private:
     IdentityStore& _store;
     std::string _appSecret;
+    std::string _hashKey;
 };
 
 }  // namespace quox::server

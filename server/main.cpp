@@ -22,6 +22,7 @@
 #include "server/GameHttpServer.h"
 #include "server/GameService.h"
 #include "server/RequestLog.h"
+#include "server/ServerCrypto.h"
 #include "server/ServerConfig.h"
 #include "server/ServerTables.h"
 #include "server/SqliteGameStore.h"
@@ -62,7 +63,45 @@ const char* KindName(EPayoutKind kind) {
     return kind == EPayoutKind::Video ? "video" : "tier";
 }
 
-int ListPayouts(const ServerConfig& config, bool pendingOnly) {
+// A stored text as one field of a tab-separated line: backslash, tab, line breaks and every
+// other control byte escaped (\\, \t, \n, \r, \xHH), so that no value reads as more fields
+// or more lines.
+std::string Escaped(std::string_view text) {
+    std::string shown;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            shown += "\\\\";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            shown += fmt::format("\\x{:02x}", byte);
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// One payout as a JSON object (texts escaped by JSON itself).
+nlohmann::ordered_json PayoutJson(const PayoutRow& row) {
+    return {{"id", row.id},
+            {"status", row.status == EPayoutStatus::Paid ? "paid" : "pending"},
+            {"player", row.playerId},
+            {"withdrawId", row.withdrawId},
+            {"kind", KindName(row.kind)},
+            {"fen", row.amountFen},
+            {"adCoins", row.price},
+            {"openId", row.openId},
+            {"created", row.createdAt},
+            {"paid", row.paidAt.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(row.paidAt)}};
+}
+
+int ListPayouts(const ServerConfig& config, bool pendingOnly, bool json) {
     auto store = OpenStore(config);
     if (!store) {
         return 1;
@@ -74,16 +113,25 @@ int ListPayouts(const ServerConfig& config, bool pendingOnly) {
             return false;  // read only
         },
         ECommit::Lazy);
+    std::erase_if(rows, [&](const PayoutRow& row) {
+        return pendingOnly && row.status != EPayoutStatus::Pending;
+    });
+    if (json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const PayoutRow& row : rows) {
+            list.push_back(PayoutJson(row));
+        }
+        std::cout << list.dump(2, ' ', true, nlohmann::json::error_handler_t::replace) << "\n";
+        return 0;
+    }
     std::cout << "id\tstatus\tplayer\twithdrawId\tkind\tyuan\tadCoins\topenId\tcreated\tpaid\n";
     for (const PayoutRow& row : rows) {
-        if (pendingOnly && row.status != EPayoutStatus::Pending) {
-            continue;
-        }
         std::cout << fmt::format("{}\t{}\t{}\t{}\t{}\t{}.{:02}\t{}\t{}\t{}\t{}\n", row.id,
                                  row.status == EPayoutStatus::Paid ? "paid" : "pending",
-                                 row.playerId, row.withdrawId, KindName(row.kind),
-                                 row.amountFen / 100, row.amountFen % 100, row.price, row.openId,
-                                 row.createdAt, row.paidAt.empty() ? "-" : row.paidAt);
+                                 Escaped(row.playerId), row.withdrawId, KindName(row.kind),
+                                 row.amountFen / 100, row.amountFen % 100, row.price,
+                                 Escaped(row.openId), Escaped(row.createdAt),
+                                 row.paidAt.empty() ? "-" : Escaped(row.paidAt));
     }
     return 0;
 }
@@ -148,7 +196,13 @@ int Serve(ServerConfig config) {
     }
 
     std::string error;
-    std::unique_ptr<RequestLog> log = RequestLog::Open(config.logFile, &error);
+    const std::optional<std::string> hashKey =
+        ServerCrypto::HashingKey(config.hashKey, config.db + ".key", &error);
+    if (!hashKey) {
+        std::cerr << "quox-server: " << error << "\n";
+        return 1;
+    }
+    std::unique_ptr<RequestLog> log = RequestLog::Open(config.logFile, *hashKey, &error);
     if (!log) {
         std::cerr << "quox-server: " << error << "\n";
         return 1;
@@ -167,10 +221,11 @@ int Serve(ServerConfig config) {
         return 1;
     }
     GameService game(*store, *tables, config.appKey,
-                     config.adReports == "committed" ? EAdReports::Committed : EAdReports::Queued);
+                     config.adReports == "committed" ? EAdReports::Committed : EAdReports::Queued,
+                     config.connectsPerMinute);
     GameHttpServer server(game, config, *tables, *log);
     MountVerificationRoutes(server.Routes(),
-                            {config.db, config.appSecret, config.riskBlockAccounts,
+                            {config.db, config.appSecret, *hashKey, config.riskBlockAccounts,
                              config.riskBlockDevices, &GameHttpServer::NoteRequest});
     std::optional<int> port = server.Bind(address->host, address->port);
     if (!port) {
@@ -228,6 +283,12 @@ int main(int argc, char** argv) {
                    "Signing secret of verification and risk control, sent in /version (default: "
                    "the setting IdAppSecret)")
         ->envname("QUOX_APP_SECRET");
+    app.add_option("--hash-key", config.hashKey,
+                   "Key of card fingerprints and logged player ids, 16 bytes or more (default: "
+                   "the file DB.key, made when missing)")
+        ->envname("QUOX_HASH_KEY");
+    app.add_option("--connects-per-minute", config.connectsPerMinute,
+                   "Connects one address may make per minute (0: no limit)");
     app.add_option("--risk-block-accounts", config.riskBlockAccounts,
                    "Accounts the risk-control report refuses (repeatable)");
     app.add_option("--risk-block-devices", config.riskBlockDevices,
@@ -259,6 +320,8 @@ int main(int argc, char** argv) {
     auto* list = payouts->add_subcommand("list", "List granted withdrawals");
     list->fallthrough();
     list->add_flag("--pending", pendingOnly, "Only those not yet paid");
+    bool json = false;
+    list->add_flag("--json", json, "A JSON array instead of tab-separated lines");
     int64_t paidId = 0;
     auto* markPaid = payouts->add_subcommand("mark-paid", "Mark a pending payout paid");
     markPaid->fallthrough();
@@ -266,7 +329,7 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
     if (*list) {
-        return ListPayouts(config, pendingOnly);
+        return ListPayouts(config, pendingOnly, json);
     }
     if (*markPaid) {
         return MarkPaid(config, paidId);

@@ -95,12 +95,19 @@ void Request::HandleResponse() {
     }
     std::optional<std::string> plain =
         _cryption ? _cryption->ConductDecrypt(response.body) : std::optional<std::string>();
-    if (!plain) {
-        fail("the reply does not decipher");
-        return;
-    }
     std::string parseError;
-    std::optional<Response> envelope = FromJsonText<Response>(*plain, &parseError);
+    std::optional<Response> envelope;
+    if (plain) {
+        envelope = FromJsonText<Response>(*plain, &parseError);
+    } else {
+        // A server that no longer knows the session cannot answer in its key: it refuses in
+        // plain text. Only a refusal is taken so; a success must come in the key.
+        envelope = FromJsonText<Response>(response.body);
+        if (!envelope || envelope->status == "success") {
+            fail("the reply does not decipher");
+            return;
+        }
+    }
     if (!envelope) {
         fail("the reply is not an envelope: " + parseError);
         return;

@@ -200,6 +200,10 @@ TEST_F(NetWorkTest, EachReplySettlesItsRequestExactlyOnce) {
          kNetErrorText},
         {"a reply that is not an envelope", Reply(Enciphered(kSignKey, "[1,2]")), false, 1000,
          kNetErrorText},
+        {"a plain refusal of a session the server no longer knows",
+         Reply(EnvelopeText("fail", refusal)), false, 2001, "not connected"},
+        {"a plain success is not taken", Reply(EnvelopeText("success", "ok")), false, 1000,
+         kNetErrorText},
         {"an HTTP error status", Reply("busy", 503), false, 1000, kNetErrorText},
         {"no connection", ConnectionLost(), false, 1000, kNetErrorText},
     };

@@ -2,12 +2,18 @@
 // HTTP 4xx), gets its log line, and leaves every stored row as it was.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "online/IDInfo.h"
+#include "online/IdAuthentic.h"
 #include "platform/Crypto.h"
 #include "save/NoCryption.h"
 #include "server/ServerTestSupport.h"
+#include "server/ServiceReply.h"
+#include "server/VerificationService.h"
 
 namespace quox::server_test {
 namespace {
@@ -243,6 +249,94 @@ TEST_F(ServerBadInputTest, EveryBadRequestIsRefusedAndChangesNothing) {
          2003,
          false,
          true},
+        {"connect with a line break in the player id",
+         "/game/connect",
+         {},
+         AppSealed(R"({"playerId":"player-z\n3\tpending\tplayer-a","gameId":"g"})"),
+         200,
+         2004,
+         false,
+         true},
+        {"connect with a tab in the game id",
+         "/game/connect",
+         {},
+         AppSealed(R"({"playerId":"player-z","gameId":"g\tx"})"),
+         200,
+         2004,
+         false,
+         true},
+        {"a tab in the open id",
+         "/game/bindwechat",
+         {{"token", token}},
+         Sealed(R"({"userId":"u","openId":"open-2\t999.00"})"),
+         200,
+         2004,
+         true,
+         false},
+        {"a line break in the user id",
+         "/game/bindwechat",
+         {{"token", token}},
+         Sealed(R"({"userId":"u\r\n","openId":"open-2"})"),
+         200,
+         2004,
+         true,
+         false},
+        {"a line separator in the open id",
+         "/game/bindwechat",
+         {{"token", token}},
+         Sealed("{\"userId\":\"u\",\"openId\":\"open\u20282\"}"),
+         200,
+         2004,
+         true,
+         false},
+        {"a delete character in the open id",
+         "/game/bindwechat",
+         {{"token", token}},
+         Sealed(R"({"userId":"u","openId":"open\u007f"})"),
+         200,
+         2004,
+         true,
+         false},
+        {"an ad type past 32 bits",
+         "/game/addadcount",
+         {{"token", token}},
+         Sealed(R"({"adType":4294967297})"),
+         200,
+         2003,
+         true,
+         false},
+        {"a fractional ad type",
+         "/game/addadcount",
+         {{"token", token}},
+         Sealed(R"({"adType":1.5})"),
+         200,
+         2003,
+         true,
+         false},
+        {"a switch for the ad type",
+         "/game/addadcount",
+         {{"token", token}},
+         Sealed(R"({"adType":true})"),
+         200,
+         2003,
+         true,
+         false},
+        {"an impression member of the wrong type",
+         "/game/addadcount",
+         {{"token", token}},
+         Sealed(R"({"adType":1,"aAdInfo":{"a_channel":1.5}})"),
+         200,
+         2003,
+         true,
+         false},
+        {"an impression member past 32 bits",
+         "/game/addadcount",
+         {{"token", token}},
+         Sealed(R"({"adType":1,"aAdInfo":{"a_country":-4294967297}})"),
+         200,
+         2003,
+         true,
+         false},
         {"connect with a huge player id",
          "/game/connect",
          {},
@@ -298,6 +392,39 @@ TEST_F(ServerBadInputTest, EveryBadRequestIsRefusedAndChangesNothing) {
     EXPECT_NE(added.find("result=refused:not-connected"), std::string::npos);
     EXPECT_NE(added.find("status=413"), std::string::npos);
     EXPECT_NE(added.find("status=404"), std::string::npos);
+
+    // The identity service: a player id that would print as more than one field is refused,
+    // and an accepted card leaves no byte of the files nor of any answer to rebuild it from.
+    const std::string secret = server::VerificationService::ShippedAppSecret(AppKey()).value_or("");
+    const std::string card = "11010519491231002X";
+    auto auth = [&](const std::string& playerId) {
+        const std::string form = "app_id=1&id_card=" + card + "&player_id=" + playerId +
+                                 "&real_name=张三&sub_app_id=1&sub_pack_id=p";
+        httplib::Result reply =
+            raw.Post("/api/open/realNameAuth/v2", {}, IdAuthentic::GetSendStr(form, secret));
+        EXPECT_TRUE(reply);
+        return reply ? FromJsonText<CheckIDResp>(reply->body) : std::nullopt;
+    };
+    for (const char* bad : {"guid\t1", "guid\n1", "guid\x7f"}) {
+        std::optional<CheckIDResp> refused = auth(bad);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->code, static_cast<int>(server::EServiceCode::BadForm)) << bad;
+        EXPECT_FALSE(refused->data);
+    }
+    std::optional<CheckIDResp> accepted = auth("guid-1");
+    ASSERT_TRUE(accepted && accepted->data);
+    const std::string answer = ToJsonText(*accepted);
+    for (const std::string& trace : {card, crypto::Md5Hex(card), std::string("110105"),
+                                     std::string("19491231"), std::string("002X")}) {
+        EXPECT_EQ(answer.find(trace), std::string::npos) << trace << " in " << answer;
+    }
+    for (const std::string& file : {db, db + "-wal"}) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        for (const std::string& trace : {card, crypto::Md5Hex(card), std::string("110105**")}) {
+            EXPECT_EQ(bytes.find(trace), std::string::npos) << trace << " in " << file;
+        }
+    }
 
     // The player's session still works: nothing above replaced it.
     const SyncAdCountResp counters = player->Counters();

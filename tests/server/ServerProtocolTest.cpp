@@ -3,7 +3,12 @@
 // documents it serves, its settings and its log.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +187,76 @@ TEST_F(ServerProtocolTest, TheOperatorMarksPayoutsPaidOnce) {
     EXPECT_TRUE(player->Withdraw("101").success);
 }
 
+// Rows an earlier server let in: ids with tabs and line breaks that, printed raw, read as a
+// further payout of any amount.
+TEST_F(ServerProtocolTest, ThePayoutListCannotBeForgedByStoredIds) {
+    auto player = Player("player-a");
+    ASSERT_TRUE(player->Bind("open-1"));
+    player->WatchVideos(2);
+    ASSERT_TRUE(player->Withdraw("101").success);
+    server.reset();
+    const std::string forgedOpenId = "o\t2000-01-01\t-\n2\tpending\tplayer-b\t301\ttier\t999.00\\";
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* update = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "UPDATE payouts SET open_id = ?1", -1, &update, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(update, 1, forgedOpenId.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(update), SQLITE_DONE);
+    sqlite3_finalize(update);
+    sqlite3_close(raw);
+
+    const CommandResult list = Command({"payouts", "list"});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2) << list.out;
+    // One line per payout: the stored text shows escaped, in its own field.
+    const std::string escaped = R"(o\t2000-01-01\t-\n2\tpending\tplayer-b\t301\ttier\t999.00\\)";
+    EXPECT_NE(list.out.find("\ttier\t0.30\t2\t" + escaped + "\t"), std::string::npos) << list.out;
+
+    const CommandResult json = Command({"payouts", "list", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::json rows = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_TRUE(rows.is_array()) << json.out;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["openId"], forgedOpenId);
+    EXPECT_EQ(rows[0]["player"], "player-a");
+    EXPECT_EQ(rows[0]["withdrawId"], 101);
+    EXPECT_EQ(rows[0]["fen"], 30);
+    EXPECT_EQ(rows[0]["status"], "pending");
+    EXPECT_TRUE(rows[0]["paid"].is_null());
+}
+
+TEST_F(ServerProtocolTest, DatabaseFilesAndTheKeyAreOwnerOnly) {
+    Player("player-a")->WatchVideos(1);
+    server.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::ofstream(db + suffix, std::ios::app).flush();
+        ASSERT_EQ(chmod((db + suffix).c_str(), 0644), 0);
+    }
+    StartServer();
+    Player("player-a")->WatchVideos(1);
+    for (const char* suffix : {"", "-wal", "-shm", ".key"}) {
+        struct stat info {};
+        ASSERT_EQ(stat((db + suffix).c_str(), &info), 0) << suffix;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << db + suffix;
+    }
+}
+
+TEST_F(ServerProtocolTest, ConnectsPerAddressAreLimited) {
+    StartServer({"--connects-per-minute", "3"});
+    ProtocolClient client(server->Port());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(client.Connect("player-" + std::to_string(i)));
+    }
+    Cryption app(AppKey());
+    const std::string body =
+        app.ConductEncryption(ToJsonText(ConnectReq{"player-x", "g"})).value();
+    Envelope refused = ReadEnvelope(client.Post("/game/connect", {}, body), app);
+    EXPECT_TRUE(refused.readable) << "the refusal is in the app key the device reads";
+    EXPECT_EQ(refused.RefusalCode(), 2005);
+    EXPECT_EQ(DumpDatabase(db).find("player-x"), std::string::npos);
+}
+
 TEST_F(ServerProtocolTest, ServesTheConfiguredDocuments) {
     const std::string config = dir.Write("server.json", R"({
         "dataVersion": 7, "audit": 1, "checkIds": 1, "guide": 0,
@@ -256,18 +331,20 @@ TEST_F(ServerProtocolTest, LogsOneLinePerRequestWithoutSecrets) {
         return std::distance(std::sregex_iterator(text.begin(), text.end(), re),
                              std::sregex_iterator());
     };
-    EXPECT_EQ(count(R"(POST /game/connect id=connect player=player-a result=connected status=200)"),
+    // The player shows as its keyed tag: the id itself would let a reader connect as it.
+    const std::string tag = Tag("player-a");
+    EXPECT_EQ(count("POST /game/connect id=connect player=" + tag + " result=connected status=200"),
               1)
         << text;
-    EXPECT_EQ(count(R"(id=bindwechat player=player-a result=bound )"), 1);
-    EXPECT_EQ(count(R"(id=addadcount player=player-a result=coin )"), 2);
-    EXPECT_EQ(count(R"(id=withdraw player=player-a result=granted_101 )"), 1);
-    EXPECT_EQ(count(R"(id=withdraw player=player-a result=replayed_101 )"), 1);
+    EXPECT_EQ(count("id=bindwechat player=" + tag + " result=bound "), 1);
+    EXPECT_EQ(count("id=addadcount player=" + tag + " result=coin "), 2);
+    EXPECT_EQ(count("id=withdraw player=" + tag + " result=granted_101 "), 1);
+    EXPECT_EQ(count("id=withdraw player=" + tag + " result=replayed_101 "), 1);
     EXPECT_EQ(count(R"(GET /version id=- player=- result=version status=200)"), 1);
     EXPECT_EQ(count(R"( #\d+ )"), 8) << "one line per request";
     for (const std::string& secret :
          {player->session.token, player->session.signKey, std::string("open-secret-id"),
-          std::string("identity-secret"), AppKey()}) {
+          std::string("identity-secret"), AppKey(), std::string("player-a")}) {
         EXPECT_EQ(text.find(secret), std::string::npos) << "logged: " << secret;
     }
 }

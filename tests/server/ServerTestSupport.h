@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/JsonRecord.h"
 #include "platform/Settings.h"
 #include "save/Cryption.h"
+#include "server/ServerCrypto.h"
 #include "server/ServerProcess.h"
 
 namespace quox::server_test {
@@ -234,6 +236,15 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+    }
+
+    // What the log shows of playerId, under the key the server made beside its database.
+    std::string Tag(const std::string& playerId) const {
+        std::ifstream in(db + ".key");
+        std::string key;
+        std::getline(in, key);
+        EXPECT_GE(key.size(), 16u) << "no hashing key beside the database";
+        return server::ServerCrypto::PlayerTag(key, playerId);
     }
 
     CommandResult Command(std::vector<std::string> args) {

@@ -84,11 +84,11 @@ TEST(VerificationIdCardTest, TheAgeCountsWholeYearsFromTheBirthday) {
     EXPECT_EQ(IdCard::Parse("11010519491231002X", kToday)->AgeOn(kToday), 76);
 }
 
-TEST(VerificationIdCardTest, TheMaskKeepsTheFirstSixAndTheLastFour) {
-    EXPECT_EQ(IdCard::Mask("11010519491231002X"), "110105********002X");
-    EXPECT_EQ(IdCard::Parse("11010519491231002X", kToday)->Masked(), "110105********002X");
-    EXPECT_EQ(IdCard::Mask("12345678901"), "123456*8901");
-    EXPECT_EQ(IdCard::Mask("1234567890"), "**********");
+TEST(VerificationIdCardTest, TheMaskKeepsTheFirstTwoAndTheLastTwo) {
+    EXPECT_EQ(IdCard::Mask("11010519491231002X"), "11**************2X");
+    EXPECT_EQ(IdCard::Parse("11010519491231002X", kToday)->Masked(), "11**************2X");
+    EXPECT_EQ(IdCard::Mask("12345"), "12*45");
+    EXPECT_EQ(IdCard::Mask("1234"), "****");
     EXPECT_EQ(IdCard::Mask(""), "");
 }
 

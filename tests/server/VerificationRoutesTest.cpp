@@ -14,6 +14,7 @@
 #include "online/RiskInfo.h"
 #include "platform/JsonRecord.h"
 #include "platform/Log.h"
+#include "server/ServerCrypto.h"
 #include "server/ServerProcess.h"
 #include "server/ServiceReply.h"
 #include "server/VerificationRoutes.h"
@@ -24,6 +25,7 @@ namespace {
 using server_test::TempDir;
 
 constexpr const char* kSecret = "route-test-secret";
+constexpr const char* kHashKey = "route-test-hashing-key";
 constexpr const char* kCard = "11010519491231002X";
 constexpr const char* kName = "欧阳+娜娜";
 
@@ -78,7 +80,8 @@ int Code(const std::string& body) {
 TEST(VerificationRoutesTest, TheFourRoutesAnswerTheGamesFormsAndLogNoSecret) {
     TempDir dir;
     LogCapture log;
-    RoutedServer server({dir.File("game.db"), kSecret, {"blocked-account"}, {"blocked-device"}});
+    RoutedServer server(
+        {dir.File("game.db"), kSecret, kHashKey, {"blocked-account"}, {"blocked-device"}});
     ASSERT_TRUE(server.mounted);
 
     const std::string answer = server.Post("/api/open/realNameAuth/v2", Auth("guid-1"));
@@ -87,7 +90,7 @@ TEST(VerificationRoutesTest, TheFourRoutesAnswerTheGamesFormsAndLogNoSecret) {
     ASSERT_EQ(verified->code, 0) << answer;
     ASSERT_TRUE(verified->data);
     EXPECT_EQ(verified->data->real_name, "欧****") << "the raw body reached the service as sent";
-    EXPECT_EQ(verified->data->id_card, "110105********002X");
+    EXPECT_EQ(verified->data->id_card, "11**************2X");
 
     const std::optional<CheckIDResp> queried =
         FromJsonText<CheckIDResp>(server.Post("/api/open/queryRealName/v2", Query("guid-1")));
@@ -136,15 +139,16 @@ TEST(VerificationRoutesTest, TheFourRoutesAnswerTheGamesFormsAndLogNoSecret) {
     EXPECT_EQ(routeLines.size(), 9u) << "one line per request" << log.Joined();
     EXPECT_TRUE(refusalLogged) << log.Joined();
     EXPECT_TRUE(
-        log.Has("verification: riskControl player=blocked-account "
-                "result=refused:blocked-account"))
+        log.Has("verification: riskControl player=" +
+                server::ServerCrypto::PlayerTag(kHashKey, "blocked-account") +
+                " result=refused:blocked-account"))
         << log.Joined();
 }
 
 TEST(VerificationRoutesTest, WithoutItsStoreOnlyTheRiskReportWorks) {
     TempDir dir;
     LogCapture log;
-    RoutedServer server({dir.File("missing/folder/game.db"), kSecret, {}, {}});
+    RoutedServer server({dir.File("missing/folder/game.db"), kSecret, kHashKey, {}, {}});
     EXPECT_FALSE(server.mounted);
     EXPECT_TRUE(log.Contains("verification: the identity store cannot be opened"));
     const int unavailable = static_cast<int>(EServiceCode::Unavailable);
@@ -158,7 +162,7 @@ TEST(VerificationRoutesTest, AGivenNoteTakesEachRequestsOutcome) {
     LogCapture log;
     std::mutex lock;
     std::vector<std::string> notes;
-    VerificationConfig config{dir.File("game.db"), kSecret, {}, {"blocked-device"}, {}};
+    VerificationConfig config{dir.File("game.db"), kSecret, kHashKey, {}, {"blocked-device"}, {}};
     config.note = [&](std::string id, std::string player, std::string result) {
         std::lock_guard<std::mutex> guard(lock);
         notes.push_back(id + " " + player + " " + result);

@@ -76,13 +76,13 @@ TEST_F(VerificationServerTest, EachRequestHasItsLineWithoutNameOrCard) {
     ASSERT_EQ(Post(*server, "/api/open/realNameAuth/v2", AuthForm("guid-1"), kShippedSecret), 0);
     Post(*server, "/api/open/realNameAuth/v2", AuthForm("guid-1"), "forged");
     const std::string text = LogWithLines(2);
-    EXPECT_NE(text.find("POST /api/open/realNameAuth/v2 id=realNameAuth player=guid-1 "
-                        "result=accepted:adult status=200"),
+    EXPECT_NE(text.find("POST /api/open/realNameAuth/v2 id=realNameAuth player=" + Tag("guid-1") +
+                        " result=accepted:adult status=200"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("id=realNameAuth player=- result=refused:bad-signature"), std::string::npos)
         << text;
-    for (const char* secret : {"张三", "11010519491231002X", kShippedSecret}) {
+    for (const char* secret : {"张三", "11010519491231002X", kShippedSecret, "guid-1"}) {
         EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in\n" << text;
     }
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -14,8 +16,10 @@
 #include "platform/Clock.h"
 #include "platform/Crypto.h"
 #include "platform/JsonRecord.h"
+#include "server/IdCard.h"
 #include "server/IdentityStore.h"
 #include "server/RiskService.h"
+#include "server/ServerCrypto.h"
 #include "server/ServerProcess.h"
 #include "server/SqliteGameStore.h"
 #include "server/VerificationService.h"
@@ -26,6 +30,7 @@ namespace {
 using server_test::TempDir;
 
 constexpr const char* kSecret = "quox-reference-app-secret";
+constexpr const char* kHashKey = "verification-test-hashing-key";
 constexpr const char* kAdultCard = "11010519491231002X";  // born 1949-12-31
 constexpr const char* kMinorCard = "110101200801154610";  // born 2008-01-15
 constexpr int kBadSignature = static_cast<int>(EServiceCode::BadSignature);
@@ -81,9 +86,9 @@ class VerificationServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        store = IdentityStore::OpenSqlite(db, &error);
+        store = IdentityStore::OpenSqlite(db, kHashKey, &error);
         ASSERT_TRUE(store) << error;
-        service = std::make_unique<VerificationService>(*store, kSecret);
+        service = std::make_unique<VerificationService>(*store, kSecret, kHashKey);
     }
 
     CheckIDResp Query(const std::string& player) {
@@ -104,7 +109,7 @@ protected:
 
 TEST_F(VerificationServiceTest, EveryEndpointRefusesAFormItsSecretDidNotSign) {
     RiskService risk(kSecret, {}, {});
-    VerificationService noSecret(*store, "");
+    VerificationService noSecret(*store, "", kHashKey);
     using Endpoint = std::function<ServiceReply(const std::string&)>;
     struct Target {
         const char* name;
@@ -189,8 +194,10 @@ TEST_F(VerificationServiceTest, AnAdultIsVerifiedAndOnlyMaskedFormsAreKept) {
     ASSERT_TRUE(answer.data);
     const IDInfo& info = *answer.data;
     EXPECT_EQ(info.real_name, "张**");
-    EXPECT_EQ(info.id_card, "110105********002X");
-    EXPECT_EQ(info.ids.md5_id_card, crypto::Md5Hex(kAdultCard));
+    EXPECT_EQ(info.id_card, "11**************2X");
+    EXPECT_TRUE(std::regex_match(info.ids.md5_id_card, std::regex("[0-9a-f]{32}")))
+        << info.ids.md5_id_card;
+    EXPECT_NE(info.ids.md5_id_card, crypto::Md5Hex(kAdultCard));
     EXPECT_EQ(info.age, 76);
     EXPECT_EQ(info.status, VerificationService::VerifiedStatus);
     EXPECT_TRUE(std::regex_match(info.pi, std::regex("[0-9a-f]{64}"))) << info.pi;
@@ -203,13 +210,112 @@ TEST_F(VerificationServiceTest, AnAdultIsVerifiedAndOnlyMaskedFormsAreKept) {
     // A lower-case check digit is the same number.
     const CheckIDResp lower = Submit("player-b", "李四", "11010519491231002x");
     ASSERT_TRUE(lower.data);
-    EXPECT_EQ(lower.data->ids.md5_id_card, crypto::Md5Hex(kAdultCard));
+    EXPECT_EQ(lower.data->ids.md5_id_card, info.ids.md5_id_card);
     EXPECT_NE(lower.data->pi, info.pi);
 
     const std::string dump = DumpIdentities(db);
-    EXPECT_NE(dump.find("110105********002X"), std::string::npos) << dump;
-    for (const char* secret : {"张三丰", "三丰", "李四", "四", kAdultCard, "11010519491231002x"}) {
+    EXPECT_NE(dump.find("11**************2X"), std::string::npos) << dump;
+    for (const char* secret : {"张三丰", "三丰", "李四", "四", kAdultCard, "11010519491231002x",
+                               "110105", "002X"}) {
         EXPECT_EQ(dump.find(secret), std::string::npos) << secret << " is kept: " << dump;
+    }
+}
+
+// What a reader of the answer and of the table row knows, tried the way a reviewer recovered
+// numbers from the card's MD5: every number that fits the mask, the birth date and the check
+// digit, hashed. The real number is among them, and no hash an outsider can compute matches.
+TEST_F(VerificationServiceTest, NeitherTheAnswerNorTheRowGivesTheNumberBack) {
+    const CheckIDResp answer = Submit("player-a", "张三", kAdultCard);
+    ASSERT_TRUE(answer.data);
+    const IDInfo& info = *answer.data;
+    std::optional<IdentityRecord> row;
+    ASSERT_TRUE(store->Find("player-a", &row));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->cardHash, info.ids.md5_id_card);
+    ASSERT_EQ(row->maskedCard, info.id_card);
+
+    std::string known = row->maskedCard;
+    const std::string birth = "19491231";  // row->birthDate without its dashes
+    ASSERT_EQ(row->birthDate, "1949-12-31");
+    known.replace(6, 8, birth);
+    std::vector<size_t> hidden;
+    for (size_t i = 0; i < known.size(); ++i) {
+        if (known[i] == '*') {
+            hidden.push_back(i);
+        }
+    }
+    ASSERT_EQ(hidden.size(), 6u) << known;
+    size_t fitting = 0;
+    bool realFits = false;
+    std::string candidate = known;
+    for (int n = 0; n < 1000000; ++n) {
+        for (size_t d = 0, rest = n; d < hidden.size(); ++d, rest /= 10) {
+            candidate[hidden[d]] = static_cast<char>('0' + rest % 10);
+        }
+        if (IdCard::CheckDigit(std::string_view(candidate).substr(0, 17)) != candidate[17]) {
+            continue;
+        }
+        ++fitting;
+        realFits = realFits || candidate == kAdultCard;
+        ASSERT_NE(crypto::Md5Hex(candidate), info.ids.md5_id_card) << candidate;
+        ASSERT_NE(ServerCrypto::Sha256Hex(candidate).substr(0, 32), info.ids.md5_id_card);
+    }
+    EXPECT_TRUE(realFits) << "the search covers the real number";
+    EXPECT_GT(fitting, 50000u) << "the row leaves many numbers open";
+    // Only the key tells the number again.
+    EXPECT_EQ(IdCard::Parse(kAdultCard, Clock::Now())->Fingerprint(kHashKey), info.ids.md5_id_card);
+}
+
+// A file of the earlier layout: the number's MD5 and a mask that, with the birth date, held
+// the whole number.
+TEST_F(VerificationServiceTest, EarlierRowsAreMovedToFingerprintsAndWiped) {
+    store.reset();
+    service.reset();
+    const std::string old = dir.File("old.db");
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(old.c_str(), &raw), SQLITE_OK);
+    const std::string md5 = crypto::Md5Hex(kAdultCard);
+    const std::string sql =
+        "PRAGMA journal_mode=WAL;"
+        "CREATE TABLE identities (player_id TEXT PRIMARY KEY, masked_name TEXT NOT NULL,"
+        " masked_card TEXT NOT NULL, md5_card TEXT NOT NULL, birth_date TEXT NOT NULL,"
+        " status INTEGER NOT NULL, pi TEXT NOT NULL UNIQUE, verified_at TEXT NOT NULL,"
+        " last_login_at TEXT NOT NULL DEFAULT '');"
+        "INSERT INTO identities VALUES ('player-a', '张*', '110105********002X', '" + md5 +
+        "', '1949-12-31', 1, 'pi-a', '2025-01-01 10:00:00', '');"
+        "INSERT INTO identities VALUES ('player-b', '李*', 'garbled', 'abc', '1949-12-31', 1,"
+        " 'pi-b', '2025-01-01 10:00:00', '');";
+    ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    std::string error;
+    store = IdentityStore::OpenSqlite(old, kHashKey, &error);
+    ASSERT_TRUE(store) << error;
+    service = std::make_unique<VerificationService>(*store, kSecret, kHashKey);
+    const CheckIDResp a = Query("player-a");
+    ASSERT_TRUE(a.data);
+    EXPECT_EQ(a.data->id_card, "11**************2X");
+    EXPECT_EQ(a.data->age, 76);
+    EXPECT_EQ(a.data->pi, "pi-a");
+    // The same card submitted now tells the same fingerprint.
+    const CheckIDResp fresh = Submit("player-c", "王五", kAdultCard);
+    ASSERT_TRUE(fresh.data);
+    EXPECT_EQ(a.data->ids.md5_id_card, fresh.data->ids.md5_id_card);
+    const CheckIDResp b = Query("player-b");
+    ASSERT_TRUE(b.data) << "a row that does not rebuild is kept";
+    EXPECT_TRUE(std::regex_match(b.data->ids.md5_id_card, std::regex("[0-9a-f]{32}")));
+
+    // Opening again changes nothing more, and no byte of the files keeps the old values.
+    store.reset();
+    store = IdentityStore::OpenSqlite(old, kHashKey, &error);
+    ASSERT_TRUE(store) << error;
+    service = std::make_unique<VerificationService>(*store, kSecret, kHashKey);
+    EXPECT_EQ(ToJsonText(*Query("player-a").data), ToJsonText(*a.data));
+    for (const std::string& file : {old, old + "-wal"}) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(bytes.find("110105**"), std::string::npos) << file;
+        EXPECT_EQ(bytes.find(md5), std::string::npos) << file;
     }
 }
 
@@ -293,9 +399,9 @@ TEST_F(VerificationServiceTest, TheStoreSharesTheGameServersFile) {
     game.reset();
     game = SqliteGameStore::Open(db, SqliteGameStore::ESync::Full, &error);
     ASSERT_TRUE(game) << error;
-    store = IdentityStore::OpenSqlite(db, &error);
+    store = IdentityStore::OpenSqlite(db, kHashKey, &error);
     ASSERT_TRUE(store) << error;
-    service = std::make_unique<VerificationService>(*store, kSecret);
+    service = std::make_unique<VerificationService>(*store, kSecret, kHashKey);
     EXPECT_TRUE(Query("player-a").data);
     EXPECT_TRUE(game->Transact([](IStoreTransaction&) { return true; }, ECommit::Durable));
 }
