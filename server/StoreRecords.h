@@ -27,6 +27,8 @@ struct PlayerRow {
     int dailyAdCoin = 0;     // ad coins earned on adDay
     std::string adDay;       // "yyyy-MM-dd" of dailyAdCoin
     int withdrawVideos = 0;  // daily-benefit withdrawal videos reported
+    int dailyWithdrawVideos = 0;  // of them on adDay
+    int64_t lastAdTicks = 0;      // DateTime ticks of the last ad report counted; 0: none
     std::string openId;      // WeChat open id; "" while unbound
     std::string userId;
     std::string createdAt;  // "yyyy-MM-dd HH:mm:ss"
