@@ -298,9 +298,6 @@ void BM_ServerAddAdCountVsConstant(benchmark::State& state) {
         state.counters["failures"] = static_cast<double>(fixed.failures + work.failures);
     }
 }
-BENCHMARK(BM_ServerAddAdCountVsConstant)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+BENCHMARK(BM_ServerAddAdCountVsConstant)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

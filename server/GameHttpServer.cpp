@@ -69,13 +69,23 @@ GameHttpServer::GameHttpServer(GameService& game, const ServerConfig& config,
         uint64_t announced = 0;
         const char* end = length.data() + length.size();
         auto [ptr, ec] = std::from_chars(length.data(), end, announced);
-        const bool tooLong = ec == std::errc::result_out_of_range ||
-                             (ec == std::errc() && ptr == end && announced > GameService::MaxBodyBytes);
+        const bool tooLong =
+            ec == std::errc::result_out_of_range ||
+            (ec == std::errc() && ptr == end && announced > GameService::MaxBodyBytes);
         if (tooLong) {
-            // Refused unread; the connection ends, as its body may still be on the way.
+            // Refused unread. The connection ends, as its body may still be on the way: the
+            // request says so in the reply (the request object is the library's own, not
+            // const), and a reply body that ends the exchange makes the library close it.
+            httplib::Headers& headers = const_cast<httplib::Request&>(req).headers;
+            headers.erase("Connection");
+            headers.emplace("Connection", "close");
             res.status = 413;
-            res.set_header("Connection", "close");
-            res.set_content("body too large", kTextType);
+            static constexpr std::string_view kTooLarge = "body too large";
+            res.set_content_provider(kTooLarge.size(), kTextType,
+                                     [](size_t, size_t, httplib::DataSink& sink) {
+                                         sink.write(kTooLarge.data(), kTooLarge.size());
+                                         return false;
+                                     });
             tNote.result = "too-large";
             return httplib::Server::HandlerResponse::Handled;
         }

@@ -31,10 +31,10 @@ enum class ERefusal : int {
 
 // What the HTTP layer sends back and logs.
 struct GameReply {
-    int status = 200;       // HTTP status
-    std::string body;       // the enciphered envelope (or a short text for 4xx/5xx)
-    std::string player;     // the player it concerned, "" when unknown
-    std::string result;     // short outcome for the log: "ok", "granted", "refused:ad-coins", …
+    int status = 200;    // HTTP status
+    std::string body;    // the enciphered envelope (or a short text for 4xx/5xx)
+    std::string player;  // the player it concerned, "" when unknown
+    std::string result;  // short outcome for the log: "ok", "granted", "refused:ad-coins", …
 };
 
 class GameService {

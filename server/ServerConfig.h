@@ -27,13 +27,13 @@ struct ServerConfig {
     std::string ipStatus = "success";  // the /json/ reply
     std::string ipCountry = "China";
     std::string ipRegion;
-    std::string logFile;               // "": standard error
-    int threads = 64;                  // worker threads (each serves one connection at a time)
-    std::string sync = "mixed";        // "mixed", "full" or "normal": how commits reach disk
+    std::string logFile;         // "": standard error
+    int threads = 64;            // worker threads (each serves one connection at a time)
+    std::string sync = "mixed";  // "mixed", "full" or "normal": how commits reach disk
     // Two ad reports of a player closer together than this are refused; below 0: the
     // shortest rewarded video plus the tables' video cool-down ("ADCD").
     double adGapSeconds = -1;
-    bool benchEndpoint = false;        // serve the constant reply POST /bench/constant
+    bool benchEndpoint = false;                  // serve the constant reply POST /bench/constant
     std::vector<std::string> riskBlockAccounts;  // accounts the risk-control report refuses
     std::vector<std::string> riskBlockDevices;   // device ids the risk-control report refuses
 

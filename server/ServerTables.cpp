@@ -75,7 +75,7 @@ std::optional<ServerTables> ServerTables::Load(const std::string& dir, const std
     }
 
     // The game's pause between two rewarded videos, as the game reads it.
-    if (fs::exists(dir / "Config.json")) {
+    if (fs::exists(fs::path(dir) / "Config.json")) {
         auto settings = ParseFile<ConfigTbl>(dir, &why);
         const ConfigConfig* coolDown = settings ? settings->GetConfig("ADCD") : nullptr;
         if (!settings) {

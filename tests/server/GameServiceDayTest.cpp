@@ -68,9 +68,9 @@ protected:
         Cryption key(session.signKey);
         auto envelope =
             FromJsonText<quox::Request::Response>(key.ConductDecrypt(reply.body).value_or(""));
-        std::optional<NetError> error =
-            envelope && envelope->status == "fail" ? FromJsonText<NetError>(envelope->msg)
-                                                   : std::nullopt;
+        std::optional<NetError> error = envelope && envelope->status == "fail"
+                                            ? FromJsonText<NetError>(envelope->msg)
+                                            : std::nullopt;
         return error ? error->errorCode : 0;
     }
     // The player's counters as the server holds them now.

@@ -93,10 +93,11 @@ RawReply RawExchange(int port, const std::string& request, double seconds = 3) {
 }
 
 TEST_F(ServerBadInputTest, ABodilessRequestIsAnsweredAtOnceAndAnOversizedOneUnread) {
-    const std::string head = "POST /game/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                             "Content-Type: application/json;charset=utf-8\r\n"
-                             "url: syncadcount\r\ntoken: " +
-                             player->session.token + "\r\n";
+    const std::string head =
+        "POST /game/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/json;charset=utf-8\r\n"
+        "url: syncadcount\r\ntoken: " +
+        player->session.token + "\r\n";
     // The header-routed form as many clients send it: no Content-Length, so no body.
     const RawReply routed = RawExchange(server->Port(), head + "\r\n");
     ASSERT_EQ(routed.text.rfind("HTTP/1.1 200", 0), 0u) << routed.text;
