@@ -186,8 +186,9 @@ TEST_F(ServerProtocolTest, AScriptedBurstCountsOnlyWhatAPlayerCouldWatch) {
     // The default pause: the shortest video (3 s) plus the tables' cool-down.
     dir.Write("tables/Config.json", R"([{"key":"ADCD","value":"10","desc":""}])");
     StartServer({"--ad-gap-seconds=-1"});
-    EXPECT_NE(server->Log().find("ad reports 13 s apart"), std::string::npos) << server->Log();
     auto player = Player("player-a");
+    LogWithLines(1);  // the log is written behind the replies
+    EXPECT_NE(server->Log().find("ad reports 13 s apart"), std::string::npos) << server->Log();
     ASSERT_TRUE(player->Bind("open-1"));
     int refused = 0;
     for (int i = 0; i < 30; ++i) {
