@@ -2,8 +2,9 @@
 // sending "addadcount" (session lookup, decipher, JSON, a store write, enciphered reply, one
 // log line) as fast as they can, set beside the same server answering a constant reply with
 // no work. Reported: requests per second of both, their ratio (goal ≥ 0.5), the 99th-
-// percentile latency and the server's CPU time per request; once with the reports answered
-// when queued (the default) and once when committed. Each phase is bounded in time and count.
+// percentile latency and the server's CPU time per request. Every report is answered once
+// stored: the store commits what the connections have sent meanwhile in one transaction.
+// Each phase is bounded in time and count.
 
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -247,14 +248,12 @@ bool AdCountReply(const std::string& reply, const std::string& key) {
     return plain && plain->find("\"status\":\"success\"") != std::string::npos;
 }
 
-// Arg 0: "addadcount" answered once queued (the server's default); 1: once committed.
 void BM_ServerAddAdCountVsConstant(benchmark::State& state) {
     quox::server_test::TempDir dir;
     std::string error;
     auto server = quox::server_test::ServerProcess::Start(
         {"--db", dir.File("bench.db"), "--log-file", dir.File("requests.log"), "--bench-endpoint",
-         "--threads", std::to_string(kConnections * 2), "--ad-reports",
-         state.range(0) == 0 ? "queued" : "committed"},
+         "--threads", std::to_string(kConnections * 2), "--ad-gap-seconds", "0"},
         dir.File("server.err"), &error);
     if (!server) {
         state.SkipWithError(error.c_str());
@@ -299,12 +298,6 @@ void BM_ServerAddAdCountVsConstant(benchmark::State& state) {
         state.counters["failures"] = static_cast<double>(fixed.failures + work.failures);
     }
 }
-BENCHMARK(BM_ServerAddAdCountVsConstant)
-    ->ArgName("committed")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+BENCHMARK(BM_ServerAddAdCountVsConstant)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <utility>
 
 #include "core/IPInfo.h"
@@ -58,10 +60,40 @@ GameHttpServer::GameHttpServer(GameService& game, const ServerConfig& config,
     http.set_keep_alive_timeout(5);
     http.set_tcp_nodelay(true);
 
-    http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    // Runs once the headers are read, before the library reads any body.
+    http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         tNote = RequestNote{};
         tNote.routed = true;
         tNote.start = SteadyClock::now();
+        const std::string length = req.get_header_value("Content-Length");
+        uint64_t announced = 0;
+        const char* end = length.data() + length.size();
+        auto [ptr, ec] = std::from_chars(length.data(), end, announced);
+        const bool tooLong =
+            ec == std::errc::result_out_of_range ||
+            (ec == std::errc() && ptr == end && announced > GameService::MaxBodyBytes);
+        if (tooLong) {
+            // Refused unread. The connection ends, as its body may still be on the way: the
+            // request says so in the reply (the request object is the library's own, not
+            // const), and a reply body that ends the exchange makes the library close it.
+            httplib::Headers& headers = const_cast<httplib::Request&>(req).headers;
+            headers.erase("Connection");
+            headers.emplace("Connection", "close");
+            res.status = 413;
+            static constexpr std::string_view kTooLarge = "body too large";
+            res.set_content_provider(kTooLarge.size(), kTextType,
+                                     [](size_t, size_t, httplib::DataSink& sink) {
+                                         sink.write(kTooLarge.data(), kTooLarge.size());
+                                         return false;
+                                     });
+            tNote.result = "too-large";
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) {
+            // A request with neither has no body (RFC 9112, 6.3); the library would wait for
+            // the peer to close instead. The request object is the library's own, not const.
+            const_cast<httplib::Request&>(req).set_header("Content-Length", "0");
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     http.set_logger([&log](const httplib::Request& req, const httplib::Response& res) {
@@ -80,22 +112,12 @@ GameHttpServer::GameHttpServer(GameService& game, const ServerConfig& config,
         log.Request(req.method, req.path, note.id, note.player, result, res.status, ms);
     });
 
-    auto serveGame = [&game, &log](const std::string& id, const httplib::Request& req,
-                                   httplib::Response& res) {
+    auto serveGame = [&game](const std::string& id, const httplib::Request& req,
+                             httplib::Response& res) {
         tNote.id = id;
-        // A request answered before it is applied gets its line once it is.
-        GameService::Outcome outcome = [&log, method = req.method, path = req.path, id,
-                                        start = tNote.start](const std::string& player,
-                                                             const std::string& result) {
-            const double ms =
-                std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-            log.Request(method, path, id, player, result, 200, ms);
-        };
-        GameReply reply =
-            game.Handle(id, req.get_header_value("token"), req.body, outcome, req.remote_addr);
+        GameReply reply = game.Handle(id, req.get_header_value("token"), req.body, req.remote_addr);
         tNote.player = reply.player;
         tNote.result = reply.result;
-        tNote.quiet = reply.deferred;
         res.status = reply.status;
         res.set_content(reply.body, kTextType);
     };

@@ -95,18 +95,20 @@ struct GameService::Answer {
 
 // The body of a request, read and checked.
 struct GameService::Parsed {
+    DateTime at;  // when the request came
     std::optional<AddAdCountReq> ad;
     std::optional<BindWeChatReq> bind;
     int withdrawId = 0;
 };
 
 GameService::GameService(IGameStore& store, const ServerTables& tables, std::string appKey,
-                         EAdReports adReports, int connectsPerMinute)
+                         double adGapSeconds, int connectsPerMinute)
     : _store(store),
       _tables(tables),
       _rules(tables),
       _appKey(std::move(appKey)),
-      _adReports(adReports),
+      _adGapTicks(TimeSpan::FromSeconds(adGapSeconds).Ticks),
+      _dailyWithdrawVideos(_rules.UsableVideos()),
       _connects(connectsPerMinute) {}
 
 bool GameService::KnownId(std::string_view id) {
@@ -119,7 +121,7 @@ bool GameService::KnownId(std::string_view id) {
 }
 
 GameReply GameService::Handle(std::string_view id, std::string_view token, std::string_view body,
-                              Outcome onOutcome, std::string_view address) {
+                              std::string_view address) {
     if (!KnownId(id)) {
         return {404, "unknown request", "", "unknown-request"};
     }
@@ -134,7 +136,7 @@ GameReply GameService::Handle(std::string_view id, std::string_view token, std::
         }
         return id == "connect" ? Connect(*plain, address) : CheckAudit(*plain);
     }
-    return WithSession(id, token, body, std::move(onOutcome));
+    return WithSession(id, token, body);
 }
 
 GameReply GameService::Connect(const std::string& plain, std::string_view address) {
@@ -201,7 +203,7 @@ GameReply GameService::CheckAudit(const std::string& plain) {
 }
 
 GameReply GameService::WithSession(std::string_view id, std::string_view token,
-                                   std::string_view body, Outcome onOutcome) {
+                                   std::string_view body) {
     const std::string tokenHash = ServerCrypto::Sha256Hex(token);
     std::optional<SessionRow> session;
     bool looked = false;
@@ -234,37 +236,9 @@ GameReply GameService::WithSession(std::string_view id, std::string_view token,
         plain = std::move(*deciphered);
     }
     Parsed parsed;
+    parsed.at = Clock::Now();
     if (std::optional<Answer> bad = Parse(id, plain, parsed)) {
         return refuse(*bad);
-    }
-
-    if (id == "addadcount" && _adReports == EAdReports::Queued) {
-        // The device sends the report without waiting for its answer: it is answered once
-        // checked, and applied on the store's thread before any later request of the player.
-        auto result = std::make_shared<std::string>();
-        _store.Submit(
-            [adType = parsed.ad->adType, today = Clock::Now().ToDateString(), playerId,
-             result](IStoreTransaction& tx) {
-                std::optional<PlayerRow> player = tx.FindPlayer(playerId);
-                if (!player) {
-                    *result = "refused:not-connected";
-                    return false;
-                }
-                Answer answer;
-                const bool keep = AddAdCount(adType, today, false, tx, *player, answer);
-                *result = answer.result;
-                return keep;
-            },
-            ECommit::Lazy,
-            [onOutcome, playerId, result](bool committed) {
-                if (onOutcome) {
-                    const bool refused = result->rfind("refused:", 0) == 0;
-                    onOutcome(playerId, committed || refused ? *result : "error:store");
-                }
-            });
-        GameReply reply = Success(key, "", playerId, "queued");
-        reply.deferred = static_cast<bool>(onOutcome);
-        return reply;
     }
 
     Answer answer;
@@ -348,7 +322,7 @@ std::optional<GameService::Answer> GameService::Parse(std::string_view id, const
 bool GameService::Apply(std::string_view id, const Parsed& parsed, IStoreTransaction& tx,
                         PlayerRow& player, Answer& answer) const {
     if (id == "addadcount") {
-        return AddAdCount(parsed.ad->adType, Clock::Now().ToDateString(), true, tx, player, answer);
+        return AddAdCount(parsed.ad->adType, parsed.at, tx, player, answer);
     }
     if (id == "bindwechat") {
         return BindWeChat(*parsed.bind, tx, player, answer);
@@ -361,12 +335,30 @@ bool GameService::Apply(std::string_view id, const Parsed& parsed, IStoreTransac
     return false;  // nothing to write
 }
 
-bool GameService::AddAdCount(int adType, const std::string& today, bool withCounters,
-                             IStoreTransaction& tx, PlayerRow& p, Answer& answer) {
+bool GameService::AddAdCount(int adType, DateTime at, IStoreTransaction& tx, PlayerRow& p,
+                             Answer& answer) const {
+    auto refuse = [&answer](const char* why, const char* result) {
+        answer = {true, ERefusal::BadValue, why, "", result};
+        return false;
+    };
+    // Every rewarded video, of either kind, lasts and is followed by the game's cool-down
+    // before the next one starts. A step of the wall clock back by more than that is taken as
+    // a new start.
+    const int64_t since = at.Ticks - p.lastAdTicks;
+    if (p.lastAdTicks != 0 && since < _adGapTicks && since > -_adGapTicks) {
+        return refuse("ad reports closer together than a video lasts", "too-soon");
+    }
+    const std::string today = at.ToDateString();
     if (p.adDay != today) {
         p.adDay = today;
         p.dailyAdCoin = 0;
+        p.dailyWithdrawVideos = 0;
     }
+    if (adType == static_cast<int>(SyncAdType::DailyBenifit) &&
+        p.dailyWithdrawVideos >= _dailyWithdrawVideos) {
+        return refuse("more withdrawal videos today than the rows can use", "video-limit");
+    }
+    p.lastAdTicks = at.Ticks;
     if (adType == static_cast<int>(SyncAdType::Normal)) {
         // As the device counts a rewarded video: one ad coin up to the daily cap, one video.
         if (p.dailyAdCoin < PlayerData::MaxDailyAdCoin) {
@@ -380,11 +372,10 @@ bool GameService::AddAdCount(int adType, const std::string& today, bool withCoun
     } else {
         // A daily-benefit withdrawal video: counted for the video payouts only.
         p.withdrawVideos += 1;
+        p.dailyWithdrawVideos += 1;
         answer.result = "withdraw-video";
     }
-    if (withCounters) {
-        answer.payload = ToJsonText(SyncAdCountResp{p.adCoin, p.adCount});
-    }
+    answer.payload = ToJsonText(SyncAdCountResp{p.adCoin, p.adCount});
     // Kept even when the write fails: the failed statement rolls the store back and the
     // request ends in a store error.
     tx.UpdateCounters(p);

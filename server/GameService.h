@@ -7,13 +7,14 @@
 // "success" with the payload, or "fail" with a NetError. Each request runs in one store
 // transaction; a refusal changes nothing stored.
 
-#include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "online/AddAdCountReq.h"
 #include "online/GameServerRecords.h"
+#include "platform/DateTime.h"
 #include "server/ConnectLimit.h"
 #include "server/IGameStore.h"
 #include "server/ServerTables.h"
@@ -32,34 +33,24 @@ enum class ERefusal : int {
 
 // What the HTTP layer sends back and logs.
 struct GameReply {
-    int status = 200;       // HTTP status
-    std::string body;       // the enciphered envelope (or a short text for 4xx/5xx)
-    std::string player;     // the player it concerned, "" when unknown
-    std::string result;     // short outcome for the log: "ok", "granted", "refused:ad-coins", …
-    bool deferred = false;  // answered before it was applied: its outcome comes later
-};
-
-// When the server answers "addadcount" (the device never reads that answer).
-enum class EAdReports : int {
-    Queued = 1,     // once checked and queued; applied in order before any later request
-    Committed = 2,  // once applied and committed, with the new counters in the answer
+    int status = 200;    // HTTP status
+    std::string body;    // the enciphered envelope (or a short text for 4xx/5xx)
+    std::string player;  // the player it concerned, "" when unknown
+    std::string result;  // short outcome for the log: "ok", "granted", "refused:ad-coins", …
 };
 
 class GameService {
 public:
-    // Serves from store and tables (both borrowed); appKey is the app's fixed key.
-    // connectsPerMinute limits each address's connects (0: no limit).
+    // Serves from store and tables (both borrowed); appKey is the app's fixed key. Two ad
+    // reports of a player closer together than adGapSeconds are refused (no video is that
+    // short); connectsPerMinute limits each address's connects (0: no limit).
     GameService(IGameStore& store, const ServerTables& tables, std::string appKey,
-                EAdReports adReports = EAdReports::Queued, int connectsPerMinute = 0);
-
-    // The final outcome of a deferred request, called from the store's thread.
-    using Outcome = std::function<void(const std::string& player, const std::string& result)>;
+                double adGapSeconds, int connectsPerMinute = 0);
 
     // Answers request id with its "token" header and body (empty for the header-routed form),
-    // sent from the network address address. A reply marked deferred gets its outcome through
-    // onOutcome once it is applied.
+    // sent from the network address address. Every answer comes once its changes are stored.
     GameReply Handle(std::string_view id, std::string_view token, std::string_view body,
-                     Outcome onOutcome = {}, std::string_view address = {});
+                     std::string_view address = {});
 
     // True for the six request ids.
     static bool KnownId(std::string_view id);
@@ -73,17 +64,17 @@ private:
     GameReply CheckAudit(const std::string& plain);
     // A request of a session: the session is read first, the body is read and checked outside
     // any transaction, then one transaction applies it.
-    GameReply WithSession(std::string_view id, std::string_view token, std::string_view body,
-                          Outcome onOutcome);
+    GameReply WithSession(std::string_view id, std::string_view token, std::string_view body);
     // Reads the body of id into parsed; the refusal when it is not a good request.
     static std::optional<Answer> Parse(std::string_view id, const std::string& plain,
                                        Parsed& parsed);
     // Applies a parsed request to player inside tx; true when the change is to be kept.
     bool Apply(std::string_view id, const Parsed& parsed, IStoreTransaction& tx, PlayerRow& player,
                Answer& answer) const;
-    // One watched video of adType on today; the answer carries the counters when asked.
-    static bool AddAdCount(int adType, const std::string& today, bool withCounters,
-                           IStoreTransaction& tx, PlayerRow& p, Answer& answer);
+    // One watched video of adType reported at the time at; the answer carries the counters,
+    // or refuses a report no player can make.
+    bool AddAdCount(int adType, DateTime at, IStoreTransaction& tx, PlayerRow& p,
+                    Answer& answer) const;
     static bool BindWeChat(const BindWeChatReq& request, IStoreTransaction& tx, PlayerRow& p,
                            Answer& answer);
     bool Withdraw(int withdrawId, IStoreTransaction& tx, PlayerRow& p, Answer& answer) const;
@@ -92,7 +83,8 @@ private:
     const ServerTables& _tables;
     WithdrawRules _rules;
     std::string _appKey;
-    EAdReports _adReports;
+    int64_t _adGapTicks;
+    int _dailyWithdrawVideos;
     ConnectLimit _connects;
 };
 

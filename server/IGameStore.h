@@ -24,11 +24,6 @@ public:
     // otherwise rolls back. True when committed. A durable commit also makes every earlier
     // lazy one durable.
     virtual bool Transact(const std::function<bool(IStoreTransaction&)>& work, ECommit commit) = 0;
-    // Queues work to run after every write queued before it, as Transact would, and returns
-    // at once (waiting only while the store's queue is full). done (may be empty) runs on the
-    // store's own thread with whether it was committed.
-    virtual void Submit(std::function<bool(IStoreTransaction&)> work, ECommit commit,
-                        std::function<void(bool committed)> done) = 0;
     // Runs work on a consistent snapshot, alongside other reads and the writes; its writes
     // fail. False when the store could not run it.
     virtual bool Read(const std::function<void(IStoreTransaction&)>& work) = 0;

@@ -22,6 +22,10 @@ std::optional<ServerConfig> ServerConfig::Load(const std::string& path, std::str
     }
     const auto names = RecordFields(static_cast<const ServerConfig*>(nullptr));
     for (const auto& [key, value] : document.items()) {
+        if (const std::string why = Removed(key); !why.empty()) {
+            *error = path + ": the setting \"" + key + "\" " + why;
+            return std::nullopt;
+        }
         if (std::find(names.begin(), names.end(), key) == names.end()) {
             *error = path + ": unknown setting \"" + key + "\"";
             return std::nullopt;
@@ -33,6 +37,14 @@ std::optional<ServerConfig> ServerConfig::Load(const std::string& path, std::str
         *error = path + ": " + why;
     }
     return config;
+}
+
+std::string ServerConfig::Removed(std::string_view name) {
+    if (name == "adReports" || name == "--ad-reports") {
+        return "was removed: every ad report is answered once it is stored (answering it "
+               "before lost answered reports when the server crashed)";
+    }
+    return "";
 }
 
 std::optional<ListenAddress> ListenAddress::Parse(std::string_view text) {

@@ -28,22 +28,29 @@ struct ServerConfig {
     std::string ipStatus = "success";  // the /json/ reply
     std::string ipCountry = "China";
     std::string ipRegion;
-    std::string logFile;               // "": standard error
-    int threads = 64;                  // worker threads (each serves one connection at a time)
-    std::string sync = "mixed";        // "mixed", "full" or "normal": how commits reach disk
-    std::string adReports = "queued";  // "queued" or "committed": when addadcount is answered
-    int connectsPerMinute = 60;        // connects of one address per minute; 0: no limit
-    bool benchEndpoint = false;        // serve the constant reply POST /bench/constant
+    std::string logFile;         // "": standard error
+    int threads = 64;            // worker threads (each serves one connection at a time)
+    std::string sync = "mixed";  // "mixed", "full" or "normal": how commits reach disk
+    // Two ad reports of a player closer together than this are refused; below 0: the
+    // shortest rewarded video plus the tables' video cool-down ("ADCD").
+    double adGapSeconds = -1;
+    int connectsPerMinute = 60;  // connects of one address per minute; 0: no limit
+    bool benchEndpoint = false;                  // serve the constant reply POST /bench/constant
     std::vector<std::string> riskBlockAccounts;  // accounts the risk-control report refuses
     std::vector<std::string> riskBlockDevices;   // device ids the risk-control report refuses
 
     // Reads a config file; members not named keep their values. None, with error set, for a
     // file that cannot be read, is not such an object, or names a member that does not exist.
     static std::optional<ServerConfig> Load(const std::string& path, std::string* error);
+
+    // The shortest rewarded video the game's host shows, seconds.
+    static constexpr double kShortestVideoSeconds = 3;
+    // Why a setting that no longer exists was removed ("" for any other name).
+    static std::string Removed(std::string_view name);
 };
 QUOX_RECORD(ServerConfig, listen, db, tables, appKey, appSecret, hashKey, dataVersion, updateType,
             updateUrl, audit, checkIds, guide, regionNames, ipStatus, ipCountry, ipRegion, logFile,
-            threads, sync, adReports, connectsPerMinute, benchEndpoint, riskBlockAccounts,
+            threads, sync, adGapSeconds, connectsPerMinute, benchEndpoint, riskBlockAccounts,
             riskBlockDevices)
 
 // HOST:PORT split; none unless HOST is not empty and PORT is 0-65535.

@@ -1,10 +1,12 @@
 #include "server/ServerTables.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "tables/ConfigTbl.h"
 #include "tables/TableManager.h"
 #include "tables/TablePackage.h"
 
@@ -69,6 +71,25 @@ std::optional<ServerTables> ServerTables::Load(const std::string& dir, const std
             tables._warnings.push_back(
                 "tier " + std::to_string(tier.id) +
                 " lies outside 1-9: the withdrawal screen cannot ask for it");
+        }
+    }
+
+    // The game's pause between two rewarded videos, as the game reads it.
+    if (fs::exists(fs::path(dir) / "Config.json")) {
+        auto settings = ParseFile<ConfigTbl>(dir, &why);
+        const ConfigConfig* coolDown = settings ? settings->GetConfig("ADCD") : nullptr;
+        if (!settings) {
+            tables._warnings.push_back(why + " (the video cool-down is taken as 3 seconds)");
+        } else if (coolDown) {
+            const std::string& text = coolDown->value;
+            int seconds = 0;
+            auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+            if (ec == std::errc() && ptr == text.data() + text.size() && seconds >= 0) {
+                tables._videoCoolDownSeconds = seconds;
+            } else {
+                tables._warnings.push_back("the setting ADCD \"" + text +
+                                           "\" is not a number of seconds (taken as 3)");
+            }
         }
     }
 

@@ -14,7 +14,8 @@ namespace quox::server {
 
 class ServerTables {
 public:
-    // Reads dir/WithDraw.json and dir/WithDrawVideo.json and packs every *.json of dir and its
+    // Reads dir/WithDraw.json, dir/WithDrawVideo.json and the setting "ADCD" of dir/Config.json
+    // (when there is one), and packs every *.json of dir and its
     // Text.txt (by file name) with appKey. None, with error set, when a withdrawal table is
     // missing or unreadable or the key cannot encipher.
     static std::optional<ServerTables> Load(const std::string& dir, const std::string& appKey,
@@ -28,6 +29,9 @@ public:
     const WithDrawConfig* Tier(int id) const;
     // The first withdrawal-video row with that id, or none.
     const WithDrawVideoConfig* Video(int id) const;
+    // Seconds the game waits after a rewarded video before it shows the next ("ADCD", 3 when
+    // the folder does not set it).
+    int VideoCoolDownSeconds() const { return _videoCoolDownSeconds; }
     // The table-update package text (Base64).
     const std::string& UpdatePackage() const { return _package; }
     // Tables packed, by name.
@@ -41,6 +45,7 @@ private:
     std::string _package;
     std::vector<std::string> _packed;
     std::vector<std::string> _warnings;
+    int _videoCoolDownSeconds = 3;
 };
 
 }  // namespace quox::server

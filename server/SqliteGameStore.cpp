@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
@@ -20,7 +21,7 @@ namespace quox::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players (
@@ -31,6 +32,8 @@ CREATE TABLE IF NOT EXISTS players (
     daily_ad_coin INTEGER NOT NULL DEFAULT 0,
     ad_day TEXT NOT NULL DEFAULT '',
     withdraw_videos INTEGER NOT NULL DEFAULT 0,
+    daily_withdraw_videos INTEGER NOT NULL DEFAULT 0,
+    last_ad_at INTEGER NOT NULL DEFAULT 0,
     open_id TEXT UNIQUE,
     user_id TEXT NOT NULL DEFAULT '',
     created_at TEXT NOT NULL
@@ -58,6 +61,13 @@ CREATE TABLE IF NOT EXISTS payouts (
     paid_at TEXT NOT NULL DEFAULT '',
     UNIQUE (player_id, withdraw_id)
 );
+)sql";
+
+// What a file of schema version 1 lacks: the day's withdrawal videos and the time of the last
+// ad report (ticks of 100 ns).
+constexpr const char* kUpgradeFrom1 = R"sql(
+ALTER TABLE players ADD COLUMN daily_withdraw_videos INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE players ADD COLUMN last_ad_at INTEGER NOT NULL DEFAULT 0;
 )sql";
 
 // The statements, by index into Impl::statements.
@@ -105,12 +115,13 @@ constexpr const char* kStatementText[kStatementCount] = {
     "INSERT INTO sessions (token_hash, player_id, sign_key, revoked, created_at)"
     " VALUES (?1, ?2, ?3, 0, ?4)",
     "SELECT player_id, game_id, ad_coin, ad_count, daily_ad_coin, ad_day, withdraw_videos,"
-    " IFNULL(open_id, ''), user_id, created_at FROM players WHERE player_id = ?1",
+    " IFNULL(open_id, ''), user_id, created_at, daily_withdraw_videos, last_ad_at"
+    " FROM players WHERE player_id = ?1",
     "INSERT INTO players (player_id, game_id, ad_coin, ad_count, daily_ad_coin, ad_day,"
-    " withdraw_videos, open_id, user_id, created_at)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULLIF(?8, ''), ?9, ?10)",
+    " withdraw_videos, open_id, user_id, created_at, daily_withdraw_videos, last_ad_at)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULLIF(?8, ''), ?9, ?10, ?11, ?12)",
     "UPDATE players SET ad_coin = ?2, ad_count = ?3, daily_ad_coin = ?4, ad_day = ?5,"
-    " withdraw_videos = ?6 WHERE player_id = ?1",
+    " withdraw_videos = ?6, daily_withdraw_videos = ?7, last_ad_at = ?8 WHERE player_id = ?1",
     "UPDATE players SET open_id = NULLIF(?2, ''), user_id = ?3 WHERE player_id = ?1",
     "SELECT player_id FROM players WHERE open_id = ?1",
     "SELECT id, player_id, withdraw_id, kind, row_id, use_number, amount_fen, price, open_id,"
@@ -204,19 +215,16 @@ private:
     std::unordered_map<std::string, std::string> _byPlayer;
 };
 
-// One Transact call waiting for the writer.
 // Writes taken into one transaction at most, and queued at most (a full queue makes the
 // next write wait).
 constexpr size_t kMaxBatch = 256;
 constexpr size_t kMaxQueued = 4096;
 
-// One write waiting for the writer: a Transact call (waiting on finished) or a Submit call
-// (onDone runs on the writer).
+// One Transact call waiting for the writer (on finished).
 struct StoreJob {
     std::function<bool(IStoreTransaction&)> work;
     ECommit commit = ECommit::Durable;
     bool committed = false;
-    std::function<void(bool committed)> onDone;
     // Set and notified by the writer after committed. A plain condition variable: waiting
     // on an atomic spins with sched_yield first, which starves the busy server of CPU.
     std::mutex lock;
@@ -425,6 +433,8 @@ public:
         row.openId = ColumnText(s, 7);
         row.userId = ColumnText(s, 8);
         row.createdAt = ColumnText(s, 9);
+        row.dailyWithdrawVideos = sqlite3_column_int(s, 10);
+        row.lastAdTicks = sqlite3_column_int64(s, 11);
         return row;
     }
 
@@ -439,7 +449,9 @@ public:
             .Int(7, p.withdrawVideos)
             .Text(8, p.openId)
             .Text(9, p.userId)
-            .Text(10, p.createdAt);
+            .Text(10, p.createdAt)
+            .Int(11, p.dailyWithdrawVideos)
+            .Int(12, p.lastAdTicks);
         return q.Run();
     }
 
@@ -450,7 +462,9 @@ public:
             .Int(3, p.adCount)
             .Int(4, p.dailyAdCoin)
             .Text(5, p.adDay)
-            .Int(6, p.withdrawVideos);
+            .Int(6, p.withdrawVideos)
+            .Int(7, p.dailyWithdrawVideos)
+            .Int(8, p.lastAdTicks);
         return q.Run();
     }
 
@@ -629,14 +643,6 @@ void WriterLoop(SqliteGameStore::Impl& impl) {
         }
         impl.changedPlayers.clear();
         for (const std::shared_ptr<StoreJob>& job : batch) {
-            if (job->onDone) {
-                try {
-                    job->onDone(job->committed);
-                } catch (const std::exception& e) {
-                    Log::Error(std::string("store: completion failed: ") + e.what());
-                }
-                continue;
-            }
             std::lock_guard<std::mutex> guard(job->lock);
             job->done = true;
             job->finished.notify_one();
@@ -689,6 +695,17 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
     if (!impl->Exec("PRAGMA foreign_keys=ON", &why) || !impl->Exec(syncPragma, &why)) {
         return fail(why);
     }
+    int fileVersion = 0;
+    sqlite3_exec(
+        impl->db, "PRAGMA user_version",
+        [](void* out, int, char** values, char**) {
+            *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : 0;
+            return 0;
+        },
+        &fileVersion, nullptr);
+    if (fileVersion == 1 && !impl->Exec(kUpgradeFrom1, &why)) {
+        return fail(why);
+    }
     if (!impl->Exec(kSchema, &why)) {
         return fail(why);
     }
@@ -726,15 +743,6 @@ bool SqliteGameStore::Transact(const std::function<bool(IStoreTransaction&)>& wo
     std::unique_lock<std::mutex> lock(job->lock);
     job->finished.wait(lock, [&job] { return job->done; });
     return job->committed;
-}
-
-void SqliteGameStore::Submit(std::function<bool(IStoreTransaction&)> work, ECommit commit,
-                             std::function<void(bool committed)> done) {
-    auto job = std::make_shared<StoreJob>();
-    job->work = std::move(work);
-    job->commit = commit;
-    job->onDone = done ? std::move(done) : [](bool) {};
-    Queue(std::move(job));
 }
 
 bool SqliteGameStore::FindSession(std::string_view tokenHash, std::optional<SessionRow>& session) {

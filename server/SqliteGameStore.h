@@ -35,8 +35,6 @@ public:
     // Writes go to one writer thread that commits what has queued up together (each request
     // in its own savepoint), so that a commit's cost is shared.
     bool Transact(const std::function<bool(IStoreTransaction&)>& work, ECommit commit) override;
-    void Submit(std::function<bool(IStoreTransaction&)> work, ECommit commit,
-                std::function<void(bool committed)> done) override;
     // Reads run on a pool of read-only connections, in parallel.
     bool Read(const std::function<void(IStoreTransaction&)>& work) override;
     // Known live sessions come from memory: only this process writes sessions.

@@ -39,12 +39,14 @@ enum class EPayoutStatus : int {
 struct PlayerRow {
     std::string playerId;
     std::string gameId;
-    int adCoin = 0;          // ad coins for withdrawals
-    int adCount = 0;         // rewarded videos counted (the device's TotalADCount)
-    int dailyAdCoin = 0;     // ad coins earned on adDay
-    std::string adDay;       // "yyyy-MM-dd" of dailyAdCoin
-    int withdrawVideos = 0;  // daily-benefit withdrawal videos reported
-    std::string openId;      // WeChat open id; "" while unbound
+    int adCoin = 0;               // ad coins for withdrawals
+    int adCount = 0;              // rewarded videos counted (the device's TotalADCount)
+    int dailyAdCoin = 0;          // ad coins earned on adDay
+    std::string adDay;            // "yyyy-MM-dd" of dailyAdCoin
+    int withdrawVideos = 0;       // daily-benefit withdrawal videos reported
+    int dailyWithdrawVideos = 0;  // of them on adDay
+    int64_t lastAdTicks = 0;      // DateTime ticks of the last ad report counted; 0: none
+    std::string openId;           // WeChat open id; "" while unbound
     std::string userId;
     std::string createdAt;  // "yyyy-MM-dd HH:mm:ss"
 };

@@ -1,7 +1,9 @@
 #include "server/WithdrawRules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace quox::server {
@@ -76,6 +78,23 @@ WithdrawDecision Placed(EPayoutKind kind, int rowId, int use, float amount) {
 }
 
 }  // namespace
+
+int WithdrawRules::UsableVideos() const {
+    double most = 0;
+    for (const WithDrawVideoConfig& row : _tables.Videos()) {
+        if (row.number <= 0) {
+            continue;  // never pays out: its videos fill nothing
+        }
+        if (row.randomRatioMin <= 0) {
+            return std::numeric_limits<int>::max();
+        }
+        // The table holds floats: 1 / 0.01f is a hair above 100.
+        const double perFill = std::ceil(1.0 / static_cast<double>(row.randomRatioMin) - 1e-4) + 1;
+        most = std::max(most, perFill * row.number);
+    }
+    return most >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                   : static_cast<int>(most);
+}
 
 std::optional<int> WithdrawRules::ParseId(std::string_view text) {
     if (text.empty() || text.size() > 9) {

@@ -49,6 +49,11 @@ public:
     WithdrawDecision Decide(int withdrawId, const PlayerRow& player,
                             const std::vector<PayoutRow>& granted) const;
 
+    // The most withdrawal videos the video rows can use: every video feeds every row, so the
+    // row that takes longest to pay out all its uses with its smallest draws (one video more
+    // a use for the device's rounding). No limit (INT_MAX) when a row can draw nothing.
+    int UsableVideos() const;
+
     // A withdrawal id from its decimal text (1 to 9 digits, nothing else); none otherwise.
     static std::optional<int> ParseId(std::string_view text);
     // A short name of a verdict for the log ("granted", "earlier-tiers", …).

@@ -170,10 +170,6 @@ int Serve(ServerConfig config) {
         std::cerr << "quox-server: --listen wants HOST:PORT, got " << config.listen << "\n";
         return 2;
     }
-    if (config.adReports != "queued" && config.adReports != "committed") {
-        std::cerr << "quox-server: --ad-reports wants queued or committed\n";
-        return 2;
-    }
     if (config.sync != "full" && config.sync != "mixed" && config.sync != "normal") {
         std::cerr << "quox-server: --sync wants full, mixed or normal\n";
         return 2;
@@ -220,9 +216,10 @@ int Serve(ServerConfig config) {
     if (!store) {
         return 1;
     }
-    GameService game(*store, *tables, config.appKey,
-                     config.adReports == "committed" ? EAdReports::Committed : EAdReports::Queued,
-                     config.connectsPerMinute);
+    const double adGap = config.adGapSeconds >= 0
+                             ? config.adGapSeconds
+                             : ServerConfig::kShortestVideoSeconds + tables->VideoCoolDownSeconds();
+    GameService game(*store, *tables, config.appKey, adGap, config.connectsPerMinute);
     GameHttpServer server(game, config, *tables, *log);
     MountVerificationRoutes(server.Routes(),
                             {config.db, config.appSecret, *hashKey, config.riskBlockAccounts,
@@ -232,9 +229,10 @@ int Serve(ServerConfig config) {
         std::cerr << "quox-server: cannot listen on " << config.listen << "\n";
         return 1;
     }
-    log->Line(fmt::format("tables {} ({} tiers, {} video rows, {} tables packed), db {}",
-                          config.tables, tables->Tiers().size(), tables->Videos().size(),
-                          tables->PackedNames().size(), config.db));
+    log->Line(fmt::format(
+        "tables {} ({} tiers, {} video rows, {} tables packed), db {}, ad reports {} s apart",
+        config.tables, tables->Tiers().size(), tables->Videos().size(),
+        tables->PackedNames().size(), config.db, adGap));
 
     std::atomic<bool> done{false};
     std::thread stopper([&] {
@@ -308,9 +306,11 @@ int main(int argc, char** argv) {
     app.add_option("--sync", config.sync,
                    "Commit durability: mixed (money and sessions on disk at once, ad reports at "
                    "checkpoints), full or normal");
-    app.add_option("--ad-reports", config.adReports,
-                   "When addadcount is answered: queued (once checked; applied in order) or "
-                   "committed (once stored)");
+    app.add_option("--ad-gap-seconds", config.adGapSeconds,
+                   "Least time between two ad reports of a player (default: the shortest video "
+                   "plus the tables' ADCD)");
+    std::string adReports;
+    app.add_option("--ad-reports", adReports, "")->group("");
     app.add_flag("--bench-endpoint", config.benchEndpoint, "")->group("");
 
     auto* payouts = app.add_subcommand("payouts", "Granted withdrawals, for the operator");
@@ -328,6 +328,10 @@ int main(int argc, char** argv) {
     markPaid->add_option("ID", paidId, "Payout id (first column of the list)")->required();
 
     CLI11_PARSE(app, argc, argv);
+    if (!adReports.empty()) {
+        std::cerr << "quox-server: --ad-reports " << ServerConfig::Removed("--ad-reports") << "\n";
+        return 2;
+    }
     if (*list) {
         return ListPayouts(config, pendingOnly, json);
     }

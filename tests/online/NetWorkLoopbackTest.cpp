@@ -141,8 +141,9 @@ protected:
     void SetUp() override {
         Log::SetSink(nullptr);
         std::string error;
-        server =
-            ServerProcess::Start({"--db", dir.File("game.db")}, dir.File("server.log"), &error);
+        // The device's videos come faster here than a player can watch them.
+        server = ServerProcess::Start({"--db", dir.File("game.db"), "--ad-gap-seconds", "0"},
+                                      dir.File("server.log"), &error);
         ASSERT_TRUE(server) << error;
         base = server->Url() + "/game/";
     }

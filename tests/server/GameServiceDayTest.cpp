@@ -1,7 +1,7 @@
 // The game service in-process, on a clock the test sets: the daily ad-coin cap starts again
-// each day, a queued ad report is applied before the next request of its player, and a report
-// whose store write fails is counted nowhere (answered with an error when the answer waits
-// for the store, reported as such when it does not).
+// each day, reports no player can make (too close together, more withdrawal videos than the
+// rows can use) are refused, and a report whose store write fails is counted nowhere and
+// answered with an error.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -13,7 +13,9 @@
 
 #include "online/AddAdCountReq.h"
 #include "online/GameServerRecords.h"
+#include "online/NetError.h"
 #include "online/Request.h"
+#include "online/SyncAdType.h"
 #include "platform/Clock.h"
 #include "platform/JsonRecord.h"
 #include "save/Cryption.h"
@@ -39,7 +41,7 @@ protected:
         store = SqliteGameStore::Open(dir.File("game.db"), SqliteGameStore::ESync::Normal, &error,
                                       /*busyMilliseconds=*/200);
         ASSERT_TRUE(store) << error;
-        StartService(EAdReports::Queued);
+        StartService(0);
 
         Cryption app(AppKey());
         GameReply reply = service->Handle(
@@ -50,19 +52,26 @@ protected:
         session = FromJsonText<ConnectResp>(envelope->msg).value();
     }
 
-    void StartService(EAdReports reports) {
-        service = std::make_unique<GameService>(*store, *tables, AppKey(), reports);
+    void StartService(double adGapSeconds) {
+        service = std::make_unique<GameService>(*store, *tables, AppKey(), adGapSeconds);
     }
 
-    // Sends one normal video report; its reply (its outcome goes to outcomes once applied).
-    GameReply Report() {
+    // Sends one video report of kind; its reply.
+    GameReply Report(SyncAdType kind = SyncAdType::Normal) {
         Cryption key(session.signKey);
+        const AddAdCountReq report{static_cast<int>(kind), {}};
         return service->Handle("addadcount", session.token,
-                               key.ConductEncryption(ToJsonText(AddAdCountReq{1, {}})).value(),
-                               [this](const std::string& player, const std::string& result) {
-                                   std::lock_guard<std::mutex> guard(outcomeLock);
-                                   outcomes.push_back(player + " " + result);
-                               });
+                               key.ConductEncryption(ToJsonText(report)).value());
+    }
+    // The refusal code of a reply in the session's cipher, or 0.
+    int RefusalCode(const GameReply& reply) {
+        Cryption key(session.signKey);
+        auto envelope =
+            FromJsonText<quox::Request::Response>(key.ConductDecrypt(reply.body).value_or(""));
+        std::optional<NetError> error = envelope && envelope->status == "fail"
+                                            ? FromJsonText<NetError>(envelope->msg)
+                                            : std::nullopt;
+        return error ? error->errorCode : 0;
     }
     // The player's counters as the server holds them now.
     SyncAdCountResp Counters() {
@@ -79,10 +88,6 @@ protected:
         Report();
         return Counters();
     }
-    std::vector<std::string> Outcomes() {
-        std::lock_guard<std::mutex> guard(outcomeLock);
-        return outcomes;
-    }
 
     ManualClock clock{DateTime::From(2026, 3, 10, 23, 59, 0)};
     ScopedClock scoped{clock};
@@ -91,8 +96,6 @@ protected:
     std::unique_ptr<SqliteGameStore> store;
     std::unique_ptr<GameService> service;
     ConnectResp session;
-    std::mutex outcomeLock;
-    std::vector<std::string> outcomes;
 };
 
 TEST_F(GameServiceDayTest, TheDailyCapStartsAgainAtMidnight) {
@@ -107,12 +110,48 @@ TEST_F(GameServiceDayTest, TheDailyCapStartsAgainAtMidnight) {
     EXPECT_EQ(next.adCount, 52);
 }
 
-TEST_F(GameServiceDayTest, AQueuedReportIsAnsweredAtOnceAndAppliedInOrder) {
-    const GameReply reply = Report();
-    EXPECT_EQ(reply.status, 200);
-    EXPECT_TRUE(reply.deferred);
-    EXPECT_EQ(Counters().adCoin, 1) << "the next request of the player sees the report";
-    EXPECT_EQ(Outcomes(), std::vector<std::string>{"player-a coin"});
+TEST_F(GameServiceDayTest, ReportsCloserThanAVideoLastsAreRefused) {
+    StartService(6);
+    EXPECT_EQ(Report().result, "coin");
+    constexpr SyncAdType kNormal = SyncAdType::Normal;
+    struct Case {
+        double after;  // seconds since the previous step
+        SyncAdType kind;
+        const char* result;
+    };
+    const Case cases[] = {
+        {0, SyncAdType::DailyBenifit, "refused:too-soon"},  // both kinds share the pause
+        {5.9, kNormal, "refused:too-soon"},                 // a refusal does not move the mark
+        {0.1, kNormal, "coin"},
+        {3, kNormal, "refused:too-soon"},
+        {3, kNormal, "coin"},
+        {-3600, kNormal, "coin"},  // the wall clock was set back: a new start
+    };
+    for (const Case& c : cases) {
+        clock.Advance(c.after);
+        const GameReply reply = Report(c.kind);
+        EXPECT_EQ(reply.result, c.result) << "after " << c.after << " s";
+        if (reply.result.rfind("refused:", 0) == 0) {
+            EXPECT_EQ(RefusalCode(reply), static_cast<int>(ERefusal::BadValue));
+        }
+    }
+    const SyncAdCountResp counters = Counters();
+    EXPECT_EQ(counters.adCoin, 4) << "refused reports count nothing";
+    EXPECT_EQ(counters.adCount, 4);
+}
+
+TEST_F(GameServiceDayTest, WithdrawalVideosStopWhereTheRowsCannotUseThem) {
+    // Row 12 pays once and draws at least 0.1 a video: ten videos fill it, one more for the
+    // device's rounding; row 11 needs at most 2 × 4.
+    for (int i = 0; i < 11; ++i) {
+        ASSERT_EQ(Report(SyncAdType::DailyBenifit).result, "withdraw-video") << i;
+    }
+    const GameReply over = Report(SyncAdType::DailyBenifit);
+    EXPECT_EQ(over.result, "refused:video-limit");
+    EXPECT_EQ(RefusalCode(over), static_cast<int>(ERefusal::BadValue));
+    EXPECT_EQ(Report().result, "coin") << "normal videos are not limited by it";
+    clock.Advance(120);  // the next day
+    EXPECT_EQ(Report(SyncAdType::DailyBenifit).result, "withdraw-video");
 }
 
 // Another connection holds the write lock past the store's busy wait.
@@ -136,7 +175,6 @@ private:
 
 TEST_F(GameServiceDayTest, AFailedWriteKeepsNothingAndSaysSo) {
     Video();
-    StartService(EAdReports::Committed);
     {
         HeldDatabase held(dir.File("game.db"));
         ASSERT_TRUE(held.held);
@@ -145,20 +183,6 @@ TEST_F(GameServiceDayTest, AFailedWriteKeepsNothingAndSaysSo) {
         EXPECT_EQ(blocked.result, "error:store");
     }
     EXPECT_EQ(Counters().adCoin, 1) << "the blocked report left no coin behind";
-
-    StartService(EAdReports::Queued);
-    {
-        HeldDatabase held(dir.File("game.db"));
-        ASSERT_TRUE(held.held);
-        EXPECT_EQ(Report().status, 200);
-        // The store gives up on it after its busy wait.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (Outcomes().size() < 2 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    EXPECT_EQ(Outcomes(), (std::vector<std::string>{"player-a coin", "player-a error:store"}));
-    EXPECT_EQ(Counters().adCoin, 1);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // Hostile and broken requests to quox-server: each one is refused (a refusal envelope or an
 // HTTP 4xx), gets its log line, and leaves every stored row as it was.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -35,6 +40,95 @@ protected:
 
     std::unique_ptr<ProtocolClient> player;
 };
+
+// What a raw exchange on a fresh loopback connection brought back.
+struct RawReply {
+    std::string text;     // everything received
+    bool closed = false;  // the server ended the connection
+};
+
+// Sends request bytes as they are and reads the first whole reply (headers and the body its
+// Content-Length announces); waits at most seconds in all, less than the server's 5-second
+// read time-out, so a server that waits for it gives no reply.
+RawReply RawExchange(int port, const std::string& request, double seconds = 3) {
+    RawReply reply;
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(request.size())) {
+        close(fd);
+        return reply;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto whole = [&reply] {
+        const size_t end = reply.text.find("\r\n\r\n");
+        if (end == std::string::npos) {
+            return false;
+        }
+        const size_t at = reply.text.find("Content-Length: ");
+        const size_t length = at < end ? std::stoul(reply.text.substr(at + 16)) : 0;
+        return reply.text.size() >= end + 4 + length;
+    };
+    while (!reply.closed && !whole()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd wait{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0) {
+            break;
+        }
+        char chunk[4096];
+        const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
+        if (got <= 0) {
+            reply.closed = true;
+        } else {
+            reply.text.append(chunk, static_cast<size_t>(got));
+        }
+    }
+    if (!reply.closed && whole()) {
+        // Whether the server ends the connection after its reply.
+        pollfd wait{fd, POLLIN, 0};
+        char byte = 0;
+        reply.closed = poll(&wait, 1, 500) == 1 && recv(fd, &byte, 1, 0) == 0;
+    }
+    close(fd);
+    return reply;
+}
+
+TEST_F(ServerBadInputTest, ABodilessRequestIsAnsweredAtOnceAndAnOversizedOneUnread) {
+    const std::string head =
+        "POST /game/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/json;charset=utf-8\r\n"
+        "url: syncadcount\r\ntoken: " +
+        player->session.token + "\r\n";
+    // The header-routed form as many clients send it: no Content-Length, so no body.
+    const RawReply routed = RawExchange(server->Port(), head + "\r\n");
+    ASSERT_EQ(routed.text.rfind("HTTP/1.1 200", 0), 0u) << routed.text;
+    const std::string body = routed.text.substr(routed.text.find("\r\n\r\n") + 4);
+    Cryption key(player->session.signKey);
+    std::optional<quox::Request::Response> envelope =
+        FromJsonText<quox::Request::Response>(key.ConductDecrypt(body).value_or(""));
+    ASSERT_TRUE(envelope) << body;
+    EXPECT_EQ(envelope->status, "success");
+    EXPECT_EQ(FromJsonText<SyncAdCountResp>(envelope->msg).value_or(SyncAdCountResp{}).adCount, 4);
+
+    // A body announced over the limit is refused before any of it is sent, and the connection
+    // ends (the rest would otherwise be read as the next request).
+    for (const char* length : {"65537", "99999999999", "999999999999999999999999"}) {
+        SCOPED_TRACE(length);
+        const RawReply big =
+            RawExchange(server->Port(), head + "Content-Length: " + length + "\r\n\r\n");
+        EXPECT_EQ(big.text.rfind("HTTP/1.1 413", 0), 0u) << big.text;
+        EXPECT_TRUE(big.closed);
+    }
+    // The limit itself is still read and answered.
+    const RawReply limit = RawExchange(
+        server->Port(), head + "Content-Length: 65536\r\n\r\n" + std::string(65536, 'A'));
+    EXPECT_EQ(limit.text.rfind("HTTP/1.1 200", 0), 0u) << limit.text.substr(0, 200);
+}
 
 TEST_F(ServerBadInputTest, EveryBadRequestIsRefusedAndChangesNothing) {
     const std::string token = player->session.token;

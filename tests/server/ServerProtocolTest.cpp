@@ -257,6 +257,33 @@ TEST_F(ServerProtocolTest, ConnectsPerAddressAreLimited) {
     EXPECT_EQ(DumpDatabase(db).find("player-x"), std::string::npos);
 }
 
+TEST_F(ServerProtocolTest, AScriptedBurstCountsOnlyWhatAPlayerCouldWatch) {
+    // The default pause: the shortest video (3 s) plus the tables' cool-down.
+    dir.Write("tables/Config.json", R"([{"key":"ADCD","value":"10","desc":""}])");
+    StartServer({"--ad-gap-seconds=-1"});
+    auto player = Player("player-a");
+    LogWithLines(1);  // the log is written behind the replies
+    EXPECT_NE(server->Log().find("ad reports 13 s apart"), std::string::npos) << server->Log();
+    ASSERT_TRUE(player->Bind("open-1"));
+    int refused = 0;
+    for (int i = 0; i < 30; ++i) {
+        const SyncAdType kind = i % 3 == 0 ? SyncAdType::DailyBenifit : SyncAdType::Normal;
+        const Envelope reply =
+            player->Call("addadcount", ToJsonText(AddAdCountReq{static_cast<int>(kind), {}}));
+        if (reply.status == "fail") {
+            EXPECT_EQ(reply.RefusalCode(), 2004) << reply.msg;
+            ++refused;
+        }
+    }
+    EXPECT_EQ(refused, 29) << "only the first report of the burst counts";
+    EXPECT_FALSE(player->Withdraw("101").success) << "tier 1 wants 2 ad coins";
+    EXPECT_FALSE(player->Withdraw("1101").success) << "row 11 wants 2 withdrawal videos";
+    const SyncAdCountResp counters = player->Counters();
+    EXPECT_EQ(counters.adCoin, 0) << "the one counted report was a withdrawal video";
+    EXPECT_EQ(counters.adCount, 0);
+    EXPECT_EQ(Command({"payouts", "list"}).out.find("player-a"), std::string::npos);
+}
+
 TEST_F(ServerProtocolTest, ServesTheConfiguredDocuments) {
     const std::string config = dir.Write("server.json", R"({
         "dataVersion": 7, "audit": 1, "checkIds": 1, "guide": 0,
@@ -305,6 +332,16 @@ TEST_F(ServerProtocolTest, RefusesBadSettings) {
     CommandResult unknown = RunServerCommand({"--config", typo}, dir);
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_NE(unknown.err.find("unknown setting \"tabels\""), std::string::npos) << unknown.err;
+    // The ad-report mode is gone, in the file and as a flag, with a message that says so.
+    const std::string oldMode = dir.Write("old.json", R"({"adReports": "queued"})");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--config", oldMode}, {"--ad-reports", "queued", "--db", db}}) {
+        CommandResult removed = RunServerCommand(args, dir);
+        EXPECT_EQ(removed.exitCode, 2);
+        EXPECT_NE(removed.err.find("was removed: every ad report is answered once it is stored"),
+                  std::string::npos)
+            << removed.err;
+    }
 
     CommandResult listen = RunServerCommand({"--listen", "8080", "--db", db}, dir);
     EXPECT_EQ(listen.exitCode, 2);

@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -129,8 +130,7 @@ public:
             .Payload<SyncAdCountResp>()
             .value_or(SyncAdCountResp{-1, -1});
     }
-    // Reports count watched videos and returns once the server has applied them (a report
-    // is answered when queued; the next request of the player comes after it).
+    // Reports count watched videos (each answered once stored) and reads the counters.
     void WatchVideos(int count, SyncAdType kind = SyncAdType::Normal) {
         AddAdCountReq report;
         report.adType = static_cast<int>(kind);
@@ -202,10 +202,16 @@ protected:
         StartServer();
     }
 
-    // Starts (or restarts) the server on the same database with extra flags.
+    // Starts (or restarts) the server on the same database with extra flags. Ad reports may
+    // come as fast as the test sends them unless extra sets --ad-gap-seconds.
     void StartServer(std::vector<std::string> extra = {}) {
         server.reset();
         std::vector<std::string> args{"--db", db, "--tables", tables};
+        if (std::none_of(extra.begin(), extra.end(), [](const std::string& arg) {
+                return arg.rfind("--ad-gap-seconds", 0) == 0;
+            })) {
+            args.insert(args.end(), {"--ad-gap-seconds", "0"});
+        }
         args.insert(args.end(), extra.begin(), extra.end());
         std::string error;
         server = ServerProcess::Start(args, log, &error);
