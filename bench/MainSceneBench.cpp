@@ -16,7 +16,7 @@
 #include "battle/Bullet.h"
 #include "battle/BulletPool.h"
 #include "battle/Enemy.h"
-#include "core/Game.h"
+#include "app/Game.h"
 #include "online/ConfiguredHost.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -28,7 +28,7 @@
 #include "save/DataManager.h"
 #include "tables/TableManager.h"
 #include "ui/MainPage.h"
-#include "ui/MainScene.h"
+#include "app/MainScene.h"
 #ifdef QUOX_BENCH_WITH_SDL
 #include "platform/sdl/OffscreenCapture.h"
 #endif

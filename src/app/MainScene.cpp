@@ -1,11 +1,11 @@
-#include "ui/MainScene.h"
+#include "app/MainScene.h"
 
 #include <memory>
 
 #include "battle/BattleLane.h"
 #include "battle/BattleManager.h"
 #include "board/PackageGrid.h"
-#include "core/Game.h"
+#include "app/Game.h"
 #include "core/SceneLoader.h"
 #include "platform/Image.h"
 #include "ui/FxMainView.h"

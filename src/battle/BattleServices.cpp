@@ -1,6 +1,6 @@
 #include "battle/BattleServices.h"
 
-#include "battle/IBattleMainPage.h"
+#include "ui/IBattleMainPage.h"
 #include "platform/Log.h"
 #include "save/DataManager.h"
 #include "tables/EnemyTbl.h"

@@ -1,6 +1,6 @@
-#include "core/BootScene.h"
+#include "boot/BootScene.h"
 
-#include "online/IdPage.h"
+#include "boot/IdPage.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Game.h"
+#include "app/Game.h"
 #include "online/ConfiguredHost.h"
 #include "online/SDKManager.h"
 #include "platform/Audio.h"
@@ -26,7 +26,7 @@
 #include "save/DataManager.h"
 #include "tables/TableManager.h"
 #include "ui/MainPage.h"
-#include "ui/MainScene.h"
+#include "app/MainScene.h"
 #include "ui/UIManager.h"
 #include "ui/UiTestSupport.h"
 

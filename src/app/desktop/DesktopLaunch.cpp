@@ -5,7 +5,7 @@
 
 #include "app/desktop/DesktopHost.h"
 #include "app/desktop/DevScreen.h"
-#include "core/Game.h"
+#include "app/Game.h"
 #include "online/HostConfig.h"
 #include "platform/Http.h"
 #include "platform/KeyValueStore.h"
@@ -14,7 +14,7 @@
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
 #include "ui/AudioManager.h"
-#include "ui/MainScene.h"
+#include "app/MainScene.h"
 
 namespace quox {
 

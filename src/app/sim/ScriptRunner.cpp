@@ -11,7 +11,7 @@
 
 #include "ScriptHost.h"
 #include "ScriptText.h"
-#include "core/Game.h"
+#include "app/Game.h"
 #include "core/SceneLoader.h"
 #include "core/StringFormat.h"
 #include "online/IdAuthentic.h"
@@ -32,7 +32,7 @@
 #include "save/DataManager.h"
 #include "tables/TableManager.h"
 #include "ui/LocalizationManager.h"
-#include "ui/MainScene.h"
+#include "app/MainScene.h"
 #include "ui/TipsView.h"
 #include "ui/UIManager.h"
 
