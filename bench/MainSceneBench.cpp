@@ -28,7 +28,6 @@
 #include "save/DataManager.h"
 #include "tables/TableManager.h"
 #include "ui/MainPage.h"
-#include "app/MainScene.h"
 #ifdef QUOX_BENCH_WITH_SDL
 #include "platform/sdl/OffscreenCapture.h"
 #endif
@@ -67,9 +66,7 @@ public:
         options.host = std::make_unique<QuietHost>();
         options.store = std::make_unique<quox::MemoryStore>();
         options.http = std::make_unique<quox::FakeHttpClient>();
-        quox::MainScene::RegisterScreens();
         game = std::make_unique<quox::Game>(std::move(options));
-        quox::MainScene::Install(*game);
         game->GetWorld().SetScreenSize(720, 1280);
         game->LoadTables();
         const int bosses = kEnemies / 10;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/GameScreens.h"
+#include "app/MainScene.h"
 #include "boot/BootScene.h"
 #include "core/SceneLoader.h"
 #include "online/HeadIcon.h"
@@ -20,7 +22,6 @@
 #include "tables/TableManager.h"
 #include "ui/AtlasManager.h"
 #include "ui/AudioManager.h"
-#include "app/GameScreens.h"
 #include "ui/LocalizationManager.h"
 #include "ui/Mask.h"
 #include "ui/ResManager.h"
@@ -58,6 +59,12 @@ Game::Game(GameOptions options)
     }
     CreateServices(std::move(options.deviceId));
     AddSceneBuilder(SceneLoader::START, [](Node& root) { BootScene::Build(root); });
+    if (options.mainScene) {
+        AddSceneBuilder(SceneLoader::MAIN, std::move(options.mainScene));
+    } else {
+        AddSceneBuilder(SceneLoader::MAIN,
+                        [this](Node& root) { MainScene::Build(root, _audio.get()); });
+    }
 }
 
 Game::~Game() {

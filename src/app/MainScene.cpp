@@ -5,12 +5,9 @@
 #include "battle/BattleLane.h"
 #include "battle/BattleManager.h"
 #include "board/PackageGrid.h"
-#include "app/Game.h"
-#include "core/SceneLoader.h"
 #include "platform/Image.h"
 #include "ui/FxMainView.h"
 #include "ui/MainPage.h"
-#include "ui/UserCenterView.h"
 
 namespace quox {
 
@@ -30,15 +27,6 @@ void MainScene::Build(Node& root, IAudio* audio) {
     root.Add<FxMainView>("FxMainView", 470.0f);
     root.Add<PackageGrid>();
     root.Add<MainPage>();
-}
-
-void MainScene::Install(Game& game) {
-    Game* owner = &game;
-    game.AddSceneBuilder(SceneLoader::MAIN, [owner](Node& root) { Build(root, &owner->Audio()); });
-}
-
-void MainScene::RegisterScreens() {
-    UserCenterView::RegisterScreen();
 }
 
 }  // namespace quox

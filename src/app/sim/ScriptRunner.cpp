@@ -32,7 +32,6 @@
 #include "save/DataManager.h"
 #include "tables/TableManager.h"
 #include "ui/LocalizationManager.h"
-#include "app/MainScene.h"
 #include "ui/TipsView.h"
 #include "ui/UIManager.h"
 
@@ -386,7 +385,6 @@ void ScriptRunner::EnsureGame() {
     options.http = MakeCurlHttpClient();
     options.audio = std::move(audio);
     _game = std::make_unique<Game>(std::move(options));
-    MainScene::Install(*_game);
     _game->GetWorld().SetScreenSize(static_cast<int>(World::ReferenceWidth),
                                     static_cast<int>(World::ReferenceHeight));
 }
