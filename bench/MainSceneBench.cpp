@@ -16,7 +16,7 @@
 #include "battle/Bullet.h"
 #include "battle/BulletPool.h"
 #include "battle/Enemy.h"
-#include "core/Game.h"
+#include "app/Game.h"
 #include "online/ConfiguredHost.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -28,7 +28,6 @@
 #include "save/DataManager.h"
 #include "tables/TableManager.h"
 #include "ui/MainPage.h"
-#include "ui/MainScene.h"
 #ifdef QUOX_BENCH_WITH_SDL
 #include "platform/sdl/OffscreenCapture.h"
 #endif
@@ -67,9 +66,7 @@ public:
         options.host = std::make_unique<QuietHost>();
         options.store = std::make_unique<quox::MemoryStore>();
         options.http = std::make_unique<quox::FakeHttpClient>();
-        quox::MainScene::RegisterScreens();
         game = std::make_unique<quox::Game>(std::move(options));
-        quox::MainScene::Install(*game);
         game->GetWorld().SetScreenSize(720, 1280);
         game->LoadTables();
         const int bosses = kEnemies / 10;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/IPInfo.h"
-#include "core/VersionJson.h"
+#include "online/IPInfo.h"
+#include "online/VersionJson.h"
 #include "platform/JsonRecord.h"
 #include "save/Cryption.h"
 

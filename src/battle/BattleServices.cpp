@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/IBattleMainPage.h"
+#include "ui/IBattleMainPage.h"
 #include "platform/Log.h"
 #include "save/DataManager.h"
 #include "tables/EnemyTbl.h"

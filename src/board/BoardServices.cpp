@@ -7,7 +7,7 @@
 #include "tables/TableManager.h"
 #include "ui/AtlasManager.h"
 #include "ui/AudioManager.h"
-#include "ui/IUiHostBridge.h"
+#include "online/IUiHostBridge.h"
 #include "ui/LocalizationManager.h"
 #include "ui/TipsView.h"
 #include "ui/UIManager.h"

@@ -5,10 +5,10 @@
 #include <charconv>
 
 #include "board/BoardServices.h"
-#include "board/IBoardMainPage.h"
+#include "ui/IBoardMainPage.h"
 #include "board/PackageItem.h"
 #include "board/PackageItemContainer.h"
-#include "cashout/ERewardType.h"
+#include "save/ERewardType.h"
 #include "core/Look.h"
 #include "core/Utils.h"
 #include "platform/Button.h"

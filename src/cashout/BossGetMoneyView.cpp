@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "cashout/ERewardType.h"
+#include "save/ERewardType.h"
 #include "cashout/RewardLook.h"
 #include "cashout/RewardServices.h"
 #include "core/Look.h"

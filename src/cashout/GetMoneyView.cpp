@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "board/PackageItemContainer.h"
-#include "cashout/ERewardType.h"
+#include "save/ERewardType.h"
 #include "cashout/RewardLook.h"
 #include "cashout/RewardServices.h"
 #include "core/Look.h"

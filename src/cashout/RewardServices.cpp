@@ -7,7 +7,7 @@
 #include "save/DataManager.h"
 #include "tables/Config.h"
 #include "ui/AtlasManager.h"
-#include "ui/IUiHostBridge.h"
+#include "online/IUiHostBridge.h"
 #include "ui/LocalizationManager.h"
 #include "ui/MainPage.h"
 #include "ui/UIManager.h"

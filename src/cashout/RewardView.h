@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "cashout/ERewardType.h"
+#include "save/ERewardType.h"
 #include "ui/UIBase.h"
 
 namespace quox {

@@ -28,7 +28,7 @@ int64_t UnixSeconds() {
 }  // namespace
 
 IdAuthentic::IdAuthentic(IHttpClient& http, SDKManager& sdk, DataManager& data,
-                         const LocalizationManager* texts)
+                         const ITexts* texts)
     : _http(http),
       _sdk(sdk),
       _data(data),

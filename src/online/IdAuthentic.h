@@ -22,7 +22,7 @@ namespace quox {
 class DataManager;
 class ICryption;
 class IHttpClient;
-class LocalizationManager;
+class ITexts;
 class SDKManager;
 
 class IdAuthentic : public SingletonBehaviour<IdAuthentic> {
@@ -37,7 +37,7 @@ public:
     // (logged when missing); the setting "IdAppSecret", when present, is the enciphered app
     // secret used until a version document delivers one.
     IdAuthentic(IHttpClient& http, SDKManager& sdk, DataManager& data,
-                const LocalizationManager* texts = nullptr);
+                const ITexts* texts = nullptr);
     ~IdAuthentic() override;
 
     // Path suffix of the query and the submission.
@@ -107,7 +107,7 @@ private:
     IHttpClient& _http;
     SDKManager& _sdk;
     DataManager& _data;
-    const LocalizationManager* _texts;
+    const ITexts* _texts;
     std::string _url;
     std::string _appSecret;
     std::shared_ptr<ICryption> _cryption;

@@ -13,7 +13,6 @@
 #include "save/DataManager.h"
 #include "save/NoCryption.h"
 #include "save/PlayerData.h"
-#include "ui/LocalizationManager.h"
 
 namespace quox {
 
@@ -93,10 +92,6 @@ NetWorkHooks NetWorkHooks::FromServices() {
     hooks.playerData = []() -> PlayerData* {
         DataManager* data = DataManager::Instance();
         return data != nullptr ? data->PlayerData() : nullptr;
-    };
-    hooks.getString = [](std::string_view key) -> std::string {
-        const LocalizationManager* texts = LocalizationManager::Instance();
-        return texts != nullptr ? texts->GetString(key) : std::string(key);
     };
     return hooks;
 }

@@ -42,11 +42,11 @@ struct NetWorkHooks {
     std::function<std::string()> gameId;
     // The live player record the connect reply updates (DataManager.PlayerData); may be none.
     std::function<PlayerData*()> playerData;
-    // A localised text (LocalizationManager.GetString).
+    // A localised text (LocalizationManager.GetString; the builder of the game fills it).
     std::function<std::string(std::string_view key)> getString;
 
-    // Hooks that ask the registered SDKManager, DataManager and LocalizationManager at each
-    // call (none registered: the neutral answer).
+    // Hooks that ask the registered SDKManager and DataManager at each call (none
+    // registered: the neutral answer); getString is left empty.
     static NetWorkHooks FromServices();
 };
 

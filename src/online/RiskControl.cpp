@@ -13,7 +13,7 @@
 namespace quox {
 
 RiskControl::RiskControl(IHttpClient& http, SDKManager& sdk, DataManager& data,
-                         IdAuthentic& idAuthentic, const LocalizationManager* texts)
+                         IdAuthentic& idAuthentic, const ITexts* texts)
     : _http(http),
       _sdk(sdk),
       _data(data),

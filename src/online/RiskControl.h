@@ -19,7 +19,7 @@ class DataManager;
 class ICryption;
 class IHttpClient;
 class IdAuthentic;
-class LocalizationManager;
+class ITexts;
 class SDKManager;
 
 class RiskControl : public SingletonBehaviour<RiskControl> {
@@ -30,7 +30,7 @@ public:
     // the player record and idAuthentic for the service address and the app secret (all
     // borrowed, outliving the service); texts gives the localised "net_error" (may be none).
     RiskControl(IHttpClient& http, SDKManager& sdk, DataManager& data, IdAuthentic& idAuthentic,
-                const LocalizationManager* texts = nullptr);
+                const ITexts* texts = nullptr);
     ~RiskControl() override;
 
     // Path of the report below the identity service's address.
@@ -59,7 +59,7 @@ private:
     SDKManager& _sdk;
     DataManager& _data;
     IdAuthentic& _idAuthentic;
-    const LocalizationManager* _texts;
+    const ITexts* _texts;
     std::shared_ptr<ICryption> _cryption;
     std::vector<std::shared_ptr<ServiceRequest>> _requests;
     std::vector<ServiceRequest*> _remove;

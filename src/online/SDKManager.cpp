@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/ShellFaces.h"
 #include "core/StringFormat.h"
 #include "core/Utils.h"
 #include "platform/Clock.h"
@@ -12,32 +13,10 @@
 #include "platform/Log.h"
 #include "save/DataManager.h"
 #include "tables/Config.h"
-#include "ui/Mask.h"
-#include "ui/TipsView.h"
 
 namespace quox {
 
 namespace {
-
-void ShowTip(std::string_view key, const std::vector<FormatArg>& pars = {}) {
-    if (TipsView* tips = TipsView::Instance()) {
-        tips->ShowByKey(key, pars);
-        return;
-    }
-    Log::Error("no TipsView: tip not shown: " + std::string(key));
-}
-
-void SetMask(bool shown) {
-    Mask* mask = Mask::Instance();
-    if (mask == nullptr) {
-        return;
-    }
-    if (shown) {
-        mask->ShowMask();
-    } else {
-        mask->HideMask();
-    }
-}
 
 float FeedAdDelaySeconds() {
     try {
@@ -51,6 +30,30 @@ float FeedAdDelaySeconds() {
 }  // namespace
 
 SDKManager::SDKManager(IHost& host, IKeyValueStore* store) : _activity(host), _store(store) {}
+
+void SDKManager::SetShell(IToast* tips, IInputMask* mask) {
+    _tips = tips;
+    _mask = mask;
+}
+
+void SDKManager::ShowTip(std::string_view key, const std::vector<FormatArg>& pars) {
+    if (_tips != nullptr) {
+        _tips->ShowByKey(key, pars);
+        return;
+    }
+    Log::Error("no TipsView: tip not shown: " + std::string(key));
+}
+
+void SDKManager::SetMask(bool shown) {
+    if (_mask == nullptr) {
+        return;
+    }
+    if (shown) {
+        _mask->ShowMask();
+    } else {
+        _mask->HideMask();
+    }
+}
 
 SDKManager::~SDKManager() {
     Detach();

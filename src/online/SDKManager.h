@@ -8,16 +8,19 @@
 #include <string>
 
 #include "core/SingletonBehaviour.h"
+#include "core/StringFormat.h"
 #include "online/AAdInfo.h"
 #include "online/AdType.h"
 #include "online/AddAdCountReq.h"
 #include "online/SyncAdType.h"
 #include "platform/Host.h"
-#include "ui/IUiHostBridge.h"
+#include "online/IUiHostBridge.h"
 
 namespace quox {
 
 class IKeyValueStore;
+class IToast;
+class IInputMask;
 
 class SDKManager : public SingletonBehaviour<SDKManager>,
                    public IHostListener,
@@ -149,6 +152,10 @@ public:
     // True while a rewarded-video callback waits for the host's answer.
     bool HasPendingVideo() const { return static_cast<bool>(_rewardVideoCallback); }
 
+    // The toast that shows its tips and the mask that blocks input while a video is asked
+    // for (borrowed; either may be none: tips are then logged).
+    void SetShell(IToast* tips, IInputMask* mask);
+
 protected:
     // Registers the service, becomes the host's listener and the shell's bridge.
     void OnCreate() override;
@@ -158,6 +165,10 @@ protected:
 private:
     // Detaches from the host and the shell (when this object is the one attached).
     void Detach();
+    // The toast with the text of key (logged when there is no toast).
+    void ShowTip(std::string_view key, const std::vector<FormatArg>& pars = {});
+    // Shows or hides the input mask (nothing when there is none).
+    void SetMask(bool shown);
 
     IHost& _activity;
     IKeyValueStore* _store;
@@ -168,6 +179,8 @@ private:
     bool _showingFeedAd = false;
     bool _inAudit = false;
     bool _attached = false;
+    IToast* _tips = nullptr;
+    IInputMask* _mask = nullptr;
     WatchVideoReporter _watchVideoReporter;
 };
 

@@ -5,7 +5,7 @@
 #include "core/StringFormat.h"
 #include "platform/Log.h"
 #include "save/ICryption.h"
-#include "ui/LocalizationManager.h"
+#include "core/ShellFaces.h"
 
 namespace quox {
 
@@ -18,7 +18,7 @@ struct ServiceRequest::Exchange {
 
 ServiceRequest::ServiceRequest(IHttpClient& http, HttpRequest request,
                                std::shared_ptr<ICryption> cryption,
-                               const LocalizationManager* texts)
+                               const ITexts* texts)
     : _http(http),
       _request(std::move(request)),
       _cryption(std::move(cryption)),

@@ -17,7 +17,7 @@
 namespace quox {
 
 class ICryption;
-class LocalizationManager;
+class ITexts;
 
 class ServiceRequest : public IRequest {
 public:
@@ -27,7 +27,7 @@ public:
     // A request to send through http (borrowed) whose reply is deciphered with cryption;
     // texts (borrowed, may be none) gives the localised "net_error".
     ServiceRequest(IHttpClient& http, HttpRequest request, std::shared_ptr<ICryption> cryption,
-                   const LocalizationManager* texts);
+                   const ITexts* texts);
     ~ServiceRequest() override;
     ServiceRequest(const ServiceRequest&) = delete;
     ServiceRequest& operator=(const ServiceRequest&) = delete;
@@ -71,7 +71,7 @@ private:
     IHttpClient& _http;
     std::optional<HttpRequest> _request;
     std::shared_ptr<ICryption> _cryption;
-    const LocalizationManager* _texts;
+    const ITexts* _texts;
     std::shared_ptr<Exchange> _exchange;
     bool _remove = false;
     std::optional<NetError> _error;

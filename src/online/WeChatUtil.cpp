@@ -9,8 +9,6 @@
 #include "platform/Log.h"
 #include "save/DataManager.h"
 #include "save/PlayerData.h"
-#include "ui/LocalizationManager.h"
-#include "ui/TipsView.h"
 
 namespace quox {
 
@@ -35,15 +33,6 @@ WeChatUtilHooks WeChatUtilHooks::FromServices() {
             return;
         }
         Log::Error("no SDKManager: WeChat login not asked");
-    };
-    hooks.showTip = [](std::string_view key) {
-        const LocalizationManager* texts = LocalizationManager::Instance();
-        const std::string text = texts != nullptr ? texts->GetString(key) : std::string(key);
-        if (TipsView* tips = TipsView::Instance()) {
-            tips->Show(text);
-            return;
-        }
-        Log::Info("tip: " + text);
     };
     return hooks;
 }

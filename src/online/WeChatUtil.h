@@ -33,11 +33,12 @@ struct WeChatUtilHooks {
     std::function<NetWork*()> netWork;
     // Asks the host for a WeChat login; the answer handler runs once (SDKManager.WLogin).
     std::function<void(std::function<void(const std::string& text)> answer)> wLogin;
-    // Shows the toast with the localised text of key (TipsView.Show of GetString(key)).
+    // Shows the toast with the localised text of key (TipsView.Show of GetString(key); the
+    // builder of the game fills it).
     std::function<void(std::string_view key)> showTip;
 
-    // Hooks that ask the registered DataManager, NetWork, SDKManager, TipsView and
-    // LocalizationManager at each call (a missing one: logged, the neutral answer).
+    // Hooks that ask the registered DataManager, NetWork and SDKManager at each call (a
+    // missing one: logged, the neutral answer); showTip is left empty.
     static WeChatUtilHooks FromServices();
 };
 

@@ -1,6 +1,6 @@
 #include "ui/AuditFalse.h"
 
-#include "ui/IUiHostBridge.h"
+#include "online/IUiHostBridge.h"
 
 namespace quox {
 

@@ -1,6 +1,6 @@
 #include "ui/AuditHide.h"
 
-#include "ui/IUiHostBridge.h"
+#include "online/IUiHostBridge.h"
 
 namespace quox {
 

@@ -2,7 +2,7 @@
 
 #include "platform/Image.h"
 #include "ui/AtlasManager.h"
-#include "ui/IUiHostBridge.h"
+#include "online/IUiHostBridge.h"
 
 namespace quox {
 

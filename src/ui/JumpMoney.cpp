@@ -9,7 +9,7 @@
 #include "save/DataManager.h"
 #include "ui/AtlasManager.h"
 #include "ui/AuditImage.h"
-#include "ui/IUiHostBridge.h"
+#include "online/IUiHostBridge.h"
 #include "ui/LocalizationManager.h"
 
 namespace quox {

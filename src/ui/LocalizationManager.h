@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ShellFaces.h"
 #include "core/SingletonBehaviour.h"
 #include "core/StringFormat.h"
 
@@ -15,7 +16,7 @@ namespace quox {
 
 class IKeyValueStore;
 
-class LocalizationManager : public SingletonBehaviour<LocalizationManager> {
+class LocalizationManager : public SingletonBehaviour<LocalizationManager>, public ITexts {
 public:
     static constexpr const char* TypeName = "LocalizationManager";
 
@@ -30,10 +31,11 @@ public:
     std::string Text_Audit = "Text_Audit";
 
     // The display text of key; the key itself (and an error line) when it is unknown.
-    std::string GetString(std::string_view key) const;
+    std::string GetString(std::string_view key) const override;
     // The text of key with "{0}", "{1}", … filled from pars; the key itself when the key is
     // unknown or its text is empty.
-    std::string GetStringFormat(std::string_view key, const std::vector<FormatArg>& pars) const;
+    std::string GetStringFormat(std::string_view key,
+                                const std::vector<FormatArg>& pars) const override;
     // As above with the values given in place.
     template <class... Args>
     std::string GetStringFormat(std::string_view key, const Args&... args) const {

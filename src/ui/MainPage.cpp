@@ -24,7 +24,7 @@
 #include "ui/FlyBigRed.h"
 #include "ui/FlyRed.h"
 #include "ui/FlyReward.h"
-#include "ui/IUiHostBridge.h"
+#include "online/IUiHostBridge.h"
 #include "ui/JumpMoney.h"
 #include "ui/LocalizationManager.h"
 #include "ui/TipsView.h"

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "battle/IBattleMainPage.h"
-#include "board/IBoardMainPage.h"
+#include "ui/IBattleMainPage.h"
+#include "ui/IBoardMainPage.h"
 #include "core/SingletonBehaviour.h"
 #include "platform/Listeners.h"
 #include "save/EGetMoneyType.h"

@@ -2,13 +2,14 @@
 // A full-screen input blocker, shown while a reward video is requested so that a second
 // ad button cannot be pressed.
 
+#include "core/ShellFaces.h"
 #include "core/SingletonBehaviour.h"
 
 namespace quox {
 
 class Image;
 
-class Mask : public SingletonBehaviour<Mask> {
+class Mask : public SingletonBehaviour<Mask>, public IInputMask {
 public:
     static constexpr const char* TypeName = "Mask";
 
@@ -19,9 +20,9 @@ public:
     Image* MaskImage = nullptr;
 
     // Shows the blocker.
-    void ShowMask();
+    void ShowMask() override;
     // Hides the blocker.
-    void HideMask();
+    void HideMask() override;
     // True while the blocker is shown.
     bool Showing() const;
 

@@ -7,7 +7,7 @@
 #include "platform/Text.h"
 #include "tables/Config.h"
 #include "ui/AtlasManager.h"
-#include "ui/IUiHostBridge.h"
+#include "online/IUiHostBridge.h"
 #include "ui/UIManager.h"
 
 namespace quox {

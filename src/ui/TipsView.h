@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ShellFaces.h"
 #include "core/SingletonBehaviour.h"
 #include "core/StringFormat.h"
 #include "platform/Geometry.h"
@@ -15,7 +16,7 @@ namespace quox {
 class Text;
 class Image;
 
-class TipsView : public SingletonBehaviour<TipsView> {
+class TipsView : public SingletonBehaviour<TipsView>, public IToast {
 public:
     static constexpr const char* TypeName = "TipsView";
 
@@ -30,13 +31,13 @@ public:
     float ShowTime = 1.5f;
 
     // At local position zero, in the text's current colour.
-    void Show(const std::string& tips);
+    void Show(const std::string& tips) override;
     // At position, in black.
     void Show(const std::string& tips, Vec2 position);
     // At position, in colour.
     void Show(const std::string& tips, Vec2 position, Color colour);
     // The text of key formatted with pars, at position zero in the current colour.
-    void ShowByKey(std::string_view key, const std::vector<FormatArg>& pars = {});
+    void ShowByKey(std::string_view key, const std::vector<FormatArg>& pars = {}) override;
     // True while a toast is on screen.
     bool Showing() const { return _showing; }
 

@@ -6,7 +6,7 @@
 #include "platform/Button.h"
 #include "platform/Log.h"
 #include "ui/AudioManager.h"
-#include "ui/IUiHostBridge.h"
+#include "online/IUiHostBridge.h"
 
 namespace quox {
 

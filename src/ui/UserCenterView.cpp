@@ -60,15 +60,6 @@ UserCenterView::UserCenterView(std::string name) : UIBase(std::move(name)) {
     CloseBtn = &AddButton(panel, "CloseBtn", "ui_btn_close", {265, 275}, {64, 64});
 }
 
-void UserCenterView::RegisterScreen() {
-    for (const std::string& known : UIManager::RegisteredNames()) {
-        if (known == UiName) {
-            return;
-        }
-    }
-    UIManager::Register(UiName, [] { return std::make_unique<UserCenterView>(); });
-}
-
 void UserCenterView::OnCreate() {
     UIBase::OnCreate();
     _closeListener = CloseBtn->onClick.AddListener([] {

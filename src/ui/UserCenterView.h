@@ -39,9 +39,6 @@ public:
     // A switch was flipped: type 1 music, type 2 sound effects.
     void OnToggleClick(int type, bool isOn);
 
-    // Registers the screen with the view manager under UiName (once).
-    static void RegisterScreen();
-
 protected:
     // Base creation step, then the close button and the two switches.
     void OnCreate() override;

@@ -18,7 +18,7 @@
 #include "battle/BulletPool.h"
 #include "battle/Enemy.h"
 #include "battle/Hero.h"
-#include "battle/IBattleMainPage.h"
+#include "ui/IBattleMainPage.h"
 #include "board/IBoardLane.h"
 #include "core/Utils.h"
 #include "platform/Audio.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "board/IBoardLane.h"
-#include "board/IBoardMainPage.h"
+#include "ui/IBoardMainPage.h"
 #include "board/PackageGrid.h"
 #include "board/PackageItem.h"
 #include "board/PackageItemContainer.h"
@@ -30,8 +30,8 @@
 #include "platform/World.h"
 #include "save/DataManager.h"
 #include "tables/TableManager.h"
-#include "ui/DefaultUiHostBridge.h"
-#include "ui/IUiHostBridge.h"
+#include "online/DefaultUiHostBridge.h"
+#include "online/IUiHostBridge.h"
 #include "ui/LocalizationManager.h"
 #include "ui/TipsView.h"
 #include "ui/UIBase.h"

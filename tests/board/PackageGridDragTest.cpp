@@ -1,6 +1,6 @@
 #include "BoardTestSupport.h"
 
-#include "cashout/ERewardType.h"
+#include "save/ERewardType.h"
 #include "save/SevenGoalData.h"
 #include "tables/HeroTbl.h"
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "core/BootScene.h"
-#include "core/StartPage.h"
-#include "online/IdPage.h"
+#include "boot/BootScene.h"
+#include "boot/StartPage.h"
+#include "boot/IdPage.h"
 #include "platform/Button.h"
 #include "platform/InputField.h"
 #include "platform/Log.h"

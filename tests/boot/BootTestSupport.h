@@ -11,10 +11,10 @@
 #include <string>
 #include <utility>
 
-#include "core/BootScene.h"
-#include "core/Game.h"
+#include "boot/BootScene.h"
+#include "app/Game.h"
 #include "core/SceneLoader.h"
-#include "core/StartPage.h"
+#include "boot/StartPage.h"
 #include "online/ConfiguredHost.h"
 #include "online/GameServerRecords.h"
 #include "online/IdAuthentic.h"

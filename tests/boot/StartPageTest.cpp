@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "BootTestSupport.h"
-#include "core/IPInfo.h"
-#include "online/IdPage.h"
+#include "online/IPInfo.h"
+#include "boot/IdPage.h"
 #include "platform/Button.h"
 #include "platform/InputField.h"
 #include "platform/Slider.h"

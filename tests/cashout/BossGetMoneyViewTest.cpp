@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CashoutTestSupport.h"
-#include "cashout/ERewardType.h"
+#include "save/ERewardType.h"
 #include "save/PlayerData.h"
 
 namespace quox {

@@ -19,7 +19,7 @@
 
 #include "board/PackageItem.h"
 #include "board/PackageItemContainer.h"
-#include "core/Game.h"
+#include "app/Game.h"
 #include "online/ConfiguredHost.h"
 #include "online/SDKManager.h"
 #include "platform/Audio.h"

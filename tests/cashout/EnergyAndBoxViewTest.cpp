@@ -5,7 +5,7 @@
 
 #include "CashoutTestSupport.h"
 #include "cashout/AdRewardView.h"
-#include "cashout/ERewardType.h"
+#include "save/ERewardType.h"
 #include "cashout/GetBoxView.h"
 #include "cashout/GetFreeEnergyView.h"
 #include "platform/Image.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "CashoutTestSupport.h"
-#include "cashout/ERewardType.h"
+#include "save/ERewardType.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "save/PlayerData.h"

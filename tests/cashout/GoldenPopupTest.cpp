@@ -8,7 +8,7 @@
 #include <string>
 
 #include "CashoutTestSupport.h"
-#include "cashout/ERewardType.h"
+#include "save/ERewardType.h"
 #include "cashout/GetMoneyView.h"
 #include "cashout/RewardView.h"
 #include "platform/Image.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Game.h"
+#include "app/Game.h"
 #include "online/SDKManager.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"

@@ -266,6 +266,8 @@ TEST_F(SDKManagerTest, ButtonReportsNameScreenAndButtonWithoutClone) {
 }
 
 TEST_F(SDKManagerTest, BridgeOperationsCallTheirHostMethods) {
+    // Only the calls below count (the main screen announced the game entrance already).
+    host->calls.clear();
     Sdk().ClickLogin();
     Sdk().SDKRegister("p1");
     Sdk().SDKLogin("p1");

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/IPInfo.h"
-#include "core/VersionJson.h"
+#include "online/IPInfo.h"
+#include "online/VersionJson.h"
 #include "save/NoCryption.h"
 #include "server/ServerTestSupport.h"
 #include "tables/TablePackage.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/VersionJson.h"
+#include "online/VersionJson.h"
 #include "online/IDInfo.h"
 #include "online/IdAuthentic.h"
 #include "online/RiskInfo.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/Game.h"
+#include "app/Game.h"
 #include "online/SDKManager.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"

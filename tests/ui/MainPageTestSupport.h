@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Game.h"
+#include "app/Game.h"
 #include "online/ConfiguredHost.h"
 #include "online/SDKManager.h"
 #include "platform/Audio.h"
@@ -26,7 +26,6 @@
 #include "save/DataManager.h"
 #include "tables/TableManager.h"
 #include "ui/MainPage.h"
-#include "ui/MainScene.h"
 #include "ui/UIManager.h"
 #include "ui/UiTestSupport.h"
 
@@ -73,7 +72,6 @@ public:
                 return std::make_unique<uitest::RecordingScreen>(name, &journal);
             });
         }
-        MainScene::RegisterScreens();
         GameOptions game;
         auto host = std::make_unique<QuietHost>();
         this->host = host.get();
@@ -82,14 +80,12 @@ public:
         this->store = store.get();
         game.store = std::move(store);
         game.http = std::make_unique<FakeHttpClient>();
+        if (!options.wholeScene) {
+            game.mainScene = [](Node& root) { root.Add<MainPage>(); };
+        }
         _game = std::make_unique<Game>(std::move(game));
         World& world = _game->GetWorld();
         world.SetScreenSize(720, 1280);
-        if (options.wholeScene) {
-            MainScene::Install(*_game);
-        } else {
-            _game->AddSceneBuilder("main", [](Node& root) { root.Add<MainPage>(); });
-        }
         _game->GetSDKManager().SetInAudit(options.audit);
         _game->LoadTables();
         _game->LoadPlayer();

@@ -15,7 +15,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "ui/AudioManager.h"
-#include "ui/GameScreens.h"
+#include "app/GameScreens.h"
 #include "ui/TipsPage.h"
 #include "ui/UIItemBase.h"
 

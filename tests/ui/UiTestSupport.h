@@ -18,8 +18,8 @@
 #include "platform/Assets.h"
 #include "platform/Log.h"
 #include "platform/World.h"
-#include "ui/DefaultUiHostBridge.h"
-#include "ui/IUiHostBridge.h"
+#include "online/DefaultUiHostBridge.h"
+#include "online/IUiHostBridge.h"
 #include "ui/UIBase.h"
 
 namespace quox::uitest {

@@ -5,7 +5,7 @@
 
 #include "app/desktop/DesktopHost.h"
 #include "app/desktop/DevScreen.h"
-#include "core/Game.h"
+#include "app/Game.h"
 #include "online/HostConfig.h"
 #include "platform/Http.h"
 #include "platform/KeyValueStore.h"
@@ -14,7 +14,6 @@
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
 #include "ui/AudioManager.h"
-#include "ui/MainScene.h"
 
 namespace quox {
 
@@ -35,7 +34,6 @@ int DesktopLaunch::Run(const SdlAppOptions& window, const Options& options) {
     game.http = MakeCurlHttpClient();
     game.audio = std::make_unique<SdlAudio>();
     Game quox(std::move(game));
-    MainScene::Install(quox);
     if (options.skipBoot) {
         quox.EnterMain();
         quox.GetAudioManager().PlayMain();

@@ -12,12 +12,12 @@
 
 #include "ScriptHost.h"
 #include "ScriptText.h"
+#include "app/Game.h"
 #include "battle/BattleManager.h"
 #include "battle/Bullet.h"
 #include "battle/BulletPool.h"
 #include "battle/Enemy.h"
 #include "battle/Hero.h"
-#include "core/Game.h"
 #include "core/SceneLoader.h"
 #include "core/StringFormat.h"
 #include "online/IdAuthentic.h"
@@ -39,7 +39,6 @@
 #include "save/DataManager.h"
 #include "tables/TableManager.h"
 #include "ui/LocalizationManager.h"
-#include "ui/MainScene.h"
 #include "ui/TipsView.h"
 #include "ui/UIManager.h"
 
@@ -438,7 +437,6 @@ void ScriptRunner::EnsureGame() {
     options.http = MakeCurlHttpClient();
     options.audio = std::move(audio);
     _game = std::make_unique<Game>(std::move(options));
-    MainScene::Install(*_game);
     _game->GetWorld().SetScreenSize(static_cast<int>(World::ReferenceWidth),
                                     static_cast<int>(World::ReferenceHeight));
 }

@@ -1,7 +1,7 @@
-#include "core/BootScene.h"
+#include "boot/BootScene.h"
 
 #include "core/Look.h"
-#include "online/IdPage.h"
+#include "boot/IdPage.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"

@@ -1,4 +1,4 @@
-#include "board/IBoardMainPage.h"
+#include "ui/IBoardMainPage.h"
 
 namespace quox {
 

@@ -1,17 +1,15 @@
-#include "ui/MainScene.h"
+#include "app/MainScene.h"
 
 #include <memory>
 
 #include "battle/BattleLane.h"
 #include "battle/BattleManager.h"
 #include "board/PackageGrid.h"
-#include "core/Game.h"
 #include "core/Look.h"
 #include "core/SceneLoader.h"
 #include "platform/Image.h"
 #include "ui/FxMainView.h"
 #include "ui/MainPage.h"
-#include "ui/UserCenterView.h"
 
 namespace quox {
 
@@ -31,15 +29,6 @@ void MainScene::Build(Node& root, IAudio* audio) {
     root.Add<FxMainView>("FxMainView", 470.0f);
     root.Add<PackageGrid>();
     root.Add<MainPage>();
-}
-
-void MainScene::Install(Game& game) {
-    Game* owner = &game;
-    game.AddSceneBuilder(SceneLoader::MAIN, [owner](Node& root) { Build(root, &owner->Audio()); });
-}
-
-void MainScene::RegisterScreens() {
-    UserCenterView::RegisterScreen();
 }
 
 }  // namespace quox

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/IUiHostBridge.h"
+#include "online/IUiHostBridge.h"
 
 namespace quox {
 

@@ -1,8 +1,10 @@
-#include "core/Game.h"
+#include "app/Game.h"
 
 #include <utility>
 
-#include "core/BootScene.h"
+#include "app/GameScreens.h"
+#include "app/MainScene.h"
+#include "boot/BootScene.h"
 #include "core/SceneLoader.h"
 #include "online/HeadIcon.h"
 #include "online/IdAuthentic.h"
@@ -20,7 +22,6 @@
 #include "tables/TableManager.h"
 #include "ui/AtlasManager.h"
 #include "ui/AudioManager.h"
-#include "ui/GameScreens.h"
 #include "ui/LocalizationManager.h"
 #include "ui/Mask.h"
 #include "ui/ResManager.h"
@@ -58,6 +59,12 @@ Game::Game(GameOptions options)
     }
     CreateServices(std::move(options.deviceId));
     AddSceneBuilder(SceneLoader::START, [](Node& root) { BootScene::Build(root); });
+    if (options.mainScene) {
+        AddSceneBuilder(SceneLoader::MAIN, std::move(options.mainScene));
+    } else {
+        AddSceneBuilder(SceneLoader::MAIN,
+                        [this](Node& root) { MainScene::Build(root, _audio.get()); });
+    }
 }
 
 Game::~Game() {
@@ -93,9 +100,26 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
     _dataManager = &services.Add<DataManager>(_store.get(), std::move(hooks));
 
     _sdkManager = &services.Add<SDKManager>(*_host, _store.get());
-    _netWork = &services.Add<NetWork>(*_http);
+    // The texts and the toast come later; the online services ask for them at each call.
+    NetWorkHooks netHooks = NetWorkHooks::FromServices();
+    netHooks.getString = [this](std::string_view key) {
+        return _localizationManager != nullptr ? _localizationManager->GetString(key)
+                                               : std::string(key);
+    };
+    _netWork = &services.Add<NetWork>(*_http, std::move(netHooks));
     _sdkManager->SetWatchVideoReporter(NetWork::WatchVideoReporter());
-    services.Add<WeChatUtil>();
+    WeChatUtilHooks weChatHooks = WeChatUtilHooks::FromServices();
+    weChatHooks.showTip = [this](std::string_view key) {
+        const std::string text = _localizationManager != nullptr
+                                     ? _localizationManager->GetString(key)
+                                     : std::string(key);
+        if (_tipsView != nullptr) {
+            _tipsView->Show(text);
+            return;
+        }
+        Log::Info("tip: " + text);
+    };
+    services.Add<WeChatUtil>(std::move(weChatHooks));
     services.Add<HeadIcon>(*_http);
     _resManager = &services.Add<ResManager>();
     _atlasManager = &services.Add<AtlasManager>();
@@ -112,6 +136,7 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
     _uiManager = &services.Add<UIManager>();
     _tipsView = &services.Add<TipsView>();
     _mask = &services.Add<Mask>();
+    _sdkManager->SetShell(_tipsView, _mask);
 }
 
 void Game::AddSceneBuilder(const std::string& scene, std::function<void(Node& root)> build) {

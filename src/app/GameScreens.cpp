@@ -1,4 +1,4 @@
-#include "ui/GameScreens.h"
+#include "app/GameScreens.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "ui/IUiHostBridge.h"
+#include "online/IUiHostBridge.h"
 
-#include "ui/DefaultUiHostBridge.h"
+#include "online/DefaultUiHostBridge.h"
 
 namespace quox {
 

@@ -1,8 +1,9 @@
 #pragma once
-// The composition root of the game, shared by the desktop game and the headless runner: owns
-// the world, the store, the HTTP client, the audio backend and the host; creates the
-// persistent service objects of the boot scene; registers the scenes "start" and "main";
-// runs the HTTP poll and the host's answers at the start of every frame.
+// The one builder of the game, used by the desktop game, the headless runner and the tests:
+// owns the world, the store, the HTTP client, the audio backend and the host; creates the
+// persistent service objects and the screen registry; registers the scenes "start" (the
+// boot scene) and "main" (the main scene); runs the HTTP poll and the host's answers at the
+// start of every frame.
 
 #include <functional>
 #include <memory>
@@ -43,13 +44,17 @@ struct GameOptions {
     std::unique_ptr<IAudio> audio;
     // The device's unique identifier for a new player's id; none: a new GUID.
     std::function<std::string()> deviceId;
+    // Builds the scene "main" each time it loads; none: the whole scene (MainScene). Tests
+    // that look at one part of it build that part alone.
+    std::function<void(Node& root)> mainScene;
 };
 
 class Game {
 public:
     // Builds the world with its persistent services (SceneLoader, DataManager, SDKManager,
     // NetWork, WeChatUtil, HeadIcon, IdAuthentic, RiskControl, ResManager, AtlasManager, LocalizationManager, AudioManager, UIManager with every
-    // registered screen, TipsView, Mask) and the two scenes. No scene is loaded yet.
+    // registered screen, TipsView, Mask) and the two scenes, the boot scene and the main
+    // scene. No scene is loaded yet.
     explicit Game(GameOptions options);
     ~Game();
     Game(const Game&) = delete;

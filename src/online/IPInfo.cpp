@@ -1,4 +1,4 @@
-#include "core/IPInfo.h"
+#include "online/IPInfo.h"
 
 #include <algorithm>
 

@@ -7,7 +7,6 @@
 
 namespace quox {
 
-class Game;
 class IAudio;
 class Node;
 
@@ -17,11 +16,6 @@ public:
     // sounds through audio, borrowed, may be none), the drifting cloud, the board and the
     // main screen.
     static void Build(Node& root, IAudio* audio);
-    // Makes game build the scene this way each time "main" loads.
-    static void Install(Game& game);
-    // Registers the screens of the main screen (the settings screen) with the view manager;
-    // call it before the view manager is created (the game's screen catalogue).
-    static void RegisterScreens();
 };
 
 }  // namespace quox

@@ -1,4 +1,4 @@
-#include "ui/DefaultUiHostBridge.h"
+#include "online/DefaultUiHostBridge.h"
 
 #include "platform/Log.h"
 

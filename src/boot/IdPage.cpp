@@ -1,6 +1,6 @@
-#include "online/IdPage.h"
+#include "boot/IdPage.h"
 
-#include "core/StartPage.h"
+#include "boot/StartPage.h"
 #include "platform/Button.h"
 #include "platform/InputField.h"
 #include "platform/Log.h"

@@ -1,4 +1,4 @@
-#include "battle/IBattleMainPage.h"
+#include "ui/IBattleMainPage.h"
 
 namespace quox {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/StartPage.h"
+#include "boot/StartPage.h"
 
 namespace quox {
 

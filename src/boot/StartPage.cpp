@@ -1,12 +1,12 @@
-#include "core/StartPage.h"
+#include "boot/StartPage.h"
 
 #include <utility>
 
-#include "core/IPInfo.h"
+#include "online/IPInfo.h"
 #include "core/SceneLoader.h"
 #include "core/StringFormat.h"
 #include "online/IdAuthentic.h"
-#include "online/IdPage.h"
+#include "boot/IdPage.h"
 #include "online/NetWork.h"
 #include "online/RiskControl.h"
 #include "online/SDKManager.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/VersionJson.h"
+#include "online/VersionJson.h"
 #include "online/IDInfo.h"
 #include "platform/Listeners.h"
 #include "platform/Node.h"
