@@ -138,12 +138,12 @@ TEST_F(DataManagerTest, UnreadableSaveIsKeptUnderABackupKeyBeforeAFreshRecordRep
                                                          {wrongCipher, wrongCipher},
                                                          {notJson, notJson},
                                                          {wrongType, wrongPublicType},
-                                                         {notObject, notObject},
                                                          {hugeEnergy, wideSeed},
                                                          {hugeMoney, wideSeed},
                                                          {hugeTime, wideSeed},
                                                          {deepLevel, wideSeed},
-                                                         {halfBoss, wideSeed}};
+                                                         {halfBoss, wideSeed},
+                                                         {notObject, notObject}};
     for (const auto& [bad, badPublic] : cases) {
         store = MemoryStore();
         log.Clear();
