@@ -144,7 +144,8 @@ T ReadFloating(const J& j) {
         return j.is_number_unsigned() ? static_cast<T>(j.template get<uint64_t>())
                                       : static_cast<T>(j.template get<int64_t>());
     const auto value = j.template get<double>();
-    if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<T>::max()))
+    if (!std::isfinite(value) ||
+        std::fabs(value) > static_cast<double>(std::numeric_limits<T>::max()))
         DoesNotFit(j, KindName<T>());
     return static_cast<T>(value);
 }
@@ -220,8 +221,9 @@ std::optional<T> ParseNumberText(std::string_view text, std::string* why = nullp
             first = last;  // "+-1" is no number
     }
     T value{};
-    const auto [end, ec] = first == last ? std::from_chars_result{first, std::errc::invalid_argument}
-                                         : std::from_chars(first, last, value);
+    const auto [end, ec] = first == last
+                               ? std::from_chars_result{first, std::errc::invalid_argument}
+                               : std::from_chars(first, last, value);
     const bool finite = ec == std::errc() && (!std::is_floating_point_v<T> || std::isfinite(value));
     if (finite && end == last)
         return value;

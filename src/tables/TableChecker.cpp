@@ -330,8 +330,7 @@ void CheckColumns(Report& report, std::string_view assetName, const TableSchema&
             if (array[i].is_object() && !array[i].contains(field.name))
                 missing.push_back(i);
         }
-        const std::string reads =
-            "(the game reads " + std::string(DefaultText(field.kind)) + ")";
+        const std::string reads = "(the game reads " + std::string(DefaultText(field.kind)) + ")";
         if (!missing.empty() && missing.size() == array.size()) {
             report.Add("", "column \"" + field.name + "\" is missing from every record " + reads);
             continue;

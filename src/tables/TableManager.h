@@ -125,8 +125,7 @@ private:
     // ("获取表格出错，生成的json有误 " + shown) followed by where it fails in source (the
     // file or the download, with the row and column of a value that does not fit).
     static std::shared_ptr<const TableBase> LoadText(std::string_view assetName,
-                                                     std::string_view text,
-                                                     std::string_view source,
+                                                     std::string_view text, std::string_view source,
                                                      std::string_view shown);
     static void LogNoTable(const std::string& className);
     static void LogNoRecord(const std::string& id, const std::string& recordName);

@@ -196,8 +196,7 @@ TEST_F(NetWorkTest, EachReplySettlesItsRequestExactlyOnce) {
         {"a refusal without an error record",
          Reply(Enciphered(kSignKey, EnvelopeText("fail", "x"))), false, 1000, kNetErrorText},
         {"a refusal whose code does not fit an int",
-         Reply(Enciphered(kSignKey,
-                          EnvelopeText("fail", R"({"errorCode":1e300,"errorMsg":"x"})"))),
+         Reply(Enciphered(kSignKey, EnvelopeText("fail", R"({"errorCode":1e300,"errorMsg":"x"})"))),
          false, 1000, kNetErrorText},
         {"a reply in another cipher",
          Reply(Enciphered(NetWork::KEY(), EnvelopeText("success", "ok"))), false, 1000,
@@ -338,10 +337,11 @@ TEST_F(NetWorkTest, AConnectReplyWithNumbersThatDoNotFitIsAFailure) {
     }
     // A whole number written as a decimal is still a number of ad coins.
     net->Connect("player-1", [this](bool ok) { connectResults.push_back(ok); });
-    http.Answer(kBase, Reply(Enciphered(NetWork::KEY(),
-                                        EnvelopeText("success",
-                                                     R"({"token":"t","signKey":"K7fQ2mX9pL4sT8wZ",)"
-                                                     R"("adCoin":30.0,"adCount":4,"guest":false})"))));
+    http.Answer(
+        kBase,
+        Reply(Enciphered(NetWork::KEY(),
+                         EnvelopeText("success", R"({"token":"t","signKey":"K7fQ2mX9pL4sT8wZ",)"
+                                                 R"("adCoin":30.0,"adCount":4,"guest":false})"))));
     Frame();
     EXPECT_TRUE(net->Connected());
     EXPECT_EQ(player.AdCoin, 30);

@@ -14,6 +14,8 @@
 namespace quox {
 namespace {
 
+enum class ESample : int { A = 1 };
+
 // The field as read from text, or the reason it was refused.
 template <class T>
 std::string Read(const std::string& text) {
@@ -29,11 +31,11 @@ std::string Read(const std::string& text) {
         return field ? "true" : "false";
     else if constexpr (std::is_floating_point_v<T>)
         return Json(static_cast<double>(field)).dump();
+    else if constexpr (std::is_enum_v<T>)
+        return std::to_string(static_cast<int>(field));
     else
         return std::to_string(field);
 }
-
-enum class ESample : int { A = 1 };
 
 TEST(JsonValueTest, EachFieldKindTakesOnlyWhatFits) {
     struct Case {
@@ -75,20 +77,9 @@ TEST(JsonValueTest, EachFieldKindTakesOnlyWhatFits) {
         {"long", "2e20", "refused: 2e+20 does not fit a long", Read<int64_t>("2e20")},
         {"long", "5e10", "50000000000", Read<int64_t>("5e10")},
         // enumerations by their underlying type.
-        {"enum", "1", "1", std::to_string(static_cast<int>([] {
-             ESample e{};
-             ReadJsonValue(Json(1), e);
-             return e;
-         }()))},
-        {"enum", "4294967296", "refused: 4294967296 does not fit an int", [] {
-             ESample e{};
-             try {
-                 ReadJsonValue(Json::parse("4294967296"), e);
-             } catch (const JsonValueError& error) {
-                 return "refused: " + error.Reason();
-             }
-             return std::string("read");
-         }()},
+        {"enum", "1", "1", Read<ESample>("1")},
+        {"enum", "4294967296", "refused: 4294967296 does not fit an int",
+         Read<ESample>("4294967296")},
         // float: any number the type holds; integers widen.
         {"float", "0.5", "0.5", Read<float>("0.5")},
         {"float", "3", "3.0", Read<float>("3")},

@@ -131,19 +131,14 @@ TEST_F(DataManagerTest, UnreadableSaveIsKeptUnderABackupKeyBeforeAFreshRecordRep
     const std::string wideSeed = *manager.encrypt("{\"BonusRandomSeed\": 2147483648}");
     const std::string hugeMoney = *manager.encrypt("{\"Money\": 1e300, \"Energy\": 5}");
     const std::string hugeTime = *manager.encrypt("{\"TodayOnlineTime\": 1e300}");
-    const std::string deepLevel =
-        *manager.encrypt("{\"ItemDatas\": [{\"index\": 0, \"itemData\": {\"Level\": -2147483649}}]}");
+    const std::string deepLevel = *manager.encrypt(
+        "{\"ItemDatas\": [{\"index\": 0, \"itemData\": {\"Level\": -2147483649}}]}");
     const std::string halfBoss = *manager.encrypt("{\"BossRedPocketList\": [100, 2.5]}");
-    const std::pair<std::string, std::string> cases[] = {{notBase64, notBase64},
-                                                         {wrongCipher, wrongCipher},
-                                                         {notJson, notJson},
-                                                         {wrongType, wrongPublicType},
-                                                         {hugeEnergy, wideSeed},
-                                                         {hugeMoney, wideSeed},
-                                                         {hugeTime, wideSeed},
-                                                         {deepLevel, wideSeed},
-                                                         {halfBoss, wideSeed},
-                                                         {notObject, notObject}};
+    const std::pair<std::string, std::string> cases[] = {
+        {notBase64, notBase64},       {wrongCipher, wrongCipher}, {notJson, notJson},
+        {wrongType, wrongPublicType}, {hugeEnergy, wideSeed},     {hugeMoney, wideSeed},
+        {hugeTime, wideSeed},         {deepLevel, wideSeed},      {halfBoss, wideSeed},
+        {notObject, notObject}};
     for (const auto& [bad, badPublic] : cases) {
         store = MemoryStore();
         log.Clear();

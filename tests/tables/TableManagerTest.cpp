@@ -92,8 +92,7 @@ TEST_F(TableManagerTest, BadTablesAreSkippedWithTheirMessageAndTheRestLoads) {
     const Case cases[] = {
         {"Hero", "not json", "获取表格出错，Hero.json [json.exception.parse_error.101]"},
         {"Hero", R"({"Level":1})", "获取表格出错，Hero.json [json.exception.type_error.302]"},
-        {"Hero", R"([1, 2])",
-         "获取表格出错，Hero.json 第1行: type must be object, but is number"},
+        {"Hero", R"([1, 2])", "获取表格出错，Hero.json 第1行: type must be object, but is number"},
         {"Hero", R"([{"Level":"one"}])",
          "获取表格出错，Hero.json 第1行 Level列: expected int, found string \"one\""},
         {"Hero", R"([{"Attack":[1]}])",
