@@ -1,7 +1,6 @@
 #include "online/NetWork.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 
 #include "online/SDKManager.h"
@@ -104,15 +103,12 @@ NetWork::NetWork(IHttpClient& http, NetWorkHooks hooks)
         Log::Error("setting GameServerUrl is missing: game-server requests cannot be sent");
     }
     Timeout = kDefaultTimeoutSeconds;
-    if (std::optional<std::string> timeout = Settings::Get("GameServerTimeout")) {
-        int seconds = 0;
-        const char* end = timeout->data() + timeout->size();
-        auto [ptr, ec] = std::from_chars(timeout->data(), end, seconds);
-        if (ec == std::errc() && ptr == end && seconds > 0) {
-            Timeout = seconds;
-        } else {
-            Log::Error("setting GameServerTimeout is not a positive whole number: " + *timeout);
-        }
+    std::string why;
+    if (std::optional<int> seconds = Settings::GetInt("GameServerTimeout", &why); seconds > 0) {
+        Timeout = *seconds;
+    } else if (seconds || !why.empty()) {
+        Log::Error("setting GameServerTimeout is not a positive whole number" +
+                   (why.empty() ? std::string() : ": " + why));
     }
 }
 

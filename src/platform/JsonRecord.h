@@ -1,10 +1,13 @@
 #pragma once
 // Plain records by field name on nlohmann/json. QUOX_RECORD(Type, field, …) gives a record:
 // members are written in declaration order (use quox::Json, the ordered document), a
-// missing member keeps the field's default, an unknown member is ignored, and a member of
-// the wrong type fails the read with nlohmann::json::type_error.
+// missing or null member keeps the field's default, an unknown member is ignored, and a
+// member that does not fit its field (wrong kind, number out of range, see JsonValue.h)
+// fails the read with JsonValueError naming the member.
 
 #include <nlohmann/json.hpp>
+
+#include "platform/JsonValue.h"
 
 #include <optional>
 #include <span>
@@ -20,8 +23,12 @@ namespace json_detail {
 template <class J, class T>
 void ReadMember(const J& j, const char* name, T& field) {
     auto it = j.find(name);
-    if (it != j.end() && !it->is_null()) {
-        it->get_to(field);
+    if (it == j.end() || it->is_null())
+        return;
+    try {
+        ReadJsonValue(*it, field);
+    } catch (const JsonValueError& e) {
+        throw e.Within(name);
     }
 }
 }  // namespace json_detail

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Assets.h"
+#include "platform/JsonValue.h"
 #include "platform/Log.h"
 
 namespace quox {
@@ -45,9 +46,8 @@ void MergeFile(const std::string& path, nlohmann::json& values) {
         values[it.key()] = it.value();
 }
 
-}  // namespace
-
-std::optional<std::string> Settings::Get(std::string_view key) {
+// The member of key, overrides first; none when absent or null.
+std::optional<nlohmann::json> Find(std::string_view key) {
     SettingsState& state = State();
     std::lock_guard lock(state.mutex);
     if (!state.loaded) {
@@ -67,9 +67,40 @@ std::optional<std::string> Settings::Get(std::string_view key) {
     }
     if (found == nullptr || found->is_null())
         return std::nullopt;
-    if (found->is_string())
-        return found->get<std::string>();
-    return found->dump();
+    return *found;
+}
+
+}  // namespace
+
+std::optional<std::string> Settings::Get(std::string_view key) {
+    std::optional<nlohmann::json> value = Find(key);
+    if (!value)
+        return std::nullopt;
+    if (value->is_string())
+        return value->get<std::string>();
+    return value->dump();
+}
+
+std::optional<int> Settings::GetInt(std::string_view key, std::string* why) {
+    std::optional<nlohmann::json> value = Find(key);
+    if (!value)
+        return std::nullopt;
+    std::string reason;
+    if (value->is_string()) {
+        if (std::optional<int> number = ParseNumberText<int>(value->get<std::string>(), &reason))
+            return number;
+    } else {
+        try {
+            int number = 0;
+            ReadJsonValue(*value, number);
+            return number;
+        } catch (const JsonValueError& e) {
+            reason = e.Reason();
+        }
+    }
+    if (why)
+        *why = "setting " + std::string(key) + ": " + reason;
+    return std::nullopt;
 }
 
 void Settings::Override(std::string_view key, std::string_view value) {

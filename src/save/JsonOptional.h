@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonValue.h"
+
 namespace nlohmann {
 
 template <class T>
@@ -19,10 +21,7 @@ struct adl_serializer<std::optional<T>> {
     }
     template <class J>
     static void from_json(const J& j, std::optional<T>& value) {
-        if (j.is_null())
-            value.reset();
-        else
-            value = j.template get<T>();
+        quox::ReadJsonValue(j, value);
     }
 };
 

@@ -1,8 +1,8 @@
 #include "tables/Config.h"
 
-#include <charconv>
 #include <optional>
 
+#include "platform/JsonValue.h"
 #include "platform/Log.h"
 #include "tables/ConfigTbl.h"
 #include "tables/TableManager.h"
@@ -22,37 +22,16 @@ std::optional<std::string> ValueOf(std::string_view key) {
     return record->value;
 }
 
-[[noreturn]] void BadFormat(std::string_view key, const std::string& value, const char* type) {
-    throw ConfigFormatError("setting " + std::string(key) + " value \"" + value + "\" is not " +
-                            type);
-}
-
-// Whole-text numeric conversion: an optional sign, then the number, nothing else.
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+') {
-        ++first;
-        if (first != last && *first == '-')
-            return false;
-    }
-    if (first == last)
-        return false;
-    auto [end, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && end == last;
-}
-
 template <class T>
 T Convert(std::string_view key, const std::string& value) {
     if constexpr (std::is_same_v<T, std::string>) {
         return value;
     } else {
-        T number{};
-        if (!ParseNumber(value, number)) {
-            BadFormat(key, value, std::is_integral_v<T> ? "an integer" : "a number");
-        }
-        return number;
+        std::string why;
+        std::optional<T> number = ParseNumberText<T>(value, &why);
+        if (!number)
+            throw ConfigFormatError("setting " + std::string(key) + " value " + why);
+        return *number;
     }
 }
 

@@ -86,6 +86,7 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& KeyFields() 
         {"Config", {"key"}},
         {"Enemy", {"type"}},
         {"Hero", {"Level"}},
+        {"Level", {"id", "wave", "type"}},
         {"LevelReward", {"Level"}},
         {"LevelUp", {"Level"}},
         {"LevelUpReward", {"Level"}},
@@ -145,11 +146,25 @@ std::optional<std::string> ReadFile(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Why value does not read as a field of type T, as the game reads it; none when it does.
+template <class T>
+std::optional<std::string> Misfit(const Json& value) {
+    try {
+        T field{};
+        ReadJsonValue(value, field);
+        return std::nullopt;
+    } catch (const JsonValueError& e) {
+        return e.Reason();
+    }
+}
+
 std::optional<int64_t> IntOf(const Json& record, std::string_view field) {
     auto it = record.find(std::string(field));
-    if (it == record.end() || !it->is_number_integer())
+    if (it == record.end() || Misfit<int64_t>(*it))
         return std::nullopt;
-    return it->get<int64_t>();
+    int64_t value = 0;
+    ReadJsonValue(*it, value);
+    return value;
 }
 
 std::string TextOf(const Json& record, std::string_view field) {
@@ -265,52 +280,65 @@ std::string RecordLabel(std::string_view assetName, const Json& record, size_t i
 void CheckMember(Report& report, const std::string& label, const FieldInfo& field,
                  const Json& value) {
     const std::string where = "member \"" + field.name + "\": ";
-    const std::string expected = "expected " + std::string(FieldKindName(field.kind));
     if (value.is_null()) {
         report.Add(label, where + "null (the game keeps the default)");
         return;
     }
+    std::optional<std::string> misfit;
     switch (field.kind) {
         case EFieldKind::Int32:
-        case EFieldKind::Int64: {
-            if (!value.is_number_integer()) {
-                report.Add(label,
-                           where + expected + ", found " + KindOfValue(value) + " " + value.dump());
-                return;
-            }
-            const bool wide = field.kind == EFieldKind::Int64;
-            if (value.is_number_unsigned() &&
-                value.get<uint64_t>() >
-                    static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-                report.Add(label, where + value.dump() + " does not fit a " +
-                                      std::string(FieldKindName(field.kind)));
-                return;
-            }
-            const int64_t number = value.get<int64_t>();
-            if (!wide && (number < std::numeric_limits<int32_t>::min() ||
-                          number > std::numeric_limits<int32_t>::max())) {
-                report.Add(label, where + value.dump() + " does not fit an int");
-            }
-            return;
-        }
+            misfit = Misfit<int32_t>(value);
+            break;
+        case EFieldKind::Int64:
+            misfit = Misfit<int64_t>(value);
+            break;
         case EFieldKind::Float:
-            if (!value.is_number()) {
-                report.Add(label,
-                           where + expected + ", found " + KindOfValue(value) + " " + value.dump());
-            }
-            return;
+            misfit = Misfit<float>(value);
+            break;
         case EFieldKind::String:
-            if (!value.is_string()) {
-                report.Add(label,
-                           where + expected + ", found " + KindOfValue(value) + " " + value.dump());
-            }
-            return;
+            misfit = Misfit<std::string>(value);
+            break;
         case EFieldKind::Bool:
-            if (!value.is_boolean()) {
-                report.Add(label,
-                           where + expected + ", found " + KindOfValue(value) + " " + value.dump());
-            }
-            return;
+            misfit = Misfit<bool>(value);
+            break;
+    }
+    if (misfit)
+        report.Add(label, where + *misfit);
+}
+
+// The default a missing member leaves in a field of that kind.
+std::string_view DefaultText(EFieldKind kind) {
+    switch (kind) {
+        case EFieldKind::Float:
+            return "0.0";
+        case EFieldKind::String:
+            return "\"\"";
+        case EFieldKind::Bool:
+            return "false";
+        default:
+            return "0";
+    }
+}
+
+// Every field of the record is a column the game reads: one missing from every record is
+// reported once, one missing from some records per record.
+void CheckColumns(Report& report, std::string_view assetName, const TableSchema& schema,
+                  const Json& array) {
+    for (const FieldInfo& field : schema.fields) {
+        std::vector<size_t> missing;
+        for (size_t i = 0; i < array.size(); ++i) {
+            if (array[i].is_object() && !array[i].contains(field.name))
+                missing.push_back(i);
+        }
+        const std::string reads = "(the game reads " + std::string(DefaultText(field.kind)) + ")";
+        if (!missing.empty() && missing.size() == array.size()) {
+            report.Add("", "column \"" + field.name + "\" is missing from every record " + reads);
+            continue;
+        }
+        for (size_t i : missing) {
+            report.Add(RecordLabel(assetName, array[i], i),
+                       "member \"" + field.name + "\" is missing " + reads);
+        }
     }
 }
 
@@ -332,6 +360,16 @@ void CheckTableRules(Report& report, std::string_view assetName, const Json& arr
             if (!fresh) {
                 report.Add(label(i), "duplicate key: record " + std::to_string(first->second + 1) +
                                          " has the same key");
+            }
+        }
+    }
+    if (keys == KeyFields().end()) {
+        std::map<std::string, size_t> seen;
+        for (size_t i = 0; i < array.size(); ++i) {
+            auto [first, fresh] = seen.emplace(array[i].dump(), i);
+            if (!fresh) {
+                report.Add(label(i), "duplicate record: the same as record " +
+                                         std::to_string(first->second + 1));
             }
         }
     }
@@ -492,26 +530,16 @@ void CheckCrossTables(std::vector<TableProblem>& problems,
                 continue;
             }
             const std::string& text = it->second;
+            std::string why;
             bool ok = true;
-            const char* first = text.data();
-            const char* last = text.data() + text.size();
-            if (setting.kind == EFieldKind::Int32 || setting.kind == EFieldKind::Int64) {
-                int64_t number = 0;
-                auto [end, ec] = std::from_chars(first, last, number);
-                ok = ec == std::errc() && end == last && !text.empty() &&
-                     (setting.kind == EFieldKind::Int64 ||
-                      (number >= std::numeric_limits<int32_t>::min() &&
-                       number <= std::numeric_limits<int32_t>::max()));
-            } else if (setting.kind == EFieldKind::Float) {
-                float number = 0;
-                auto [end, ec] = std::from_chars(first, last, number);
-                ok = ec == std::errc() && end == last && !text.empty();
-            }
-            if (!ok) {
-                report.Add("key " + std::string(setting.key),
-                           "value \"" + text + "\" is not " +
-                               (setting.kind == EFieldKind::Float ? "a number" : "an integer"));
-            }
+            if (setting.kind == EFieldKind::Int32)
+                ok = ParseNumberText<int32_t>(text, &why).has_value();
+            else if (setting.kind == EFieldKind::Int64)
+                ok = ParseNumberText<int64_t>(text, &why).has_value();
+            else if (setting.kind == EFieldKind::Float)
+                ok = ParseNumberText<float>(text, &why).has_value();
+            if (!ok)
+                report.Add("key " + std::string(setting.key), "value " + why);
         }
     }
 }
@@ -611,6 +639,7 @@ std::vector<TableProblem> TableChecker::CheckTableText(std::string_view file,
             CheckMember(report, label, *field, value);
         }
     }
+    CheckColumns(report, assetName, *schema, array);
     TableManager::EParseError error = TableManager::EParseError::None;
     std::string detail;
     if (!TableManager::ParseTable(assetName, text, &error, &detail)) {

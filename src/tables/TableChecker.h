@@ -24,7 +24,8 @@ public:
     // table folder "Config" beside it). A folder named "…_Audit" is also checked for money
     // rewards and money wording, which audit mode must not show.
     static std::vector<TableProblem> CheckFolder(const std::string& dir);
-    // Checks one table text on its own (schema, types, duplicate members and keys, numbering).
+    // Checks one table text on its own (schema, every column present, values that fit their
+    // fields as the game reads them, duplicate members, keys and records, numbering).
     static std::vector<TableProblem> CheckTableText(std::string_view file,
                                                     std::string_view assetName,
                                                     std::string_view text);

@@ -28,6 +28,22 @@ namespace table_detail {
 [[noreturn]] void LookupNotImplemented();
 }  // namespace table_detail
 
+// A table text whose row does not read as a record: row is 1-based, column names the member
+// (empty when the row itself is not a record). what() is "第3行 Attack列: …", the form of the
+// table system's error lines.
+class TableRowError : public std::runtime_error {
+public:
+    TableRowError(size_t row, std::string column, const std::string& reason)
+        : std::runtime_error("第" + std::to_string(row) + "行" +
+                             (column.empty() ? std::string() : " " + column + "列") + ": " +
+                             reason),
+          row(row),
+          column(std::move(column)) {}
+
+    size_t row;
+    std::string column;
+};
+
 // What the registry holds: any table object.
 class TableBase {
 public:
@@ -74,7 +90,8 @@ public:
     }
 
     // Fills list from the member "list" of a wrapper document; throws nlohmann's errors
-    // when the member is not an array of records of type T.
+    // when the member is not an array, TableRowError when a row does not read as a record
+    // of type T (a member of the wrong kind, a number that does not fit its field).
     template <class J>
     void ReadList(const J& document) {
         const auto& array = document.at("list");
@@ -84,9 +101,13 @@ public:
         }
         list.clear();
         list.reserve(array.size());
-        for (const auto& element : array) {
+        for (size_t i = 0; i < array.size(); ++i) {
             T record{};
-            from_json(element, record);
+            try {
+                ReadJsonValue(array[i], record);
+            } catch (const JsonValueError& e) {
+                throw TableRowError(i + 1, e.Path(), e.Reason());
+            }
             list.push_back(std::move(record));
         }
     }

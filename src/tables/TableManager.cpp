@@ -121,24 +121,25 @@ std::shared_ptr<const TableBase> TableManager::ParseTable(std::string_view asset
 
 void TableManager::GetDataFromJson(const TextAsset& asset) {
     Registry& registry = State();
-    std::string_view text = asset.text;
-    std::optional<std::string> stored;
-    if (registry.store) {
-        stored = registry.store->GetString(asset.name);
-        if (stored && !stored->empty())
-            text = *stored;
-    }
-    EParseError error = EParseError::None;
-    auto table = ParseTable(asset.name, text, &error);
     const std::string className = GetTblClassName(asset.name);
-    if (error == EParseError::NoClass) {
-        Log::Error("获取表格出错，请检查是否有该表格" + className + " ,并生成了相关的类");
-        return;
+    std::optional<std::string> stored;
+    if (registry.store)
+        stored = registry.store->GetString(asset.name);
+    std::shared_ptr<const TableBase> table;
+    if (stored && !stored->empty()) {
+        table = LoadText(asset.name, *stored, "下载的表格" + asset.name, asset.name);
+        if (table == nullptr && EntriesByLowerName().contains(Lower(className))) {
+            // A downloaded text that does not read must not leave the game without the
+            // table: the shipped one still does.
+            Log::Error("获取表格出错，下载的表格" + asset.name + "读取失败，改用包内的" +
+                       asset.name + ".json");
+            table = LoadText(asset.name, asset.text, asset.name + ".json", asset.name);
+        }
+    } else {
+        table = LoadText(asset.name, asset.text, asset.name + ".json", asset.name);
     }
-    if (!table) {
-        Log::Error("获取表格出错，生成的json有误 " + asset.name);
+    if (table == nullptr)
         return;
-    }
     if (registry.allDics.contains(className)) {
         Log::Error("获取表格出错，字典中已存在表格 " + asset.name);
         return;
@@ -147,19 +148,30 @@ void TableManager::GetDataFromJson(const TextAsset& asset) {
 }
 
 bool TableManager::RefreshTbl(std::string_view tblName, std::string_view tblValue) {
-    EParseError error = EParseError::None;
-    auto table = ParseTable(tblName, tblValue, &error);
-    const std::string className = GetTblClassName(tblName);
-    if (error == EParseError::NoClass) {
-        Log::Error("获取表格出错，请检查是否有该表格" + className + " ,并生成了相关的类");
+    auto table = LoadText(tblName, tblValue, "下载的表格" + std::string(tblName), tblValue);
+    if (table == nullptr)
         return false;
-    }
-    if (!table) {
-        Log::Error("获取表格出错，生成的json有误 " + std::string(tblValue));
-        return false;
-    }
-    State().allDics.insert_or_assign(className, std::move(table));
+    State().allDics.insert_or_assign(GetTblClassName(tblName), std::move(table));
     return true;
+}
+
+std::shared_ptr<const TableBase> TableManager::LoadText(std::string_view assetName,
+                                                        std::string_view text,
+                                                        std::string_view source,
+                                                        std::string_view shown) {
+    EParseError error = EParseError::None;
+    std::string detail;
+    auto table = ParseTable(assetName, text, &error, &detail);
+    if (error == EParseError::NoClass) {
+        Log::Error("获取表格出错，请检查是否有该表格" + GetTblClassName(assetName) +
+                   " ,并生成了相关的类");
+        return nullptr;
+    }
+    if (table == nullptr) {
+        Log::Error("获取表格出错，生成的json有误 " + std::string(shown));
+        Log::Error("获取表格出错，" + std::string(source) + " " + detail);
+    }
+    return table;
 }
 
 void TableManager::Clear() {

@@ -26,7 +26,8 @@ public:
     // (inAudit) or of the main folder "Config" without its language texts. The caller
     // passes the host's audit flag (SDKManager's InAudit).
     static void Init(bool inAudit);
-    // Loads one table from a text asset (its stored override first); a failure is logged
+    // Loads one table from a text asset (its stored override first; a stored text that does
+    // not read is logged and the asset's own text is loaded instead); a failure is logged
     // and leaves the registry as it was.
     static void GetDataFromJson(const TextAsset& asset);
     // Replaces (or adds) the table of asset name tblName from tblValue; false, logged,
@@ -120,6 +121,12 @@ private:
         static const std::string name = GetTblConfigClassName(T::AssetName);
         return name;
     }
+    // The table of a text, or none after logging why: the missing class, or the bad text
+    // ("获取表格出错，生成的json有误 " + shown) followed by where it fails in source (the
+    // file or the download, with the row and column of a value that does not fit).
+    static std::shared_ptr<const TableBase> LoadText(std::string_view assetName,
+                                                     std::string_view text, std::string_view source,
+                                                     std::string_view shown);
     static void LogNoTable(const std::string& className);
     static void LogNoRecord(const std::string& id, const std::string& recordName);
     static void LogNoMatch(const std::string& recordName);

@@ -1,7 +1,6 @@
 #include "tables/TableReader.h"
 
-#include <charconv>
-
+#include "platform/JsonValue.h"
 #include "platform/Log.h"
 
 namespace quox {
@@ -49,15 +48,10 @@ bool Parse(const std::string& text, T& out) {
         ++first;
     while (last != first && (last[-1] == ' ' || last[-1] == '\t'))
         --last;
-    if (first != last && *first == '+') {
-        ++first;
-        if (first != last && *first == '-')
-            return false;
-    }
-    if (first == last)
-        return false;
-    auto [end, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && end == last;
+    std::optional<T> number = ParseNumberText<T>(std::string_view(first, last - first));
+    if (number)
+        out = *number;
+    return number.has_value();
 }
 
 template <class T, class D>

@@ -31,10 +31,12 @@ std::vector<FieldInfo> FieldsOf() {
             Json probe = Json::object();
             probe[name] = kWideProbe;
             T record{};
-            from_json(probe, record);
-            Json back;
-            to_json(back, record);
-            field.kind = back.at(name) == kWideProbe ? EFieldKind::Int64 : EFieldKind::Int32;
+            try {
+                from_json(probe, record);
+                field.kind = EFieldKind::Int64;
+            } catch (const JsonValueError&) {
+                field.kind = EFieldKind::Int32;  // the probe does not fit
+            }
         }
         fields.push_back(std::move(field));
     }

@@ -195,6 +195,9 @@ TEST_F(NetWorkTest, EachReplySettlesItsRequestExactlyOnce) {
          Reply(Enciphered(kSignKey, EnvelopeText("fail", refusal))), false, 2001, "not connected"},
         {"a refusal without an error record",
          Reply(Enciphered(kSignKey, EnvelopeText("fail", "x"))), false, 1000, kNetErrorText},
+        {"a refusal whose code does not fit an int",
+         Reply(Enciphered(kSignKey, EnvelopeText("fail", R"({"errorCode":1e300,"errorMsg":"x"})"))),
+         false, 1000, kNetErrorText},
         {"a reply in another cipher",
          Reply(Enciphered(NetWork::KEY(), EnvelopeText("success", "ok"))), false, 1000,
          kNetErrorText},
@@ -313,6 +316,39 @@ TEST_F(NetWorkTest, AConnectReplyWithoutAUsableSessionIsAFailure) {
     EXPECT_EQ(connectResults, std::vector<bool>{false});
     EXPECT_FALSE(net->Connected());
     EXPECT_EQ(player.AdCoin, 0) << "nothing of a failed connect reaches the player";
+}
+
+TEST_F(NetWorkTest, AConnectReplyWithNumbersThatDoNotFitIsAFailure) {
+    const char* payloads[] = {
+        R"({"token":"t","signKey":"K7fQ2mX9pL4sT8wZ","adCoin":2e20,"adCount":1,"guest":true})",
+        R"({"token":"t","signKey":"K7fQ2mX9pL4sT8wZ","adCoin":1,"adCount":2147483648,"guest":true})",
+        R"({"token":"t","signKey":"K7fQ2mX9pL4sT8wZ","adCoin":-2147483649,"adCount":1,"guest":true})",
+        R"({"token":"t","signKey":"K7fQ2mX9pL4sT8wZ","adCoin":1.5,"adCount":1,"guest":true})",
+        R"({"token":"t","signKey":"K7fQ2mX9pL4sT8wZ","adCoin":1,"adCount":1,"guest":1})",
+    };
+    for (const char* payload : payloads) {
+        SCOPED_TRACE(payload);
+        connectResults.clear();
+        log.Clear();
+        net->Connect("player-1", [this](bool ok) { connectResults.push_back(ok); });
+        http.Answer(kBase, Reply(Enciphered(NetWork::KEY(), EnvelopeText("success", payload))));
+        Frame();
+        EXPECT_EQ(connectResults, std::vector<bool>{false});
+        EXPECT_FALSE(net->Connected());
+        EXPECT_EQ(player.AdCoin, 0);
+        EXPECT_EQ(player.TotalADCount, 0);
+        EXPECT_TRUE(log.Contains("connect reply is not a ConnectResp: ")) << log.Joined();
+    }
+    // A whole number written as a decimal is still a number of ad coins.
+    net->Connect("player-1", [this](bool ok) { connectResults.push_back(ok); });
+    http.Answer(
+        kBase,
+        Reply(Enciphered(NetWork::KEY(),
+                         EnvelopeText("success", R"({"token":"t","signKey":"K7fQ2mX9pL4sT8wZ",)"
+                                                 R"("adCoin":30.0,"adCount":4,"guest":false})"))));
+    Frame();
+    EXPECT_TRUE(net->Connected());
+    EXPECT_EQ(player.AdCoin, 30);
 }
 
 TEST_F(NetWorkTest, TheAuditReportUsesTheAppKeyAndIsNotPolled) {

@@ -110,7 +110,9 @@ TEST(JsonRecordTest, WrongShapesFailWithAMessage) {
     }
     std::string error;
     EXPECT_FALSE(FromJsonText<Wallet>("{\"Level\":\"five\"}", &error));
-    EXPECT_NE(error.find("type must be number"), std::string::npos) << error;
+    EXPECT_EQ(error, "Level: expected int, found string \"five\"");
+    EXPECT_FALSE(FromJsonText<Wallet>("{\"Rewards\":[{\"Id\":1},{\"Id\":1e300}]}", &error));
+    EXPECT_EQ(error, "Rewards[1].Id: 1e+300 does not fit an int");
 }
 
 TEST(JsonRecordTest, InvalidUtf8IsReplacedOnWrite) {

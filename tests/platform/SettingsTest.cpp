@@ -51,5 +51,35 @@ TEST_F(SettingsTest, OverrideFileThenRunOverridesWinInThatOrder) {
     EXPECT_EQ(Settings::Get("GameServerUrl"), "http://a/game/");
 }
 
+TEST_F(SettingsTest, IntSettingsTakeOnlyWholeNumbersThatFit) {
+    Write(_dir / "local.json",
+          R"({"Ten": 10, "Whole": 10.0, "Half": 1.5, "Huge": 1e300, "Wide": 2147483648,
+              "Flag": true, "Text": "7", "Word": "7s"})");
+    Settings::Reload();
+    struct Case {
+        const char* key;
+        std::optional<int> value;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"Ten", 10, ""},
+        {"Whole", 10, ""},
+        {"Text", 7, ""},  // a run override is text
+        {"Missing", std::nullopt, ""},
+        {"Half", std::nullopt, "setting Half: expected int, found decimal number 1.5"},
+        {"Huge", std::nullopt, "setting Huge: 1e+300 does not fit an int"},
+        {"Wide", std::nullopt, "setting Wide: 2147483648 does not fit an int"},
+        {"Flag", std::nullopt, "setting Flag: expected int, found bool true"},
+        {"Word", std::nullopt, "setting Word: \"7s\" is not an integer"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(Settings::GetInt(c.key, &why), c.value) << c.key;
+        EXPECT_EQ(why, c.why) << c.key;
+    }
+    Settings::Override("Ten", "-4");
+    EXPECT_EQ(Settings::GetInt("Ten"), -4);
+}
+
 }  // namespace
 }  // namespace quox

@@ -129,11 +129,19 @@ TEST_F(DataManagerTest, UnreadableSaveIsKeptUnderABackupKeyBeforeAFreshRecordRep
     const std::string wrongType = *manager.encrypt("{\"Money\": \"lots\"}");
     const std::string wrongPublicType = *manager.encrypt("{\"TimerMap\": 5}");
     const std::string notObject = *manager.encrypt("[1,2,3]");
-    const std::pair<std::string, std::string> cases[] = {{notBase64, notBase64},
-                                                         {wrongCipher, wrongCipher},
-                                                         {notJson, notJson},
-                                                         {wrongType, wrongPublicType},
-                                                         {notObject, notObject}};
+    // Numbers that do not fit their field make the record unreadable, not wrapped.
+    const std::string hugeEnergy = *manager.encrypt("{\"Energy\": 1e300}");
+    const std::string wideSeed = *manager.encrypt("{\"BonusRandomSeed\": 2147483648}");
+    const std::string hugeMoney = *manager.encrypt("{\"Money\": 1e300, \"Energy\": 5}");
+    const std::string hugeTime = *manager.encrypt("{\"TodayOnlineTime\": 1e300}");
+    const std::string deepLevel = *manager.encrypt(
+        "{\"ItemDatas\": [{\"index\": 0, \"itemData\": {\"Level\": -2147483649}}]}");
+    const std::string halfBoss = *manager.encrypt("{\"BossRedPocketList\": [100, 2.5]}");
+    const std::pair<std::string, std::string> cases[] = {
+        {notBase64, notBase64},       {wrongCipher, wrongCipher}, {notJson, notJson},
+        {wrongType, wrongPublicType}, {hugeEnergy, wideSeed},     {hugeMoney, wideSeed},
+        {hugeTime, wideSeed},         {deepLevel, wideSeed},      {halfBoss, wideSeed},
+        {notObject, notObject}};
     for (const auto& [bad, badPublic] : cases) {
         store = MemoryStore();
         log.Clear();
@@ -159,6 +167,11 @@ TEST_F(DataManagerTest, UnreadableSaveIsKeptUnderABackupKeyBeforeAFreshRecordRep
     manager.Init();
     EXPECT_EQ(store.GetString("Player_Quox.bad.20260310-093000"), notObject);
     EXPECT_EQ(store.GetString("Player_Quox.bad.20260310-093000-2"), notBase64 + " again");
+
+    // The error names the member that does not fit.
+    store.SetString(DataManager::PlayerKey, deepLevel);
+    manager.Init();
+    EXPECT_TRUE(log.Contains("ItemDatas[0].itemData.Level: -2147483649 does not fit an int"));
 }
 
 TEST_F(DataManagerTest, AFailedSaveIsLoggedAndTheStoreKeepsItsValue) {

@@ -7,6 +7,7 @@
 
 #include "TablesTestSupport.h"
 #include "tables/TableChecker.h"
+#include "tables/TableSchema.h"
 
 namespace quox {
 namespace {
@@ -63,6 +64,26 @@ TEST(TableCheckerTest, ProblemsOfOneTable) {
         {"WithDraw", R"([{"id":1,"costAdCoin":"a","maxCount":-1}])",
          "costAdCoin \"a\" is not a list of integers"},
         {"Nope", "[]", "Nope.json: no table class NopeTbl"},
+        // Numbers are judged as the game reads them.
+        {"Enemy", R"([{"type":1,"healthRadio":1e300}])",
+         "Enemy.json: record 1 (type 1): member \"healthRadio\": 1e+300 does not fit a long"},
+        {"Enemy", R"([{"type":1,"moveSpeed":1e300}])",
+         "member \"moveSpeed\": 1e+300 does not fit a float"},
+        {"Enemy", R"([{"type":-2147483649}])", "-2147483649 does not fit an int"},
+        {"Enemy", R"([{"type":1,"isBoss":true}])",
+         "member \"isBoss\": expected int, found bool true"},
+        // Every field of the record is a column the game reads.
+        {"Enemy", R"([{"type":1,"moveSpeed":1},{"type":2}])",
+         "Enemy.json: column \"baseHealth\" is missing from every record (the game reads 0.0)"},
+        {"Enemy", R"([{"type":1,"moveSpeed":1},{"type":2}])",
+         "Enemy.json: record 2 (type 2): member \"moveSpeed\" is missing (the game reads 0.0)"},
+        {"Enemy", R"([{"type":1}])",
+         "Enemy.json: column \"ImageName\" is missing from every record (the game reads \"\")"},
+        // Rows of one wave are told apart by their enemy type; a repeated row is reported.
+        {"Level", R"([{"id":1,"wave":1,"type":3},{"id":1,"wave":1,"type":3}])",
+         "Level.json: record 2 (id 1, wave 1, type 3): duplicate key: record 1 has the same key"},
+        {"WinPhoneMisc", R"([{"openFunction":false},{"openFunction":false}])",
+         "WinPhoneMisc.json: record 2: duplicate record: the same as record 1"},
     };
     for (const Case& c : cases) {
         const auto problems =
@@ -76,8 +97,16 @@ TEST(TableCheckerTest, ProblemsOfOneTable) {
     EXPECT_NE(
         Joined(wrongType).find("the game does not load it: 获取表格出错，生成的json有误 Enemy"),
         std::string::npos);
-    EXPECT_TRUE(
-        TableChecker::CheckTableText("Enemy.json", "Enemy", R"([{"type":1},{"type":2}])").empty());
+    const char* kEnemies =
+        R"([{"type":1,"ImageName":"a","baseHealth":3.0,"moveSpeed":1,"healthRadio":1,"isBoss":0},
+            {"type":2,"ImageName":"b","baseHealth":3,"moveSpeed":1.5,"healthRadio":2.0,"isBoss":1}])";
+    EXPECT_EQ(Joined(TableChecker::CheckTableText("Enemy.json", "Enemy", kEnemies)), "");
+    // The two waves of a boss level hold one row per enemy type.
+    EXPECT_EQ(Joined(TableChecker::CheckTableText(
+                  "Level.json", "Level",
+                  R"([{"id":5,"wave":3,"type":1,"num":2,"level":4,"redPocektPro":0.0},
+                      {"id":5,"wave":3,"type":101,"num":1,"level":3,"redPocektPro":0.0}])")),
+              "");
 }
 
 TEST(TableCheckerTest, ProblemsOfLanguageTexts) {
@@ -120,6 +149,14 @@ public:
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
         test::WriteText(path, text);
+    }
+
+    // Rewrites a table file through its JSON array.
+    void Rewrite(const std::string& relative, const std::function<void(Json&)>& change) {
+        const fs::path path = _dir.Path() / relative;
+        Json array = Json::parse(test::ReadText(path));
+        change(array);
+        test::WriteText(path, TableFileText(array));
     }
 
     test::TempDir _dir;
@@ -173,6 +210,26 @@ TEST_F(CheckerFolderTest, CrossTableAndFolderProblemsNameFileAndRecord) {
         {"Config",
          [](CheckerFolderTest& t) { test::WriteText(t._dir.Path() / "Config/notes.md", "x"); },
          "notes.md: not a table, but the game tries every file of this folder as one"},
+        {"Config",
+         [](CheckerFolderTest& t) {
+             t.Rewrite("Config/Hero.json", [](Json& heroes) {
+                 for (Json& hero : heroes)
+                     hero.erase("Attack");
+             });
+         },
+         "Hero.json: column \"Attack\" is missing from every record (the game reads 0)"},
+        {"Config",
+         [](CheckerFolderTest& t) {
+             t.Rewrite("Config/Level.json", [](Json& levels) {
+                 Json twice = Json::array();
+                 for (const Json& row : levels) {
+                     twice.push_back(row);
+                     twice.push_back(row);
+                 }
+                 levels = twice;
+             });
+         },
+         "Level.json: record 2 (id 1, wave 1, type 3): duplicate key: record 1 has the same key"},
         {"Config_Audit",
          [](CheckerFolderTest& t) {
              t.Edit("Config_Audit/Sign.json", R"("day":1,"rewardType":4)",

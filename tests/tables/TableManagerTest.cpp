@@ -87,25 +87,86 @@ TEST_F(TableManagerTest, BadTablesAreSkippedWithTheirMessageAndTheRestLoads) {
     struct Case {
         const char* asset;
         const char* text;
-        const char* line;
+        const char* where;  // the second line: where the text fails
     };
     const Case cases[] = {
-        {"Hero", "not json", "获取表格出错，生成的json有误 Hero"},
-        {"Hero", R"({"Level":1})", "获取表格出错，生成的json有误 Hero"},
-        {"Hero", R"([1, 2])", "获取表格出错，生成的json有误 Hero"},
-        {"Hero", R"([{"Level":"one"}])", "获取表格出错，生成的json有误 Hero"},
-        {"Hero", R"([{"Attack":[1]}])", "获取表格出错，生成的json有误 Hero"},
-        {"Heros", "[]", "获取表格出错，请检查是否有该表格HerosTbl ,并生成了相关的类"},
+        {"Hero", "not json", "获取表格出错，Hero.json [json.exception.parse_error.101]"},
+        {"Hero", R"({"Level":1})", "获取表格出错，Hero.json [json.exception.type_error.302]"},
+        {"Hero", R"([1, 2])", "获取表格出错，Hero.json 第1行: type must be object, but is number"},
+        {"Hero", R"([{"Level":"one"}])",
+         "获取表格出错，Hero.json 第1行 Level列: expected int, found string \"one\""},
+        {"Hero", R"([{"Attack":[1]}])",
+         "获取表格出错，Hero.json 第1行 Attack列: expected long, found array [1]"},
+        // Numbers that do not fit their field refuse the table instead of wrapping.
+        {"Hero", R"([{"Level":1},{"Level":2,"Attack":1e300}])",
+         "获取表格出错，Hero.json 第2行 Attack列: 1e+300 does not fit a long"},
+        {"Hero", R"([{"Level":2147483648}])",
+         "获取表格出错，Hero.json 第1行 Level列: 2147483648 does not fit an int"},
+        {"Hero", R"([{"Level":-2147483649}])",
+         "获取表格出错，Hero.json 第1行 Level列: -2147483649 does not fit an int"},
+        {"Hero", R"([{"Level":1.5}])",
+         "获取表格出错，Hero.json 第1行 Level列: expected int, found decimal number 1.5"},
+        {"Hero", R"([{"Level":true}])",
+         "获取表格出错，Hero.json 第1行 Level列: expected int, found bool true"},
+        {"Hero", R"([{"AttackSpeed":1e300}])",
+         "获取表格出错，Hero.json 第1行 AttackSpeed列: 1e+300 does not fit a float"},
+        {"Hero", R"([{"Name":7}])",
+         "获取表格出错，Hero.json 第1行 Name列: expected string, found integer 7"},
     };
     for (const Case& c : cases) {
         TableManager::Clear();
         LogCapture log;
         TableManager::GetDataFromJson({c.asset, c.text});
         TableManager::GetDataFromJson({"Shop", kShop});
-        EXPECT_EQ(log.Joined(), c.line) << c.text;
+        ASSERT_EQ(log.Lines().size(), 2u) << c.text << "\n" << log.Joined();
+        EXPECT_EQ(log.Lines()[0].text, "获取表格出错，生成的json有误 Hero") << c.text;
+        EXPECT_TRUE(log.Lines()[1].text.starts_with(c.where)) << log.Lines()[1].text;
         EXPECT_FALSE(TableManager::Find("HeroTbl")) << c.text;
         EXPECT_TRUE(TableManager::Find("ShopTbl")) << c.text;
     }
+    LogCapture log;
+    TableManager::GetDataFromJson({"Heros", "[]"});
+    EXPECT_EQ(log.Joined(), "获取表格出错，请检查是否有该表格HerosTbl ,并生成了相关的类");
+
+    // Whole numbers written as decimals still read (a spreadsheet export writes 3.0).
+    TableManager::Clear();
+    TableManager::GetDataFromJson({"Hero", R"([{"Level":3.0,"Attack":1e3,"AttackSpeed":2}])"});
+    ASSERT_TRUE(HeroBy(3));
+    EXPECT_EQ(HeroBy(3)->Attack, 1000);
+    EXPECT_FLOAT_EQ(HeroBy(3)->AttackSpeed, 2.0f);
+}
+
+TEST_F(TableManagerTest, AStoredUpdateThatDoesNotReadFallsBackToTheShippedTable) {
+    _store.SetString("Hero", R"([{"Level":1,"Name":"downloaded","Attack":1e300}])");
+    _store.SetString("Shop", "[oops");
+    LogCapture log;
+    TableManager::Init(false);
+    auto hero = TableManager::GetTable<HeroTbl>();
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->list.size(), 3u);
+    EXPECT_EQ(HeroBy(1)->Name, "a");
+    ASSERT_TRUE(TableManager::GetTable<ShopTbl>());
+    EXPECT_EQ(TableManager::GetTable<ShopTbl>()->list.size(), 2u);
+    const std::string lines = log.Joined();
+    EXPECT_NE(lines.find("获取表格出错，生成的json有误 Hero\n"
+                         "获取表格出错，下载的表格Hero 第1行 Attack列: 1e+300 does not fit a long\n"
+                         "获取表格出错，下载的表格Hero读取失败，改用包内的Hero.json"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("获取表格出错，下载的表格Shop读取失败，改用包内的Shop.json"),
+              std::string::npos)
+        << lines;
+    // The stored text stays: the next update replaces it.
+    EXPECT_EQ(_store.GetString("Shop"), "[oops");
+
+    // When the shipped text does not read either, the table stays unregistered.
+    TableManager::Clear();
+    log.Clear();
+    TableManager::GetDataFromJson({"Hero", "[1]"});
+    EXPECT_FALSE(TableManager::Find("HeroTbl"));
+    EXPECT_NE(log.Joined().find("获取表格出错，Hero.json 第1行: type must be object"),
+              std::string::npos)
+        << log.Joined();
 }
 
 TEST_F(TableManagerTest, RecordsFollowTheirFieldNames) {
@@ -154,7 +215,10 @@ TEST_F(TableManagerTest, SecondLoadOfATableKeepsTheFirstAndRefreshReplaces) {
     EXPECT_EQ(before->Name, "a");  // a record taken before the refresh keeps its table
 
     EXPECT_FALSE(TableManager::RefreshTbl("Hero", "[oops"));
-    EXPECT_EQ(log.Joined(), "获取表格出错，生成的json有误 [oops");
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[0].text, "获取表格出错，生成的json有误 [oops");
+    EXPECT_TRUE(log.Lines()[1].text.starts_with("获取表格出错，下载的表格Hero [json.exception"))
+        << log.Lines()[1].text;
     EXPECT_EQ(HeroBy(1)->Name, "fresh");
 }
 

@@ -15,16 +15,14 @@ namespace {
 
 // A positive whole-number setting, or none.
 std::optional<int> PositiveSetting(const char* key) {
-    auto text = quox::Settings::Get(key);
-    if (!text)
-        return std::nullopt;
-    try {
-        int v = std::stoi(*text);
-        if (v > 0)
-            return v;
-    } catch (const std::exception&) {
+    std::string why;
+    std::optional<int> value = quox::Settings::GetInt(key, &why);
+    if (value > 0)
+        return value;
+    if (value || !why.empty()) {
+        quox::Log::Error(std::string("setting ") + key + " is not a positive number" +
+                         (why.empty() ? std::string() : ": " + why));
     }
-    quox::Log::Error(std::string("setting ") + key + " is not a positive number: " + *text);
     return std::nullopt;
 }
 
