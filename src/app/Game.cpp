@@ -137,6 +137,15 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
     _tipsView = &services.Add<TipsView>();
     _mask = &services.Add<Mask>();
     _sdkManager->SetShell(_tipsView, _mask);
+
+    _context.data = _dataManager;
+    _context.sdk = _sdkManager;
+    _context.bridge = _sdkManager;
+    _context.ui = _uiManager;
+    _context.texts = _localizationManager;
+    _context.atlas = _atlasManager;
+    _context.audio = _audioManager;
+    _context.tips = _tipsView;
 }
 
 void Game::AddSceneBuilder(const std::string& scene, std::function<void(Node& root)> build) {

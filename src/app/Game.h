@@ -14,6 +14,7 @@
 #include "platform/Host.h"
 #include "platform/Http.h"
 #include "platform/KeyValueStore.h"
+#include "ui/GameContext.h"
 
 namespace quox {
 
@@ -96,6 +97,8 @@ public:
     LocalizationManager& GetLocalizationManager() { return *_localizationManager; }
     TipsView& GetTipsView() { return *_tipsView; }
     Mask& GetMask() { return *_mask; }
+    // The services handed to the subsystems (filled when the services are made).
+    GameContext& Context() { return _context; }
 
 private:
     void CreateServices(std::function<std::string()> deviceId);
@@ -127,6 +130,7 @@ private:
     UIManager* _uiManager = nullptr;
     TipsView* _tipsView = nullptr;
     Mask* _mask = nullptr;
+    GameContext _context;
 };
 
 }  // namespace quox
