@@ -28,6 +28,16 @@ class TipsView;
 class UIManager;
 struct PlayerData;
 
+// The board as the reward screens reach it (the board's item container implements it).
+class IBoardRewards {
+public:
+    virtual ~IBoardRewards() = default;
+    // Puts count boxes on the board (queued while it is full).
+    virtual void AddBox(int count) = 0;
+    // The red bags on the board.
+    virtual int GetBagCount() const = 0;
+};
+
 struct GameContext {
     DataManager* data = nullptr;
     SDKManager* sdk = nullptr;
@@ -40,6 +50,8 @@ struct GameContext {
     // The main screen's faces, set by the main screen while it lives.
     IBoardMainPage* boardPage = nullptr;
     IBattleMainPage* battlePage = nullptr;
+    // The board, set by the board while it lives.
+    IBoardRewards* board = nullptr;
 
     // The player record, or none before it was loaded.
     PlayerData* Player() const;
