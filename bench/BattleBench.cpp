@@ -28,8 +28,11 @@ constexpr float kDt = 1.0f / 60;
 void LoadTables() {
     std::string heroes = "[";
     for (int level = 1; level <= 12; ++level) {
-        heroes += (level > 1 ? "," : "") + std::string("{\"Level\":") + std::to_string(level) +
-                  ",\"ImageName\":\"hero_" + std::to_string(level) +
+        if (level > 1) {
+            heroes += ',';
+        }
+        heroes += "{\"Level\":" + std::to_string(level) + ",\"ImageName\":\"hero_" +
+                  std::to_string(level) +
                   "\",\"Attack\":10,\"AttackSpeed\":1.0,\"Critical\":10,\"BulletType\":\"" +
                   std::to_string(1 + level % 8) + "\",\"BulletSpeed\":1.0}";
     }

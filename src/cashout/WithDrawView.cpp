@@ -105,7 +105,7 @@ void WithDrawView::Switch(int id, const SevenDraw* sevenDraw) {
     if (const WithDrawConfig* blocking = WithDrawRules::GetBlockingTier(*table, data, id)) {
         LimitAdTxt->text =
             RewardServices::GetStringFormat("withdraw_needPrior", {FormatArg(blocking->amount)});
-        NeedAdTxt->text = "0";
+        NeedAdTxt->text.assign(1, '0');  // not = "0": GCC 12 -O3 misreads that copy (-Wrestrict)
     } else if (const WithDrawConfig* row = table->GetDrawItemById(id)) {
         const int price = WithDrawRules::GetCostAdCoin(data, *row);
         LimitAdTxt->text = RewardServices::GetStringFormat(

@@ -359,7 +359,8 @@ std::optional<std::string> NumberText(const Decimal& exact, const Decimal& custo
             std::string out = d.negative && !d.IsZero() ? "-" : "";
             out += IntegerText(d, 1, kind == 'N');
             if (decimals > 0) {
-                out += "." + FractionText(d, decimals, decimals);
+                out += '.';
+                out += FractionText(d, decimals, decimals);
             }
             return out;
         }
@@ -575,7 +576,8 @@ std::optional<std::string> FormatTimeSpan(TimeSpan span, std::string_view format
                 }
                 text += Padded(hours, 2) + ":" + Padded(minutes, 2) + ":" + Padded(seconds, 2);
                 if (fraction > 0) {
-                    text += "." + Padded(fraction, 7);
+                    text += '.';
+                    text += Padded(fraction, 7);
                 }
                 return text;
             }

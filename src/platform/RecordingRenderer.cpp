@@ -2,20 +2,28 @@
 
 namespace quox {
 
+// Each call is built in place: a braced temporary of the whole record trips GCC 12's
+// maybe-uninitialized check on the moved empty strings at -O3 (a false positive).
+RecordedDraw& RecordingRenderer::Record(EDrawCall kind) {
+    RecordedDraw& call = _calls.emplace_back();
+    call.kind = kind;
+    return call;
+}
+
 void RecordingRenderer::DrawSprite(const SpriteDraw& d) {
-    _calls.push_back({EDrawCall::Sprite, d, {}, {}});
+    Record(EDrawCall::Sprite).sprite = d;
 }
 
 void RecordingRenderer::DrawText(const TextDraw& d) {
-    _calls.push_back({EDrawCall::Text, {}, d, {}});
+    Record(EDrawCall::Text).text = d;
 }
 
 void RecordingRenderer::PushClip(const Rect& r) {
-    _calls.push_back({EDrawCall::PushClip, {}, {}, r});
+    Record(EDrawCall::PushClip).clip = r;
 }
 
 void RecordingRenderer::PopClip() {
-    _calls.push_back({EDrawCall::PopClip, {}, {}, {}});
+    Record(EDrawCall::PopClip);
 }
 
 std::vector<std::string> RecordingRenderer::Labels() const {

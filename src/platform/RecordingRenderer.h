@@ -11,7 +11,7 @@ namespace quox {
 enum class EDrawCall { Sprite = 0, Text = 1, PushClip = 2, PopClip = 3 };
 
 struct RecordedDraw {
-    EDrawCall kind;
+    EDrawCall kind = EDrawCall::Sprite;
     SpriteDraw sprite;  // for Sprite
     TextDraw text;      // for Text
     Rect clip;          // for PushClip
@@ -30,6 +30,8 @@ public:
     void Clear() { _calls.clear(); }
 
 private:
+    RecordedDraw& Record(EDrawCall kind);
+
     std::vector<RecordedDraw> _calls;
 };
 

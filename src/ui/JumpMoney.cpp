@@ -64,8 +64,8 @@ void JumpMoney::Init(int64_t add, EGetMoneyType type, bool addMoney) {
     _type = type;
     _addMoney = addMoney;
     const LocalizationManager* lang = LocalizationManager::Instance();
-    AddValue->text =
-        lang != nullptr ? lang->GetStringFormat("addValue", add) : "+" + std::to_string(add);
+    AddValue->text = lang != nullptr ? lang->GetStringFormat("addValue", add)
+                                     : std::to_string(add).insert(0, 1, '+');
     _shadow->text = AddValue->text;
     SetActive(true);
     _stateTime = 0;

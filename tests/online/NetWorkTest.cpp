@@ -121,6 +121,7 @@ protected:
 
     LogCapture log;
     FakeHttpClient http;
+    online_test::RecordingHost host;  // declared before the world: an SDKManager in it calls it
     World world;
     PlayerData player;
     bool inAudit = false;
@@ -365,7 +366,6 @@ TEST_F(NetWorkTest, TheAuditReportUsesTheAppKeyAndIsNotPolled) {
 }
 
 TEST_F(NetWorkTest, WatchedVideosReachTheServerThroughTheBridge) {
-    online_test::RecordingHost host;
     SDKManager& sdk = world.PersistentRoot().Add<SDKManager>(host);
     sdk.SetWatchVideoReporter(NetWork::WatchVideoReporter());
     ConnectWithSession();

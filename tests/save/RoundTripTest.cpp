@@ -176,7 +176,7 @@ TEST(RecordJsonTest, PlayerMembersAreWrittenInDeclarationOrder) {
                            "AddressList"};
     size_t at = 0;
     for (const char* name : order) {
-        const size_t found = text.find("\"" + std::string(name) + "\":", at);
+        const size_t found = text.find(std::string(1, '"').append(name).append("\":"), at);
         ASSERT_NE(found, std::string::npos) << name << " missing or out of order";
         at = found;
     }

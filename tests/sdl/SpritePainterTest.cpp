@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/SpritePainter.h"
 
@@ -33,12 +33,16 @@ TEST(SpritePainter, SameNameSamePixelsOtherNamesOtherPixels) {
         EXPECT_EQ(a.Bytes(), other.Paint(name, 96, 80, false).Bytes()) << name;
         EXPECT_GT(OpaquePixels(a), 96 * 80 / 5) << name << " is nearly empty";
     }
-    std::set<std::vector<uint8_t>> looks;
-    for (std::string name : {"hero_3", "hero_4", "enemy_2", "enemy_3", "ui_bg_main", "ui_bg_shop",
-                             "icon_head_1", "icon_head_2"}) {
-        looks.insert(Painter().Paint(name, 64, 64, false).Bytes());
+    // Compared pair by pair: a std::set of the pixel vectors trips GCC 12's -O3 overread check.
+    const std::vector<std::string> names = {"hero_3",     "hero_4",     "enemy_2",     "enemy_3",
+                                            "ui_bg_main", "ui_bg_shop", "icon_head_1", "icon_head_2"};
+    std::vector<std::vector<uint8_t>> looks;
+    for (const std::string& name : names) {
+        looks.push_back(Painter().Paint(name, 64, 64, false).Bytes());
     }
-    EXPECT_EQ(looks.size(), 8u);
+    for (size_t i = 0; i < looks.size(); ++i)
+        for (size_t j = i + 1; j < looks.size(); ++j)
+            EXPECT_NE(looks[i], looks[j]) << names[i] << " looks like " << names[j];
 }
 
 TEST(SpritePainter, FamilyIsTheLongestMatchingPrefixIgnoringCase) {

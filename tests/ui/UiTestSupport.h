@@ -92,7 +92,8 @@ public:
     void OnEnter(const UIParams& obj) override {
         std::string line = Name() + ".OnEnter";
         if (!obj.empty() && obj[0].type() == typeid(int)) {
-            line += " " + std::to_string(std::any_cast<int>(obj[0]));
+            line += ' ';
+            line += std::to_string(std::any_cast<int>(obj[0]));
         }
         _journal->push_back(line);
         if (onEnter) {

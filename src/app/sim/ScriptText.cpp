@@ -164,8 +164,8 @@ std::optional<bool> Compare(const std::string& actual, std::string_view op,
         return op == "==" ? equal : !equal;
     }
     if (!a || !w) {
-        *error = "\"" + std::string(op) + "\" compares numbers; got \"" + actual + "\" and \"" +
-                 wanted + "\"";
+        error->assign(1, '"').append(op).append("\" compares numbers; got \"");
+        error->append(actual).append("\" and \"").append(wanted).append(1, '"');
         return std::nullopt;
     }
     if (op == "<") {
