@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "tables/WithDrawRule.h"
+
 namespace quox::server {
 
 namespace {
@@ -26,41 +28,6 @@ int LastUseOf(const std::vector<PayoutRow>& granted, EPayoutKind kind, int rowId
         }
     }
     return last;
-}
-
-std::optional<int> ParseInt(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// The price of a tier's next use, as the device reads it: the whole text for a one-time tier,
-// else the list element at the number of uses so far.
-std::optional<int> PriceOf(const WithDrawConfig& row, int usesSoFar) {
-    if (row.maxCount == -1) {
-        return ParseInt(row.costAdCoin);
-    }
-    std::string_view list = row.costAdCoin;
-    for (int index = 0;; ++index) {
-        const size_t comma = list.find(',');
-        if (index == usesSoFar) {
-            return ParseInt(list.substr(0, comma));
-        }
-        if (comma == std::string_view::npos) {
-            return std::nullopt;
-        }
-        list.remove_prefix(comma + 1);
-    }
 }
 
 int64_t Fen(float yuan) {
@@ -105,7 +72,9 @@ std::optional<int> WithdrawRules::ParseId(std::string_view text) {
             return std::nullopt;
         }
     }
-    return ParseInt(text);
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
 const char* WithdrawRules::VerdictName(EWithdrawVerdict verdict) {
@@ -165,35 +134,33 @@ WithdrawDecision WithdrawRules::DecideTier(const WithDrawConfig& row, int use,
     if (player.openId.empty()) {
         return refuse(EWithdrawVerdict::NotBound);
     }
-    if (row.maxCount == 0) {
-        return refuse(EWithdrawVerdict::Closed);
-    }
-    for (const WithDrawConfig& earlier : _tables.Tiers()) {
-        if (earlier.id >= row.id) {
-            continue;
-        }
-        const int uses = UsesOf(granted, EPayoutKind::Tier, earlier.id);
-        if (uses == 0) {
+    // The shared tier rule, without the balance (the device's own check); the use the
+    // request names must be the next one, which is this side's check, after the tier's uses.
+    WithDrawAsk ask;
+    ask.uses = [&granted](int tierId) { return UsesOf(granted, EPayoutKind::Tier, tierId); };
+    ask.adCoin = player.adCoin;
+    const WithDrawVerdict verdict = WithDrawRule(_tables.Tiers()).Check(row.id, ask);
+    switch (verdict.refusal) {
+        case EWithDrawRefusal::Closed:
+            return refuse(EWithdrawVerdict::Closed);
+        case EWithDrawRefusal::EarlierTiers:
             return refuse(EWithdrawVerdict::EarlierTiers);
-        }
-        if (earlier.maxCount != -1 && uses < earlier.maxCount) {
-            return refuse(EWithdrawVerdict::EarlierTiers);
-        }
+        case EWithDrawRefusal::UsedUp:
+            return refuse(EWithdrawVerdict::UsedUp);
+        case EWithDrawRefusal::Balance:
+        case EWithDrawRefusal::NoPrice:
+        case EWithDrawRefusal::AdCoins:
+        case EWithDrawRefusal::None:
+            break;
     }
-    const int uses = UsesOf(granted, EPayoutKind::Tier, row.id);
-    const int limit = row.maxCount == -1 ? 1 : row.maxCount;
-    if (uses >= limit) {
-        return refuse(EWithdrawVerdict::UsedUp);
-    }
-    if (use != uses + 1) {
+    if (use != WithDrawRule::Ordinal(row, verdict.uses)) {
         return refuse(EWithdrawVerdict::WrongUse);
     }
-    std::optional<int> price = PriceOf(row, uses);
-    if (!price || *price < 0) {
+    decision.price = verdict.price;
+    if (verdict.refusal == EWithDrawRefusal::NoPrice) {
         return refuse(EWithdrawVerdict::BadPrice);
     }
-    decision.price = *price;
-    if (player.adCoin < *price) {
+    if (verdict.refusal == EWithDrawRefusal::AdCoins) {
         return refuse(EWithdrawVerdict::AdCoins);
     }
     decision.verdict = EWithdrawVerdict::Granted;

@@ -1,7 +1,8 @@
 #pragma once
 // How the server decides a withdrawal request. The id is row × 100 + use. A row of the
-// withdrawal table (a tier) follows the device's own eligibility rule: every earlier tier used
-// up, this tier not, the use number the next one, the ad-coin price of that use covered. A row
+// withdrawal table (a tier) follows the tier rule the game decides by (tables/WithDrawRule):
+// every earlier tier used up, this tier not, the use number the next one, the ad-coin price of
+// that use covered. A row
 // of the withdrawal-video table needs a use number after the last granted one and enough
 // withdrawal videos reported to have filled the row that often. Both need a bound WeChat
 // account. The device's money balance is the device's own check.

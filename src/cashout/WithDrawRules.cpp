@@ -6,19 +6,15 @@
 #include "save/EGetMoneyType.h"
 #include "save/PlayerData.h"
 #include "tables/TableManager.h"
+#include "tables/WithDrawRule.h"
 #include "ui/TipsView.h"
 
 namespace quox {
 
 namespace {
 
-// An earlier tier is used up: a one-time tier once, a limited tier up to its maximum (a
-// tier with maxCount 0 never is, so it blocks every tier after it).
-bool UsedUp(const WithDrawData& data, const WithDrawConfig& row) {
-    const std::optional<int> uses = data.GetCount(row.id);
-    if (!uses)
-        return false;
-    return row.maxCount == -1 || *uses >= row.maxCount;
+int UsesOf(const WithDrawData& data, int tierId) {
+    return data.GetCount(tierId).value_or(0);
 }
 
 }  // namespace
@@ -32,20 +28,28 @@ std::shared_ptr<const WithDrawTbl> WithDrawRules::Table() {
 
 WithDrawCheck WithDrawRules::Check(const PlayerData& player, int id) {
     const std::shared_ptr<const WithDrawTbl> table = Table();
-    const WithDrawConfig* row = table ? table->GetDrawItemById(id) : nullptr;
-    if (row == nullptr || row->maxCount == 0)
+    if (!table)
         return {false, ""};
-    const WithDrawData& data = player.WithDrawData;
-    if (GetBlockingTier(*table, data, id) != nullptr)
-        return {false, "withDraw_tips3"};
-    const std::optional<int> uses = data.GetCount(id);
-    if (uses && *uses >= table->GetMaxCountById(id))
-        return {false, "withdraw_CountNotEnough"};
-    if (static_cast<double>(player.Money) < static_cast<double>(row->amount * 10000.0f))
-        return {false, "not_sufficient_funds"};
-    if (player.AdCoin >= GetCostAdCoin(data, *row))
-        return {true, ""};
-    return {false, "withdraw_adCoinNotEnough"};
+    WithDrawAsk ask;
+    ask.uses = Uses(player.WithDrawData);
+    ask.adCoin = player.AdCoin;
+    ask.money = player.Money;
+    switch (WithDrawRule(table->list).Check(id, ask).refusal) {
+        case EWithDrawRefusal::None:
+            return {true, ""};
+        case EWithDrawRefusal::EarlierTiers:
+            return {false, "withDraw_tips3"};
+        case EWithDrawRefusal::UsedUp:
+            return {false, "withdraw_CountNotEnough"};
+        case EWithDrawRefusal::Balance:
+            return {false, "not_sufficient_funds"};
+        case EWithDrawRefusal::AdCoins:
+            return {false, "withdraw_adCoinNotEnough"};
+        case EWithDrawRefusal::Closed:
+        case EWithDrawRefusal::NoPrice:
+            break;
+    }
+    return {false, ""};
 }
 
 bool WithDrawRules::isCanWithDraw(const PlayerData& player, int id) {
@@ -62,29 +66,32 @@ bool WithDrawRules::isCanWithDraw(const PlayerData& player, int id) {
 
 const WithDrawConfig* WithDrawRules::GetBlockingTier(const WithDrawTbl& table,
                                                      const WithDrawData& data, int id) {
-    for (const WithDrawConfig& row : table.list) {
-        if (row.id < id && !UsedUp(data, row))
-            return &row;
-    }
-    return nullptr;
+    return WithDrawRule(table.list).BlockingTier(id, Uses(data));
+}
+
+std::function<int(int)> WithDrawRules::Uses(const WithDrawData& data) {
+    return [&data](int tierId) { return UsesOf(data, tierId); };
 }
 
 int WithDrawRules::GetCostAdCoin(const WithDrawData& data, const WithDrawConfig& row) {
-    return row.GetCostAdCoin(data.GetCount(row.id));
+    const int uses = UsesOf(data, row.id);
+    // A used-up tier keeps showing the price of its last use.
+    const int shown = WithDrawRule::UsedUp(row, uses) ? WithDrawRule::Limit(row) - 1 : uses;
+    return WithDrawRule::Price(row, shown).value_or(0);
 }
 
 int WithDrawRules::GetWithDrawTimes(const WithDrawData& data, const WithDrawConfig& row) {
-    return row.GetWithDrawTimes(data.GetCount(row.id));
+    return WithDrawRule::Ordinal(row, UsesOf(data, row.id));
 }
 
 int WithDrawRules::GetWithDrawId(const WithDrawData& data, const WithDrawConfig& row) {
-    return row.id * 100 + GetWithDrawTimes(data, row);
+    return WithDrawRule::RequestId(row, UsesOf(data, row.id));
 }
 
 bool WithDrawRules::ApplyWithDraw(PlayerData& player, const WithDrawConfig& row, int requestId) {
     // The use this reply grants must be the next one: a second reply for the same request
     // (the player pressed twice, or the server repeated a stored answer) changes nothing.
-    const int uses = player.WithDrawData.GetCount(row.id).value_or(0);
+    const int uses = UsesOf(player.WithDrawData, row.id);
     if (requestId != row.id * 100 + uses + 1) {
         Log::Error("withdraw " + std::to_string(requestId) + " is already counted");
         return false;

@@ -1,16 +1,18 @@
 #pragma once
-// The withdrawal rules of the tiers of the WithDraw table: whether a tier may be requested
-// now (and the tip that explains a refusal), its ad-coin price and use ordinal, the request
-// id sent to the server, and what a granted withdrawal changes on the device.
+// The withdrawal rules of the tiers of the WithDraw table as the game uses them: the shared
+// rule (tables/WithDrawRule) on the player's record with the refusal tip it shows, the price
+// and ordinal of the next use, the request id sent to the server, and what a granted
+// withdrawal changes on the device.
 //
-// Eligibility, the first failing step decides:
-//   1. a tier with maxCount 0 (or no row): refused without a tip
-//   2. an earlier tier (smaller id) not used up            "withDraw_tips3"
-//   3. this tier's uses exhausted                           "withdraw_CountNotEnough"
-//   4. balance below amount × 10000 units                   "not_sufficient_funds"
-//   5. fewer ad coins than the price of the next use        "withdraw_adCoinNotEnough"
+// Refusal tips, in the order of the rule:
+//   a tier that cannot be used, or no row / no readable price: refused without a tip
+//   an earlier tier (smaller id) not used up                 "withDraw_tips3"
+//   this tier's uses exhausted                                "withdraw_CountNotEnough"
+//   balance below amount × 10000 units                        "not_sufficient_funds"
+//   fewer ad coins than the price of the next use             "withdraw_adCoinNotEnough"
 // The server deducts the ad coins; the device deducts the money once the server granted.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,11 +36,14 @@ public:
     // The eligibility rule; a refusal shows its tip.
     static bool isCanWithDraw(const PlayerData& player, int id);
     // The first earlier tier of table (smaller id, table order) that is not used up, which
-    // blocks tier id; none when no tier blocks it. The display twin of step 2 of the rule.
+    // blocks tier id; none when no tier blocks it.
     static const WithDrawConfig* GetBlockingTier(const WithDrawTbl& table, const WithDrawData& data,
                                                  int id);
-    // The ad-coin price of the player's next use of the tier.
+    // The ad-coin price shown for the player's next use of the tier: a used-up tier shows the
+    // price of its last use; 0 when the list holds no readable price.
     static int GetCostAdCoin(const WithDrawData& data, const WithDrawConfig& row);
+    // The player's uses of each tier so far, by tier id (0 without an entry).
+    static std::function<int(int)> Uses(const WithDrawData& data);
     // The 1-based ordinal of the player's next use of the tier.
     static int GetWithDrawTimes(const WithDrawData& data, const WithDrawConfig& row);
     // The request id of the next use: id × 100 + its ordinal (the 2nd use of tier 3 is 302).

@@ -27,7 +27,6 @@ public:
     void SetErrorHandler(ErrorHandler handler) { _errorHandler = std::move(handler); }
     // The success callback; none once the request was settled by its reply.
     const CallbackHandler& callBackHandler() const { return _callbackHandler; }
-    // True while the success callback is attached.
     bool HasCallbackHandler() const override { return static_cast<bool>(_callbackHandler); }
 
 protected:
@@ -51,10 +50,10 @@ protected:
         HandlerNetError(answer->code, answer->msg, 1);
         return true;
     }
-    void CallErrorHandler(int code) override {
-        if (_errorHandler) {
+    void CallErrorHandler() override {
+        if (_errorHandler && Error()) {
             ErrorHandler handler = _errorHandler;
-            handler(code);
+            handler(Error()->errorCode);
         }
     }
     void DetachCallbacks() override {

@@ -52,7 +52,7 @@ void IdAuthentic::OnCreate() {
 }
 
 void IdAuthentic::Update(float dt) {
-    ServiceRequest::PollAll(_requests, _remove, _errors, dt);
+    RequestLife::PollAll(_requests, _remove, _errors, dt);
 }
 
 void IdAuthentic::LoadIDInfo() {
@@ -167,11 +167,10 @@ std::shared_ptr<IDRequest> IdAuthentic::Send(const std::string& url, const std::
     request.url = url;
     request.body = *body;
     request.headers["Content-Type"] = "application/x-www-form-urlencoded";
-    request.timeoutSeconds = Timeout;
     auto sent = std::make_shared<IDRequest>(_http, std::move(request), _cryption, _texts);
     sent->SetCallbackHandler(std::move(callbackHandler));
     sent->SetErrorHandler(std::move(errorHandler));
-    sent->Send(static_cast<float>(Timeout));
+    sent->Send(Timeout);
     _requests.push_back(sent);
     return sent;
 }

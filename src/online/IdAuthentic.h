@@ -112,7 +112,7 @@ private:
     std::string _appSecret;
     std::shared_ptr<ICryption> _cryption;
     std::vector<std::shared_ptr<ServiceRequest>> _requests;
-    std::vector<ServiceRequest*> _remove;
+    std::vector<std::shared_ptr<ServiceRequest>> _remove;
     std::deque<NetError> _errors;
 };
 

@@ -1,6 +1,5 @@
 #include "online/NetWork.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "online/SDKManager.h"
@@ -178,7 +177,6 @@ void NetWork::OnConnectFailed() {
 std::optional<HttpRequest> NetWork::BuildRequest(const std::string& id, const std::string& json) {
     HttpRequest request;
     request.method = HttpRequest::Method::Post;
-    request.timeoutSeconds = Timeout;
     request.headers["Content-Type"] = kJsonContentType;
     request.headers["token"] = _token;
     if (json.empty()) {
@@ -214,7 +212,7 @@ std::shared_ptr<quox::Request> NetWork::Send(const std::string& id, const std::s
     std::shared_ptr<quox::Request> request = MakeRequest(BuildRequest(id, json));
     request->SetCallbackHandler(std::move(callbackHandler));
     request->SetErrorHandler(std::move(errorHandler));
-    request->Send(static_cast<float>(Timeout));
+    request->Send(Timeout);
     _requests.push_back(request);
     return request;
 }
@@ -224,7 +222,7 @@ std::shared_ptr<quox::Request> NetWork::SendAuidt() {
     CheckAuditReq body{(_hooks.gameId ? _hooks.gameId() : std::string()) + "-inAudit"};
     std::shared_ptr<quox::Request> request =
         MakeRequest(BuildRequest("checkaudit", ToJsonText(body)));
-    request->Send(static_cast<float>(Timeout));
+    request->Send(Timeout);
     return request;
 }
 
@@ -237,33 +235,8 @@ std::optional<NetError> NetWork::ConsumeError() {
     return error;
 }
 
-void NetWork::AddErrorMessage(const std::optional<NetError>& error) {
-    if (!error) {
-        return;
-    }
-    Log::Info("id:" + std::to_string(error->errorCode) + ", msg:" + error->errorMsg);
-    _errors.push_back(*error);
-}
-
 void NetWork::Update(float dt) {
-    // A callback may send: the new request is appended and polled in this same pass.
-    for (size_t i = 0; i < _requests.size(); ++i) {
-        std::shared_ptr<quox::Request> request = _requests[i];
-        request->Update(dt);
-        if (request->Remove()) {
-            if (request->callBackHandler()) {
-                AddErrorMessage(request->Error());
-            }
-            _remove.push_back(std::move(request));
-        }
-    }
-    if (_remove.empty()) {
-        return;
-    }
-    std::erase_if(_requests, [this](const std::shared_ptr<quox::Request>& request) {
-        return std::find(_remove.begin(), _remove.end(), request) != _remove.end();
-    });
-    _remove.clear();
+    RequestLife::PollAll(_requests, _remove, _errors, dt);
 }
 
 Routine NetWork::Request(std::string url, SuccessAction successAction, ErrorAction errorAction) {

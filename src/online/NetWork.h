@@ -123,7 +123,6 @@ protected:
 private:
     void OnConnect(const std::string& payload);
     void OnConnectFailed();
-    void AddErrorMessage(const std::optional<NetError>& error);
     // The HTTP request of id (the encrypted or the header-routed form); none when the body
     // could not be enciphered.
     std::optional<HttpRequest> BuildRequest(const std::string& id, const std::string& json);

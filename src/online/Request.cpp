@@ -9,79 +9,17 @@ namespace quox {
 
 Request::Request(IHttpClient& http, std::optional<HttpRequest> request,
                  std::shared_ptr<ICryption> cryption)
-    : _http(http),
-      _request(std::move(request)),
-      _cryption(std::move(cryption)),
-      _exchange(std::make_shared<Exchange>()) {}
+    : RequestLife(http, std::move(request), std::move(cryption), FailureForm{}) {}
 
-Request::~Request() {
-    // A reply still on its way must not be taken for this request's.
-    _exchange->abandoned = true;
-}
-
-void Request::Send(float timeout) {
-    if (_send) {
-        return;
-    }
-    _send = true;
-    _timeout = timeout;
-    if (!_request) {
-        _exchange->done = true;
-        _exchange->response.result = HttpResponse::Result::ConnectionError;
-        _exchange->response.error = "the request body could not be enciphered";
-        return;
-    }
-    std::weak_ptr<Exchange> exchange = _exchange;
-    _http.Send(std::move(*_request), [exchange](const HttpResponse& response) {
-        std::shared_ptr<Exchange> target = exchange.lock();
-        if (!target || target->abandoned) {
-            return;
-        }
-        target->done = true;
-        target->response = response;
-    });
-    _request.reset();
-}
-
-void Request::Update(float elapsed) {
-    if (_remove) {
-        return;
-    }
-    if (!_exchange->done) {
-        HandleTimeout(elapsed);
-    } else {
-        HandleResponse();
-    }
-}
-
-void Request::HandleTimeout(float elapsed) {
-    if (!_send) {
-        return;
-    }
-    _timeout -= elapsed;
-    if (_timeout > 0) {
-        return;
-    }
-    _remove = true;
-    _exchange->abandoned = true;  // a later reply is never read
-    std::string text = NetErrorText();
-    Log::Error(text);
-    HandlerNetError(NetError::ClientErrorCode, std::move(text), 1);
-}
-
-void Request::HandleResponse() {
-    // Settled now: the callbacks leave the request before they run, so that a callback that
-    // sends, cancels or polls again finds it finished.
-    _remove = true;
+void Request::Settle(HttpResponse response) {
+    // The callbacks leave the request before they run, so that a callback that sends, cancels
+    // or polls again finds it settled.
     CallbackHandler onSuccess = std::exchange(_callbackHandler, nullptr);
     ErrorHandler onError = std::exchange(_errorHandler, nullptr);
-    const HttpResponse response = std::move(_exchange->response);
 
     auto fail = [&](const std::string& why) {
         Log::Info("game server request failed: " + why);
-        std::string text = NetErrorText();
-        Log::Error(text);
-        _error = NetError{NetError::ClientErrorCode, std::move(text), 1};
+        KeepReplyFailure();
         if (onError) {
             onError();
         }
@@ -94,7 +32,7 @@ void Request::HandleResponse() {
         return;
     }
     std::optional<std::string> plain =
-        _cryption ? _cryption->ConductDecrypt(response.body) : std::optional<std::string>();
+        Cryption() ? Cryption()->ConductDecrypt(response.body) : std::optional<std::string>();
     std::string parseError;
     std::optional<Response> envelope;
     if (plain) {
@@ -123,22 +61,17 @@ void Request::HandleResponse() {
         fail("a refusal without an error record (status " + envelope->status + ")");
         return;
     }
-    _error = std::move(refusal);
+    KeepError(std::move(*refusal));
     if (onError) {
         onError();
     }
 }
 
-void Request::HandlerNetError(int code, std::string msg, int action) {
-    _error = NetError{code, std::move(msg), action};
+void Request::CallErrorHandler() {
     if (_errorHandler) {
         ErrorHandler onError = _errorHandler;  // the handler may replace itself
         onError();
     }
-}
-
-std::string Request::NetErrorText() const {
-    return _netErrorText ? _netErrorText() : std::string("net_error");
 }
 
 }  // namespace quox

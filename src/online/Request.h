@@ -1,23 +1,20 @@
 #pragma once
-// One game-server request in flight: the HTTP exchange, the cipher its reply is read with,
-// the caller's two callbacks and the countdown. NetWork polls it once per frame; it settles
-// exactly once (success callback, error callback, or cancelled) and is then dropped.
+// One game-server request in flight: the HTTP exchange, the cipher its reply is read with and
+// the caller's two callbacks, on the shared request life (sent with a countdown, polled once
+// per frame by NetWork, settled exactly once: success callback, error callback, or cancelled).
+// The client's own failures carry the error code 1000.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "online/IRequest.h"
-#include "online/NetError.h"
-#include "platform/Http.h"
+#include "online/RequestLife.h"
 #include "platform/JsonRecord.h"
 
 namespace quox {
 
-class ICryption;
-
-class Request final : public IRequest {
+class Request final : public RequestLife {
 public:
     // The reply envelope: status "success" (exactly) and the payload text, or any other
     // status and a NetError as JSON text in msg.
@@ -51,58 +48,20 @@ public:
     // and it fails at its first poll. Callbacks empty, countdown 0, nothing started.
     Request(IHttpClient& http, std::optional<HttpRequest> request,
             std::shared_ptr<ICryption> cryption);
-    ~Request() override;
 
     void SetCallbackHandler(CallbackHandler handler) { _callbackHandler = std::move(handler); }
     void SetErrorHandler(ErrorHandler handler) { _errorHandler = std::move(handler); }
-    // The text of the client's own failures (the localised "net_error"); without it the key.
-    void SetNetErrorText(std::function<std::string()> text) { _netErrorText = std::move(text); }
 
-    // Starts the exchange with a countdown of timeout seconds; only the first call counts.
-    void Send(float timeout);
-    // The per-frame poll with the frame's elapsed seconds: counts down while the exchange
-    // runs (time-out: error 1000, callbacks stay attached), settles a finished exchange
-    // (callbacks detached afterwards). Nothing once removed.
-    void Update(float elapsed);
-    // Marks the request removed: no callback runs, Error stays none.
-    void Cancel() override { _remove = true; }
-
-    // Finished or cancelled.
-    bool Remove() const { return _remove; }
-    // The failure, once there was one.
-    const std::optional<NetError>& Error() const { return _error; }
     // The success callback; empty once the request was settled by a reply.
     const CallbackHandler& callBackHandler() const { return _callbackHandler; }
-    // True once Send ran.
-    bool Started() const { return _send; }
-    // Seconds left of the countdown.
-    float TimeLeft() const { return _timeout; }
+    bool HasCallbackHandler() const override { return static_cast<bool>(_callbackHandler); }
 
 private:
-    // What the HTTP callback fills in; shared so that a reply arriving after the request is
-    // gone (or abandoned) lands nowhere harmful.
-    struct Exchange {
-        bool done = false;
-        bool abandoned = false;
-        HttpResponse response;
-    };
+    void Settle(HttpResponse response) override;
+    void CallErrorHandler() override;
 
-    void HandleTimeout(float elapsed);
-    void HandleResponse();
-    void HandlerNetError(int code, std::string msg, int action);
-    std::string NetErrorText() const;
-
-    IHttpClient& _http;
-    std::optional<HttpRequest> _request;
-    std::shared_ptr<ICryption> _cryption;
     CallbackHandler _callbackHandler;
     ErrorHandler _errorHandler;
-    bool _remove = false;
-    std::optional<NetError> _error;
-    bool _send = false;
-    float _timeout = 0;
-    std::shared_ptr<Exchange> _exchange;
-    std::function<std::string()> _netErrorText;
 };
 
 }  // namespace quox

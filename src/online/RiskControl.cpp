@@ -24,7 +24,7 @@ RiskControl::RiskControl(IHttpClient& http, SDKManager& sdk, DataManager& data,
 RiskControl::~RiskControl() = default;
 
 void RiskControl::Update(float dt) {
-    ServiceRequest::PollAll(_requests, _remove, _errors, dt);
+    RequestLife::PollAll(_requests, _remove, _errors, dt);
 }
 
 std::shared_ptr<RiskRequest> RiskControl::sendRiskControl(
@@ -48,11 +48,10 @@ std::shared_ptr<RiskRequest> RiskControl::sendRiskControl(
     request.url = _idAuthentic.Url() + RiskUrl;
     request.body = *body;
     request.headers["Content-Type"] = "application/x-www-form-urlencoded";
-    request.timeoutSeconds = Timeout;
     auto sent = std::make_shared<RiskRequest>(_http, std::move(request), _cryption, _texts);
     sent->SetCallbackHandler(std::move(callbackHandler));
     sent->SetErrorHandler(std::move(errorHandler));
-    sent->Send(static_cast<float>(Timeout));
+    sent->Send(Timeout);
     _requests.push_back(sent);
     return sent;
 }

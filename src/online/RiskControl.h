@@ -62,7 +62,7 @@ private:
     const ITexts* _texts;
     std::shared_ptr<ICryption> _cryption;
     std::vector<std::shared_ptr<ServiceRequest>> _requests;
-    std::vector<ServiceRequest*> _remove;
+    std::vector<std::shared_ptr<ServiceRequest>> _remove;
     std::deque<NetError> _errors;
 };
 

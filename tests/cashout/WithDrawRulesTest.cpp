@@ -144,12 +144,14 @@ TEST_F(WithDrawRulesTest, PricesOrdinalsAndRequestIdsFollowTheUses) {
     EXPECT_EQ(table->GetDrawItemById(42), nullptr);
 }
 
-TEST_F(WithDrawRulesTest, AnUnreadablePriceIsZeroAndLogged) {
+TEST_F(WithDrawRulesTest, AnUnreadablePriceShowsAsZeroAndIsLogged) {
     const WithDrawConfig once{7, 1.0f, "ten", -1};
     const WithDrawConfig listed{8, 1.0f, "10,x", 2};
-    EXPECT_EQ(once.GetCostAdCoin(std::nullopt), 0);
-    EXPECT_EQ(listed.GetCostAdCoin(1), 0);
-    EXPECT_EQ(listed.GetCostAdCoin(std::nullopt), 10);
+    const PlayerData fresh = With({}, 0, 0);
+    const PlayerData usedOnce = With({{8, 1}}, 0, 0);
+    EXPECT_EQ(WithDrawRules::GetCostAdCoin(fresh.WithDrawData, once), 0);
+    EXPECT_EQ(WithDrawRules::GetCostAdCoin(usedOnce.WithDrawData, listed), 0);
+    EXPECT_EQ(WithDrawRules::GetCostAdCoin(fresh.WithDrawData, listed), 10);
     EXPECT_TRUE(log.Contains("costAdCoin is not a number: ten"));
 }
 
