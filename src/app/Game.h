@@ -13,6 +13,7 @@
 #include "platform/Audio.h"
 #include "platform/Host.h"
 #include "platform/Http.h"
+#include "boot/StartPage.h"
 #include "platform/KeyValueStore.h"
 #include "ui/GameContext.h"
 
@@ -103,6 +104,8 @@ public:
 private:
     void CreateServices(std::function<std::string()> deviceId);
     void BuildScene(const std::string& scene, Node& root);
+    // What the boot screen drives: the builder's own services.
+    StartPage::Services BootServices();
 
     // Declared before the world: the services borrow them, so they go after it.
     std::unique_ptr<IKeyValueStore> _store;

@@ -117,12 +117,6 @@ public:
         AddMissingServices();
         network().Url = kGameUrl;
         id().SetUrl(kIdUrl);
-        // The boot scene, unless the game builds it already.
-        game->AddSceneBuilder(SceneLoader::START, [](Node& root) {
-            if (root.FindChild("StartPage") == nullptr) {
-                BootScene::Build(root);
-            }
-        });
     }
     ~BootRig() {
         game.reset();
