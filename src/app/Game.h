@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "boot/StartPage.h"
 #include "platform/Audio.h"
 #include "platform/Host.h"
 #include "platform/Http.h"
-#include "boot/StartPage.h"
 #include "platform/KeyValueStore.h"
 #include "ui/GameContext.h"
 
@@ -54,9 +54,9 @@ struct GameOptions {
 class Game {
 public:
     // Builds the world with its persistent services (SceneLoader, DataManager, SDKManager,
-    // NetWork, WeChatUtil, HeadIcon, IdAuthentic, RiskControl, ResManager, AtlasManager, LocalizationManager, AudioManager, UIManager with every
-    // registered screen, TipsView, Mask) and the two scenes, the boot scene and the main
-    // scene. No scene is loaded yet.
+    // NetWork, WeChatUtil, HeadIcon, IdAuthentic, RiskControl, ResManager, AtlasManager,
+    // LocalizationManager, AudioManager, UIManager with every registered screen, TipsView, Mask)
+    // and the two scenes, the boot scene and the main scene. No scene is loaded yet.
     explicit Game(GameOptions options);
     ~Game();
     Game(const Game&) = delete;

@@ -1,7 +1,7 @@
 #include "boot/BootScene.h"
 
-#include "core/Look.h"
 #include "boot/IdPage.h"
+#include "core/Look.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "online/IPInfo.h"
+#include "boot/IdPage.h"
 #include "core/SceneLoader.h"
 #include "core/StringFormat.h"
+#include "online/IPInfo.h"
 #include "online/IdAuthentic.h"
-#include "boot/IdPage.h"
 #include "online/NetWork.h"
 #include "online/RiskControl.h"
 #include "online/SDKManager.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "online/VersionJson.h"
 #include "online/IDInfo.h"
+#include "online/VersionJson.h"
 #include "platform/Listeners.h"
 #include "platform/Node.h"
 

@@ -4,9 +4,11 @@
 
 namespace quox {
 
-AuditFalse::AuditFalse(const GameContext& ctx, std::string name) : Node(std::move(name)), _ctx(&ctx) {}
+AuditFalse::AuditFalse(const GameContext& ctx, std::string name)
+    : Node(std::move(name)), _ctx(&ctx) {}
 
-AuditFalse::AuditFalse(const AuditFalse& other, CloneTag tag) : Node(other, tag), _ctx(other._ctx) {}
+AuditFalse::AuditFalse(const AuditFalse& other, CloneTag tag)
+    : Node(other, tag), _ctx(other._ctx) {}
 
 void AuditFalse::OnCreate() {
     Node* target = Parent();

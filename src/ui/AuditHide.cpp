@@ -4,7 +4,8 @@
 
 namespace quox {
 
-AuditHide::AuditHide(const GameContext& ctx, std::string name) : Node(std::move(name)), _ctx(&ctx) {}
+AuditHide::AuditHide(const GameContext& ctx, std::string name)
+    : Node(std::move(name)), _ctx(&ctx) {}
 
 AuditHide::AuditHide(const AuditHide& other, CloneTag tag) : Node(other, tag), _ctx(other._ctx) {}
 

@@ -59,8 +59,8 @@ void JumpMoney::Init(int64_t add, EGetMoneyType type, bool addMoney) {
     _add = add;
     _type = type;
     _addMoney = addMoney;
-    AddValue->text = _ctx.texts != nullptr ? _ctx.GetStringFormat("addValue", {add})
-                                           : "+" + std::to_string(add);
+    AddValue->text =
+        _ctx.texts != nullptr ? _ctx.GetStringFormat("addValue", {add}) : "+" + std::to_string(add);
     _shadow->text = AddValue->text;
     SetActive(true);
     _stateTime = 0;

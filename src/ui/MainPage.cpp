@@ -414,9 +414,8 @@ void MainPage::SetStageText() {
         return;
     }
     const auto stage = PlayerData::GetGameLevelStage(_player->GameLevel);
-    Stage->text = _ctx.texts != nullptr
-                      ? _ctx.GetStringFormat("game_level", {stage[0], stage[1]})
-                      : Format("{0}-{1}", stage[0], stage[1]);
+    Stage->text = _ctx.texts != nullptr ? _ctx.GetStringFormat("game_level", {stage[0], stage[1]})
+                                        : Format("{0}-{1}", stage[0], stage[1]);
 }
 
 void MainPage::RefreshOnlineReward() {

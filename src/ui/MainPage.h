@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "ui/IBattleMainPage.h"
-#include "ui/IBoardMainPage.h"
 #include "core/SingletonBehaviour.h"
 #include "platform/Listeners.h"
 #include "save/EGetMoneyType.h"
 #include "tables/OnlineRewardTbl.h"
+#include "ui/IBattleMainPage.h"
+#include "ui/IBoardMainPage.h"
 #include "ui/UIBase.h"
 #include "ui/UIParams.h"
 
@@ -65,8 +65,7 @@ public:
         std::function<bool(const PlayerData&)> winPhoneRedPoint;
         // A level-up prize can be claimed at that player level (LevelUpRewardData.HasRedPoint;
         // the audit game reads its own table).
-        std::function<bool(const PlayerData&, int playerLevel, bool inAudit)>
-            levelUpRewardRedPoint;
+        std::function<bool(const PlayerData&, int playerLevel, bool inAudit)> levelUpRewardRedPoint;
     };
     // The queries in force.
     static const FeatureQueries& Queries();

@@ -2,11 +2,11 @@
 
 #include "core/Look.h"
 #include "core/Utils.h"
+#include "online/IUiHostBridge.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "tables/Config.h"
-#include "online/IUiHostBridge.h"
 #include "ui/AtlasManager.h"
 #include "ui/GameContext.h"
 #include "ui/UIManager.h"

@@ -3,9 +3,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "online/IUiHostBridge.h"
 #include "platform/Button.h"
 #include "platform/Log.h"
-#include "online/IUiHostBridge.h"
 
 namespace quox {
 
@@ -194,9 +194,8 @@ void UIManager::AddEventButton(Node* mTransform, const std::string& viewName,
         if (button == nullptr) {
             return;
         }
-        button->onClick.AddListener([window, button, &bridge] {
-            bridge.UIEvent(window, RemoveClone(button->Name()));
-        });
+        button->onClick.AddListener(
+            [window, button, &bridge] { bridge.UIEvent(window, RemoveClone(button->Name())); });
     });
 }
 

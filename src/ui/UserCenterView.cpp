@@ -18,8 +18,8 @@ namespace quox {
 namespace {
 
 // One switch row: caption, the toggle, and its on and off marks.
-Toggle& AddSwitch(const GameContext& ctx, Node& panel, const char* caption, const char* toggleName, const char* onName,
-                  const char* offName, float y, Node*& on, Node*& off) {
+Toggle& AddSwitch(const GameContext& ctx, Node& panel, const char* caption, const char* toggleName,
+                  const char* onName, const char* offName, float y, Node*& on, Node*& off) {
     AddText(panel, (std::string(toggleName) + "Label").c_str(), caption, {-150, y}, {200, 60}, 34,
             Palette::SettingsInk, TextAlign::Left);
     auto& toggle = panel.Add<Toggle>(toggleName, "ui_btn_switch");
@@ -29,8 +29,8 @@ Toggle& AddSwitch(const GameContext& ctx, Node& panel, const char* caption, cons
         check->SetActive(false);
         check->size = {0, 0};
     }
-    auto& onMark = AddText(toggle, onName, MainPage::Label(ctx, "usercenter_on", "开"), {}, toggle.size,
-                           30, Palette::Caption, TextAlign::Center, true);
+    auto& onMark = AddText(toggle, onName, MainPage::Label(ctx, "usercenter_on", "开"), {},
+                           toggle.size, 30, Palette::Caption, TextAlign::Center, true);
     auto& offMark = AddText(toggle, offName, MainPage::Label(ctx, "usercenter_off", "关"), {},
                             toggle.size, 30, Palette::SwitchOffText, TextAlign::Center, true);
     on = &onMark;
@@ -51,8 +51,8 @@ UserCenterView::UserCenterView(GameContext& ctx, std::string name)
     AddBackdrop(*this, "Dim", size, Palette::SheetDim);
     auto& panel =
         AddImage(*this, "Panel", "ui_bg_usercenter", {}, {600, 620}, Palette::SettingsPanel);
-    AddText(panel, "Title", MainPage::Label(ctx, "usercenter_title", "设置"), {0, 255}, {400, 70}, 42,
-            Palette::SettingsTitle, TextAlign::Center, true);
+    AddText(panel, "Title", MainPage::Label(ctx, "usercenter_title", "设置"), {0, 255}, {400, 70},
+            42, Palette::SettingsTitle, TextAlign::Center, true);
     auto& head = panel.Add<Image>("Head", "icon_head_1");
     head.position = {-190, 130};
     head.size = {120, 120};

@@ -11,10 +11,10 @@
 #include <string>
 #include <utility>
 
-#include "boot/BootScene.h"
 #include "app/Game.h"
-#include "core/SceneLoader.h"
+#include "boot/BootScene.h"
 #include "boot/StartPage.h"
+#include "core/SceneLoader.h"
 #include "online/ConfiguredHost.h"
 #include "online/GameServerRecords.h"
 #include "online/IdAuthentic.h"
