@@ -58,12 +58,13 @@ Game::Game(GameOptions options)
         _world->RegisterScene(scene, [this, scene](Node& root) { BuildScene(scene, root); });
     }
     CreateServices(std::move(options.deviceId));
-    AddSceneBuilder(SceneLoader::START, [](Node& root) { BootScene::Build(root); });
+    AddSceneBuilder(SceneLoader::START,
+                    [this](Node& root) { BootScene::Build(root, BootServices()); });
     if (options.mainScene) {
         AddSceneBuilder(SceneLoader::MAIN, std::move(options.mainScene));
     } else {
         AddSceneBuilder(SceneLoader::MAIN,
-                        [this](Node& root) { MainScene::Build(root, _audio.get()); });
+                        [this](Node& root) { MainScene::Build(root, _context, _audio.get()); });
     }
 }
 
@@ -78,37 +79,50 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
 
     _sceneLoader = &services.Add<SceneLoader>();
 
+    // The hooks run after the builder has made every service (the data manager comes
+    // first, the view manager later).
     SaveHooks hooks;
     hooks.host = _host.get();
-    hooks.inAudit = [] {
-        const SDKManager* sdk = SDKManager::Instance();
-        return sdk != nullptr && sdk->InAudit();
+    hooks.inAudit = [this] { return _sdkManager != nullptr && _sdkManager->InAudit(); };
+    hooks.screenVisible = [this] {
+        return _uiManager != nullptr && _uiManager->CurrentUI() != nullptr;
     };
-    hooks.screenVisible = [] {
-        const UIManager* ui = UIManager::Instance();
-        return ui != nullptr && ui->CurrentUI() != nullptr;
-    };
-    hooks.showUI = [](const std::string& name, std::vector<std::any> parameters) {
-        if (UIManager* ui = UIManager::Instance()) {
-            ui->ShowUI(name, std::move(parameters));
+    hooks.showUI = [this](const std::string& name, std::vector<std::any> parameters) {
+        if (_uiManager != nullptr) {
+            _uiManager->ShowUI(name, std::move(parameters));
             return;
         }
         Log::Error("no UIManager: screen not shown: " + name);
     };
     hooks.deviceUniqueIdentifier = std::move(deviceId);
-    hooks.requestSyncAdCount = NetWork::SyncAdCountRequester();
+    hooks.requestSyncAdCount = [this](std::function<void(const std::string& reply)> onReply) {
+        _netWork->RequestSyncAdCount(std::move(onReply));
+    };
     _dataManager = &services.Add<DataManager>(_store.get(), std::move(hooks));
 
     _sdkManager = &services.Add<SDKManager>(*_host, _store.get());
     // The texts and the toast come later; the online services ask for them at each call.
-    NetWorkHooks netHooks = NetWorkHooks::FromServices();
+    NetWorkHooks netHooks;
+    netHooks.inAudit = [this] { return _sdkManager->InAudit(); };
+    netHooks.gameId = [this] { return _sdkManager->GetGameId(); };
+    netHooks.playerData = [this] { return _dataManager->PlayerData(); };
     netHooks.getString = [this](std::string_view key) {
         return _localizationManager != nullptr ? _localizationManager->GetString(key)
                                                : std::string(key);
     };
     _netWork = &services.Add<NetWork>(*_http, std::move(netHooks));
-    _sdkManager->SetWatchVideoReporter(NetWork::WatchVideoReporter());
-    WeChatUtilHooks weChatHooks = WeChatUtilHooks::FromServices();
+    _sdkManager->SetWatchVideoReporter(
+        [this](const AddAdCountReq& request) { _netWork->ReportWatchVideo(request); });
+    WeChatUtilHooks weChatHooks;
+    weChatHooks.playerData = [this] { return _dataManager->PlayerData(); };
+    weChatHooks.savePlayer = [this] { _dataManager->SavePlayerData(); };
+    weChatHooks.syncAdCount = [this](int adCoin, int adCount) {
+        _dataManager->SyncAdCount(adCoin, adCount);
+    };
+    weChatHooks.netWork = [this] { return _netWork; };
+    weChatHooks.wLogin = [this](std::function<void(const std::string&)> answer) {
+        _sdkManager->WLogin(std::move(answer));
+    };
     weChatHooks.showTip = [this](std::string_view key) {
         const std::string text = _localizationManager != nullptr
                                      ? _localizationManager->GetString(key)
@@ -131,21 +145,36 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
     _riskControl = &services.Add<RiskControl>(*_http, *_sdkManager, *_dataManager, *_idAuthentic,
                                               _localizationManager);
 
-    // Screens, then what is drawn above them: the toast and the input mask.
-    GameScreens::RegisterAll();
-    _uiManager = &services.Add<UIManager>();
-    _tipsView = &services.Add<TipsView>();
-    _mask = &services.Add<Mask>();
-    _sdkManager->SetShell(_tipsView, _mask);
-
+    // The context is filled before the screens are made: they keep it.
     _context.data = _dataManager;
     _context.sdk = _sdkManager;
     _context.bridge = _sdkManager;
-    _context.ui = _uiManager;
     _context.texts = _localizationManager;
     _context.atlas = _atlasManager;
     _context.audio = _audioManager;
+
+    // Screens, then what is drawn above them: the toast and the input mask.
+    GameScreens::RegisterAll();
+    _uiManager = &services.Add<UIManager>(_context);
+    _tipsView = &services.Add<TipsView>(_localizationManager);
+    _mask = &services.Add<Mask>();
+    _sdkManager->SetShell(_tipsView, _mask);
+    _context.ui = _uiManager;
     _context.tips = _tipsView;
+}
+
+StartPage::Services Game::BootServices() {
+    StartPage::Services services;
+    services.sdk = _sdkManager;
+    services.network = _netWork;
+    services.idAuthentic = _idAuthentic;
+    services.riskControl = _riskControl;
+    services.data = _dataManager;
+    services.localization = _localizationManager;
+    services.audio = _audioManager;
+    services.sceneLoader = _sceneLoader;
+    services.store = _store.get();
+    return services;
 }
 
 void Game::AddSceneBuilder(const std::string& scene, std::function<void(Node& root)> build) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "boot/StartPage.h"
 #include "platform/Audio.h"
 #include "platform/Host.h"
 #include "platform/Http.h"
@@ -53,9 +54,9 @@ struct GameOptions {
 class Game {
 public:
     // Builds the world with its persistent services (SceneLoader, DataManager, SDKManager,
-    // NetWork, WeChatUtil, HeadIcon, IdAuthentic, RiskControl, ResManager, AtlasManager, LocalizationManager, AudioManager, UIManager with every
-    // registered screen, TipsView, Mask) and the two scenes, the boot scene and the main
-    // scene. No scene is loaded yet.
+    // NetWork, WeChatUtil, HeadIcon, IdAuthentic, RiskControl, ResManager, AtlasManager,
+    // LocalizationManager, AudioManager, UIManager with every registered screen, TipsView, Mask)
+    // and the two scenes, the boot scene and the main scene. No scene is loaded yet.
     explicit Game(GameOptions options);
     ~Game();
     Game(const Game&) = delete;
@@ -103,6 +104,8 @@ public:
 private:
     void CreateServices(std::function<std::string()> deviceId);
     void BuildScene(const std::string& scene, Node& root);
+    // What the boot screen drives: the builder's own services.
+    StartPage::Services BootServices();
 
     // Declared before the world: the services borrow them, so they go after it.
     std::unique_ptr<IKeyValueStore> _store;

@@ -1,6 +1,7 @@
 #include "app/GameScreens.h"
 
 #include <memory>
+#include <type_traits>
 
 #include "cashout/AdRewardView.h"
 #include "cashout/BossGetMoneyView.h"
@@ -9,6 +10,7 @@
 #include "cashout/GetMoneyView.h"
 #include "cashout/RewardView.h"
 #include "cashout/WithDrawView.h"
+#include "ui/GameContext.h"
 #include "ui/TipsPage.h"
 #include "ui/UIManager.h"
 #include "ui/UserCenterView.h"
@@ -25,7 +27,13 @@ void RegisterScreen(const char* name) {
             return;
         }
     }
-    UIManager::Register(name, [] { return std::make_unique<T>(); });
+    UIManager::Register(name, [](GameContext& ctx) -> std::unique_ptr<UIBase> {
+        if constexpr (std::is_constructible_v<T, GameContext&>) {
+            return std::make_unique<T>(ctx);
+        } else {
+            return std::make_unique<T>();
+        }
+    });
 }
 
 }  // namespace

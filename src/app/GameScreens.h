@@ -7,6 +7,7 @@ namespace quox {
 class GameScreens {
 public:
     // Registers every screen the game opens by name (names already registered are kept).
+    // Each screen is made on the services of the view manager that makes it.
     static void RegisterAll();
 };
 

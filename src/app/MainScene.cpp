@@ -13,7 +13,7 @@
 
 namespace quox {
 
-void MainScene::Build(Node& root, IAudio* audio) {
+void MainScene::Build(Node& root, GameContext& ctx, IAudio* audio) {
     // Behind the board (the lane paints the upper half itself): a deep night-blue floor
     // with a golden band along the lane's edge.
     auto& backdrop = root.Add<Image>("Backdrop");
@@ -28,7 +28,7 @@ void MainScene::Build(Node& root, IAudio* audio) {
     root.AddChild(BattleLane::Build(audio));
     root.Add<FxMainView>("FxMainView", 470.0f);
     root.Add<PackageGrid>();
-    root.Add<MainPage>();
+    root.Add<MainPage>(ctx);
 }
 
 }  // namespace quox

@@ -9,13 +9,14 @@ namespace quox {
 
 class IAudio;
 class Node;
+struct GameContext;
 
 class MainScene {
 public:
     // Fills root with the scene's objects, in draw order: the backdrop, the lane (its attack
     // sounds through audio, borrowed, may be none), the drifting cloud, the board and the
-    // main screen.
-    static void Build(Node& root, IAudio* audio);
+    // main screen (on the game's services ctx, borrowed).
+    static void Build(Node& root, GameContext& ctx, IAudio* audio);
 };
 
 }  // namespace quox

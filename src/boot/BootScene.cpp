@@ -1,7 +1,7 @@
 #include "boot/BootScene.h"
 
-#include "core/Look.h"
 #include "boot/IdPage.h"
+#include "core/Look.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"
@@ -167,8 +167,8 @@ StartPage& BootScene::Build(Node& root, StartPage::Services services, const Opti
     return page;
 }
 
-void BootScene::Build(Node& root) {
-    Build(root, StartPage::Services::Registered(), Options::FromSettings());
+void BootScene::Build(Node& root, StartPage::Services services) {
+    Build(root, services, Options::FromSettings());
 }
 
 }  // namespace quox

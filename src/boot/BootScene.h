@@ -25,8 +25,9 @@ public:
 
     // Builds the boot screen under root on services with options; returns it.
     static StartPage& Build(Node& root, StartPage::Services services, const Options& options);
-    // The scene builder of "start": the registered services and the settings.
-    static void Build(Node& root);
+    // The scene builder of "start": the boot screen on the builder's services and the
+    // settings.
+    static void Build(Node& root, StartPage::Services services);
 };
 
 }  // namespace quox

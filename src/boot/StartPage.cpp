@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "online/IPInfo.h"
+#include "boot/IdPage.h"
 #include "core/SceneLoader.h"
 #include "core/StringFormat.h"
+#include "online/IPInfo.h"
 #include "online/IdAuthentic.h"
-#include "boot/IdPage.h"
 #include "online/NetWork.h"
 #include "online/RiskControl.h"
 #include "online/SDKManager.h"
@@ -30,20 +30,6 @@ namespace {
 const char* const kUpdateFailed = "更新失败，直接进入游戏";
 
 }  // namespace
-
-StartPage::Services StartPage::Services::Registered() {
-    Services services;
-    services.sdk = SDKManager::Instance();
-    services.network = NetWork::Instance();
-    services.idAuthentic = quox::IdAuthentic::Instance();
-    services.riskControl = quox::RiskControl::Instance();
-    services.data = DataManager::Instance();
-    services.localization = LocalizationManager::Instance();
-    services.audio = AudioManager::Instance();
-    services.sceneLoader = SceneLoader::Instance();
-    services.store = services.data != nullptr ? services.data->Store() : nullptr;
-    return services;
-}
 
 StartPage::StartPage(Services services, std::string name)
     : Node(std::move(name)), _services(services) {}

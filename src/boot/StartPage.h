@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "online/VersionJson.h"
 #include "online/IDInfo.h"
+#include "online/VersionJson.h"
 #include "platform/Listeners.h"
 #include "platform/Node.h"
 
@@ -62,9 +62,6 @@ public:
         SceneLoader* sceneLoader = nullptr;
         // Where "InAudit_Quox" and downloaded tables are kept.
         IKeyValueStore* store = nullptr;
-
-        // The registered service objects (and the data manager's store).
-        static Services Registered();
     };
 
     // A boot screen on services; the scene data fills the widget fields before it enters

@@ -77,23 +77,6 @@ Routine DownloadRoutine(IHttpClient& http, HttpRequest request, NetWork::Success
 
 }  // namespace
 
-NetWorkHooks NetWorkHooks::FromServices() {
-    NetWorkHooks hooks;
-    hooks.inAudit = [] {
-        const SDKManager* sdk = SDKManager::Instance();
-        return sdk != nullptr && sdk->InAudit();
-    };
-    hooks.gameId = []() -> std::string {
-        SDKManager* sdk = SDKManager::Instance();
-        return sdk != nullptr ? sdk->GetGameId() : std::string();
-    };
-    hooks.playerData = []() -> PlayerData* {
-        DataManager* data = DataManager::Instance();
-        return data != nullptr ? data->PlayerData() : nullptr;
-    };
-    return hooks;
-}
-
 NetWork::NetWork(IHttpClient& http, NetWorkHooks hooks)
     : _http(http), _hooks(std::move(hooks)), _cryption(std::make_shared<NoCryption>()) {
     if (std::optional<std::string> url = Settings::Get("GameServerUrl")) {
@@ -269,26 +252,8 @@ void NetWork::ReportWatchVideo(const AddAdCountReq& request) {
     Send("addadcount", ToJsonText(request), nullptr, nullptr);
 }
 
-std::function<void(const AddAdCountReq&)> NetWork::WatchVideoReporter() {
-    return [](const AddAdCountReq& request) {
-        if (NetWork* net = NetWork::Instance()) {
-            net->ReportWatchVideo(request);
-            return;
-        }
-        Log::Info("addadcount not sent: no NetWork");
-    };
-}
-
-std::function<void(std::function<void(const std::string& reply)> onReply)>
-NetWork::SyncAdCountRequester() {
-    return [](std::function<void(const std::string& reply)> onReply) {
-        NetWork* net = NetWork::Instance();
-        if (net == nullptr) {
-            Log::Info("syncadcount not sent: no NetWork");
-            return;
-        }
-        net->Send("syncadcount", "", std::move(onReply), nullptr);
-    };
+void NetWork::RequestSyncAdCount(std::function<void(const std::string& reply)> onReply) {
+    Send("syncadcount", "", std::move(onReply), nullptr);
 }
 
 }  // namespace quox

@@ -44,10 +44,6 @@ struct NetWorkHooks {
     std::function<PlayerData*()> playerData;
     // A localised text (LocalizationManager.GetString; the builder of the game fills it).
     std::function<std::string(std::string_view key)> getString;
-
-    // Hooks that ask the registered SDKManager and DataManager at each call (none
-    // registered: the neutral answer); getString is left empty.
-    static NetWorkHooks FromServices();
 };
 
 class NetWork : public SingletonBehaviour<NetWork> {
@@ -64,7 +60,7 @@ public:
 
     // A client sending through http (borrowed). Url and Timeout come from the settings
     // "GameServerUrl" (logged when missing) and "GameServerTimeout" (default 10 seconds).
-    explicit NetWork(IHttpClient& http, NetWorkHooks hooks = NetWorkHooks::FromServices());
+    explicit NetWork(IHttpClient& http, NetWorkHooks hooks = {});
     ~NetWork() override;
 
     // Base address of the game server; request ids are appended to it as they are.
@@ -108,13 +104,9 @@ public:
 
     // The "addadcount" report of a watched video, without callbacks.
     void ReportWatchVideo(const AddAdCountReq& request);
-    // A reporter for SDKManager::SetWatchVideoReporter that sends through the registered
-    // NetWork (none registered: logged, dropped).
-    static std::function<void(const AddAdCountReq&)> WatchVideoReporter();
-    // A requester for SaveHooks::requestSyncAdCount: "syncadcount" in the header-routed form
-    // through the registered NetWork; onReply gets the payload, failures are silent.
-    static std::function<void(std::function<void(const std::string& reply)> onReply)>
-    SyncAdCountRequester();
+    // The "syncadcount" request in the header-routed form (SaveHooks::requestSyncAdCount):
+    // onReply gets the payload, failures are silent.
+    void RequestSyncAdCount(std::function<void(const std::string& reply)> onReply);
 
 protected:
     // Polls every request with the frame time; queues the errors of timed-out ones.

@@ -12,31 +12,6 @@
 
 namespace quox {
 
-WeChatUtilHooks WeChatUtilHooks::FromServices() {
-    WeChatUtilHooks hooks;
-    hooks.playerData = []() -> PlayerData* {
-        DataManager* data = DataManager::Instance();
-        return data != nullptr ? data->PlayerData() : nullptr;
-    };
-    hooks.savePlayer = [] { DataManager::SaveCurrentPlayer(); };
-    hooks.syncAdCount = [](int adCoin, int adCount) {
-        if (DataManager* data = DataManager::Instance()) {
-            data->SyncAdCount(adCoin, adCount);
-            return;
-        }
-        Log::Error("no DataManager: the ad coins of the withdrawal reply are not kept");
-    };
-    hooks.netWork = [] { return NetWork::Instance(); };
-    hooks.wLogin = [](std::function<void(const std::string&)> answer) {
-        if (SDKManager* sdk = SDKManager::Instance()) {
-            sdk->WLogin(std::move(answer));
-            return;
-        }
-        Log::Error("no SDKManager: WeChat login not asked");
-    };
-    return hooks;
-}
-
 WeChatUtil::WeChatUtil(WeChatUtilHooks hooks) : _hooks(std::move(hooks)) {}
 
 WeChatUtil::~WeChatUtil() = default;

@@ -36,10 +36,6 @@ struct WeChatUtilHooks {
     // Shows the toast with the localised text of key (TipsView.Show of GetString(key); the
     // builder of the game fills it).
     std::function<void(std::string_view key)> showTip;
-
-    // Hooks that ask the registered DataManager, NetWork and SDKManager at each call (a
-    // missing one: logged, the neutral answer); showTip is left empty.
-    static WeChatUtilHooks FromServices();
 };
 
 class WeChatUtil : public SingletonBehaviour<WeChatUtil> {
@@ -50,7 +46,7 @@ public:
     static constexpr const char* DailyBenefitWithDraw = "每日福利提现";
 
     // The service on its collaborators.
-    explicit WeChatUtil(WeChatUtilHooks hooks = WeChatUtilHooks::FromServices());
+    explicit WeChatUtil(WeChatUtilHooks hooks = {});
     ~WeChatUtil() override;
 
     // True when the player is bound; otherwise starts the binding and returns false (the

@@ -1,16 +1,18 @@
 #include "ui/AuditFalse.h"
 
-#include "online/IUiHostBridge.h"
+#include "ui/GameContext.h"
 
 namespace quox {
 
-AuditFalse::AuditFalse(std::string name) : Node(std::move(name)) {}
+AuditFalse::AuditFalse(const GameContext& ctx, std::string name)
+    : Node(std::move(name)), _ctx(&ctx) {}
 
-AuditFalse::AuditFalse(const AuditFalse& other, CloneTag tag) : Node(other, tag) {}
+AuditFalse::AuditFalse(const AuditFalse& other, CloneTag tag)
+    : Node(other, tag), _ctx(other._ctx) {}
 
 void AuditFalse::OnCreate() {
     Node* target = Parent();
-    if (target != nullptr && IUiHostBridge::Current().InAudit()) {
+    if (target != nullptr && _ctx->InAudit()) {
         target->SetActive(false);
     }
 }

@@ -9,14 +9,20 @@
 
 namespace quox {
 
+struct GameContext;
+
 class AuditFalse : public Node {
 public:
-    explicit AuditFalse(std::string name = "AuditFalse");
+    // Reads the audit flag from ctx (borrowed; it outlives the scene).
+    explicit AuditFalse(const GameContext& ctx, std::string name = "AuditFalse");
     AuditFalse(const AuditFalse& other, CloneTag tag);
 
 protected:
     void OnCreate() override;
     std::unique_ptr<Node> CloneSelf() const override;
+
+private:
+    const GameContext* _ctx;
 };
 
 }  // namespace quox

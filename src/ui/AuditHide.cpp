@@ -1,16 +1,17 @@
 #include "ui/AuditHide.h"
 
-#include "online/IUiHostBridge.h"
+#include "ui/GameContext.h"
 
 namespace quox {
 
-AuditHide::AuditHide(std::string name) : Node(std::move(name)) {}
+AuditHide::AuditHide(const GameContext& ctx, std::string name)
+    : Node(std::move(name)), _ctx(&ctx) {}
 
-AuditHide::AuditHide(const AuditHide& other, CloneTag tag) : Node(other, tag) {}
+AuditHide::AuditHide(const AuditHide& other, CloneTag tag) : Node(other, tag), _ctx(other._ctx) {}
 
 void AuditHide::OnStart() {
     if (Node* target = Parent()) {
-        target->SetActive(!IUiHostBridge::Current().InAudit());
+        target->SetActive(!_ctx->InAudit());
     }
 }
 

@@ -9,14 +9,20 @@
 
 namespace quox {
 
+struct GameContext;
+
 class AuditHide : public Node {
 public:
-    explicit AuditHide(std::string name = "AuditHide");
+    // Reads the audit flag from ctx (borrowed; it outlives the scene).
+    explicit AuditHide(const GameContext& ctx, std::string name = "AuditHide");
     AuditHide(const AuditHide& other, CloneTag tag);
 
 protected:
     void OnStart() override;
     std::unique_ptr<Node> CloneSelf() const override;
+
+private:
+    const GameContext* _ctx;
 };
 
 }  // namespace quox

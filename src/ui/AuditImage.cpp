@@ -1,26 +1,25 @@
 #include "ui/AuditImage.h"
 
 #include "platform/Image.h"
-#include "ui/AtlasManager.h"
-#include "online/IUiHostBridge.h"
+#include "ui/GameContext.h"
 
 namespace quox {
 
-AuditImage::AuditImage(int type, std::string name) : Node(std::move(name)), type(type) {}
+AuditImage::AuditImage(const GameContext& ctx, int type, std::string name)
+    : Node(std::move(name)), type(type), _ctx(&ctx) {}
 
 AuditImage::AuditImage(const AuditImage& other, CloneTag tag)
-    : Node(other, tag), type(other.type) {}
+    : Node(other, tag), type(other.type), _ctx(other._ctx) {}
 
 void AuditImage::OnCreate() {
     _image = dynamic_cast<Image*>(Parent());
 }
 
 void AuditImage::OnStart() {
-    if (_image == nullptr || !IUiHostBridge::Current().InAudit()) {
+    if (_image == nullptr || !_ctx->InAudit()) {
         return;
     }
-    const AtlasManager* atlas = AtlasManager::Instance();
-    _image->sprite = atlas != nullptr ? atlas->GetSprite(FlowerSprite) : FlowerSprite;
+    _image->sprite = _ctx->GetSprite(FlowerSprite);
     switch (type) {
         case 0:
             _image->size = FlowerSize;

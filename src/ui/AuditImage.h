@@ -12,6 +12,7 @@
 namespace quox {
 
 class Image;
+struct GameContext;
 
 class AuditImage : public Node {
 public:
@@ -20,7 +21,8 @@ public:
     // The flower sprite's own size (what type 0 gives).
     static constexpr Vec2 FlowerSize{80, 80};
 
-    explicit AuditImage(int type = 0, std::string name = "AuditImage");
+    // Reads the audit flag and the sprites from ctx (borrowed; it outlives the scene).
+    explicit AuditImage(const GameContext& ctx, int type = 0, std::string name = "AuditImage");
     AuditImage(const AuditImage& other, CloneTag tag);
 
     // How the flower is sized (see above).
@@ -33,6 +35,7 @@ protected:
     std::unique_ptr<Node> CloneSelf() const override;
 
 private:
+    const GameContext* _ctx;
     Image* _image = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/GameContext.h"
 
+#include "online/DefaultUiHostBridge.h"
 #include "online/IUiHostBridge.h"
 #include "platform/Log.h"
 #include "save/DataManager.h"
@@ -21,6 +22,11 @@ void GameContext::SavePlayer() const {
         return;
     }
     data->SavePlayerData();
+}
+
+IUiHostBridge& GameContext::Bridge() const {
+    static DefaultUiHostBridge fallback;
+    return bridge != nullptr ? *bridge : fallback;
 }
 
 bool GameContext::InAudit() const {

@@ -57,6 +57,8 @@ struct GameContext {
     PlayerData* Player() const;
     // Saves the player record (DataManager.SavePlayerData); logged without a data manager.
     void SavePlayer() const;
+    // The SDK bridge, or the default one (not in audit mode, every call logged) without it.
+    IUiHostBridge& Bridge() const;
     // True while the app runs in store-review mode.
     bool InAudit() const;
     // True while some screen is open (the view manager's history is not empty).

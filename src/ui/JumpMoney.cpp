@@ -6,11 +6,9 @@
 #include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
-#include "save/DataManager.h"
-#include "ui/AtlasManager.h"
+#include "save/PlayerData.h"
 #include "ui/AuditImage.h"
-#include "online/IUiHostBridge.h"
-#include "ui/LocalizationManager.h"
+#include "ui/GameContext.h"
 
 namespace quox {
 
@@ -22,7 +20,7 @@ constexpr float kFadeFrom = 0.65f;
 
 }  // namespace
 
-JumpMoney::JumpMoney(std::string name) : Node(std::move(name)) {
+JumpMoney::JumpMoney(GameContext& ctx, std::string name) : Node(std::move(name)), _ctx(ctx) {
     size = {200, 70};
     JumpAnimator = &Add<Node>("JumpAnimator");
     JumpAnimator->size = size;
@@ -53,19 +51,16 @@ void JumpMoney::Init(int64_t add, EGetMoneyType type, bool addMoney) {
         SetActive(false);
         _playing = false;
     }
-    if (IUiHostBridge::Current().InAudit() && !_isSet) {
-        const AtlasManager* atlas = AtlasManager::Instance();
-        Pic->sprite = atlas != nullptr ? atlas->GetSprite(AuditImage::FlowerSprite)
-                                       : std::string(AuditImage::FlowerSprite);
+    if (_ctx.InAudit() && !_isSet) {
+        Pic->sprite = _ctx.GetSprite(AuditImage::FlowerSprite);
         Pic->size = AuditImage::FlowerSize;
         _isSet = true;
     }
     _add = add;
     _type = type;
     _addMoney = addMoney;
-    const LocalizationManager* lang = LocalizationManager::Instance();
-    AddValue->text = lang != nullptr ? lang->GetStringFormat("addValue", add)
-                                     : std::to_string(add).insert(0, 1, '+');
+    AddValue->text = _ctx.texts != nullptr ? _ctx.GetStringFormat("addValue", {add})
+                                         : std::to_string(add).insert(0, 1, '+');
     _shadow->text = AddValue->text;
     SetActive(true);
     _stateTime = 0;
@@ -100,14 +95,13 @@ void JumpMoney::Grant() {
         return;
     }
     _addMoney = false;
-    DataManager* data = DataManager::Instance();
-    PlayerData* player = data != nullptr ? data->PlayerData() : nullptr;
+    PlayerData* player = _ctx.Player();
     if (player == nullptr) {
         Log::Error("JumpMoney: no player record, " + std::to_string(_add) + " not granted");
         return;
     }
     player->AddMoney(_add, _type);
-    data->SavePlayerData();
+    _ctx.SavePlayer();
 }
 
 void JumpMoney::Pose() {

@@ -12,6 +12,7 @@
 namespace quox {
 
 class Image;
+struct GameContext;
 class Text;
 
 class JumpMoney : public Node {
@@ -21,7 +22,9 @@ public:
     static constexpr float JumpLength = 1.0f;
 
     // Builds the hidden widget: the animated part with the picture and the amount.
-    explicit JumpMoney(std::string name = "JumpMoney");
+    // ctx gives the audit flag, the sprites, the texts and the player record the amount
+    // goes to (borrowed; it outlives the scene).
+    explicit JumpMoney(GameContext& ctx, std::string name = "JumpMoney");
 
     // The part the animation moves.
     Node* JumpAnimator = nullptr;
@@ -49,6 +52,7 @@ private:
     // Places the animated part for the animation time.
     void Pose();
 
+    GameContext& _ctx;
     Text* _shadow = nullptr;
     bool _isSet = false;
     bool _playing = false;

@@ -7,6 +7,7 @@
 #include "core/StringFormat.h"
 #include "core/TimeUtils.h"
 #include "core/Utils.h"
+#include "online/IUiHostBridge.h"
 #include "online/SDKManager.h"
 #include "platform/Button.h"
 #include "platform/Clock.h"
@@ -15,20 +16,20 @@
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "save/DataManager.h"
+#include "save/PublicData.h"
 #include "tables/Config.h"
 #include "tables/LevelUpRewardTbl.h"
 #include "tables/LevelUpTbl.h"
 #include "tables/SignOnlineRewardTbl.h"
 #include "tables/TableManager.h"
-#include "ui/AtlasManager.h"
 #include "ui/FlyBigRed.h"
 #include "ui/FlyRed.h"
 #include "ui/FlyReward.h"
-#include "online/IUiHostBridge.h"
+#include "ui/GameContext.h"
 #include "ui/JumpMoney.h"
 #include "ui/LocalizationManager.h"
-#include "ui/TipsView.h"
 #include "ui/UIManager.h"
+#include "ui/UserCenterView.h"
 
 namespace quox {
 
@@ -71,9 +72,9 @@ MainPage::FeatureQueries DefaultQueries() {
         }
         return player.WinPhoneTurnCount > 0;
     };
-    q.levelUpRewardRedPoint = [](const PlayerData& player, int playerLevel) {
+    q.levelUpRewardRedPoint = [](const PlayerData& player, int playerLevel, bool inAudit) {
         const auto& records = player.LevelUpRewardData.RewardRecords;
-        if (IUiHostBridge::Current().InAudit()) {
+        if (inAudit) {
             const auto table = TableManager::GetTable<LevelUpRewardTbl>();
             return table && std::any_of(table->list.begin(), table->list.end(), [&](const auto& r) {
                        return r.Level <= playerLevel && !Contains(records, r.Level);
@@ -122,15 +123,40 @@ void MainPage::ResetQueries() {
     CurrentQueries() = DefaultQueries();
 }
 
-std::string MainPage::Label(std::string_view key, std::string_view fallback) {
-    const LocalizationManager* lang = LocalizationManager::Instance();
-    if (lang != nullptr && lang->HasKey(key)) {
-        return lang->GetString(key);
+const std::vector<MainPage::FeatureButton>& MainPage::FeatureButtons() {
+    static const std::vector<FeatureButton> buttons = {
+        {"SignBtn", "ui_sign", "ui_sign"},
+        {"RouletteBtn", "ui_zx", "ui_zx"},
+        {"TaskBtn", "ui_task", "ui_task"},
+        {"SevenGoalBtn", "ui_sevengoal", "ui_sevengoal"},
+        {"HandBookBtn", "ui_handbook", "ui_handbook"},
+        {"PaiQainBtn", "ui_technology", "ui_technology"},
+        {"EveryDayWithDrawBtn", "ui_withDrawVideo", "ui_withDrawVideo"},
+        {"WinPhoneBtn", "ui_winPhone", "ui_yxjl"},
+        {"LevelUpRewardBtn", "ui_levelupreward", "ui_levelupreward"},
+        {"BonusBtn", "ui_bonus", "ui_bonus"},
+    };
+    return buttons;
+}
+
+std::string MainPage::FeatureScreen(std::string_view button, bool inAudit) {
+    for (const FeatureButton& row : FeatureButtons()) {
+        if (row.button == button) {
+            return std::string(inAudit ? row.auditScreen : row.screen);
+        }
+    }
+    return {};
+}
+
+std::string MainPage::Label(const GameContext& ctx, std::string_view key,
+                            std::string_view fallback) {
+    if (ctx.texts != nullptr && ctx.texts->HasKey(key)) {
+        return ctx.texts->GetString(key);
     }
     return std::string(fallback);
 }
 
-MainPage::MainPage() : SingletonBehaviour(std::string(TypeName)) {
+MainPage::MainPage(GameContext& ctx) : SingletonBehaviour(std::string(TypeName)), _ctx(ctx) {
     BuildLayout();
 }
 
@@ -139,6 +165,12 @@ MainPage::~MainPage() {
 }
 
 void MainPage::Unhook() {
+    if (_ctx.boardPage == this) {
+        _ctx.boardPage = nullptr;
+    }
+    if (_ctx.battlePage == this) {
+        _ctx.battlePage = nullptr;
+    }
     if (IBoardMainPage::Current() == this) {
         IBoardMainPage::SetCurrent(nullptr);
     }
@@ -171,6 +203,8 @@ void MainPage::OnCreate() {
     FlyReward->Hide();
     // Only the registered main screen serves the board and the battle.
     if (Instance() == this) {
+        _ctx.boardPage = this;
+        _ctx.battlePage = this;
         IBoardMainPage::SetCurrent(this);
         IBattleMainPage::SetCurrent(this);
     }
@@ -194,13 +228,11 @@ void MainPage::Wire(Button* button, void (MainPage::*handler)()) {
 }
 
 void MainPage::OnStart() {
-    SDKManager* sdk = SDKManager::Instance();
+    SDKManager* sdk = _ctx.sdk;
     if (sdk != nullptr) {
         sdk->GameEntrance();
     }
-    DataManager* data = DataManager::Instance();
-    _player = data != nullptr ? data->PlayerData() : nullptr;
-    _lang = LocalizationManager::Instance();
+    _player = _ctx.Player();
     try {
         _maxEnergy = Config::Get<int>("MaxEnergy");
     } catch (const ConfigError& error) {
@@ -229,8 +261,8 @@ void MainPage::OnStart() {
 }
 
 void MainPage::ApplyAuditLayout() {
-    if (LocalizationManager* lang = LocalizationManager::Instance()) {
-        lang->SwitchAudit();
+    if (_ctx.texts != nullptr) {
+        _ctx.texts->SwitchAudit();
     }
     RefreshCaptions();
     BonusBtn->interactable = false;
@@ -248,8 +280,7 @@ void MainPage::ApplyAuditLayout() {
     SevenGoalBtn->SetWorldPosition(box);
     HandBookBtn->SetWorldPosition({box.x, box.y - ButtonSpacing});
     WinPhoneBtn->SetWorldPosition(BossRedPocketBtn->WorldPosition());
-    const AtlasManager* atlas = AtlasManager::Instance();
-    WinPhoneBtn->sprite = atlas != nullptr ? atlas->GetSprite("ui_icon_yxjl") : "ui_icon_yxjl";
+    WinPhoneBtn->sprite = _ctx.GetSprite("ui_icon_yxjl");
     WinPhoneBtn->size = IconSize;
     SetStageText();
 }
@@ -265,8 +296,8 @@ void MainPage::Update(float dt) {
     CheckAutoPopups();
     UpdateEnergy(dt);
     Money->text = std::to_string(_player->Money);
-    Level->text = _lang != nullptr ? _lang->GetStringFormat("lv_prefix", _player->PlayerLevel)
-                                   : "Lv." + std::to_string(_player->PlayerLevel);
+    Level->text = _ctx.texts != nullptr ? _ctx.GetStringFormat("lv_prefix", {_player->PlayerLevel})
+                                        : "Lv." + std::to_string(_player->PlayerLevel);
     if (ExpBar != nullptr) {
         ExpBar->SetValue(_player->GetExpRatio(), false);
     }
@@ -274,11 +305,10 @@ void MainPage::Update(float dt) {
         UpdateOnlineReward();
     }
     if (!InAudit()) {
-        DataManager* data = DataManager::Instance();
-        const PublicData* pub = data != nullptr ? data->PublicData() : nullptr;
+        const PublicData* pub = _ctx.data != nullptr ? _ctx.data->PublicData() : nullptr;
         const float income = pub != nullptr ? pub->BonusData.OneBuildingYesterdayIncome : 0.0f;
-        RMB->text = _lang != nullptr ? _lang->GetStringFormat("money_rule", income)
-                                     : FormatArgs("{0}", std::vector<FormatArg>{income});
+        RMB->text = _ctx.texts != nullptr ? _ctx.GetStringFormat("money_rule", {income})
+                                          : FormatArgs("{0}", std::vector<FormatArg>{income});
     } else {
         RMB->text = std::to_string(_player->Money);
     }
@@ -295,17 +325,17 @@ void MainPage::CheckAutoPopups() {
     if (!_showSign && !_showRoulette) {
         return;
     }
-    const UIManager* ui = UIManager::Instance();
+    const UIManager* ui = _ctx.ui;
     if (_player->IsNewPlayer || ui == nullptr || !ui->Inited() || ui->ShowingUI()) {
         return;
     }
     const FeatureQueries& q = Queries();
     if (!q.signedToday(*_player) && _showSign) {
         _showSign = false;
-        ShowUI("ui_sign");
+        OpenFeature("SignBtn");
     } else if (_showRoulette && !InAudit() && q.rouletteLeaveCount(*_player) > 0) {
         _showRoulette = false;
-        ShowUI("ui_zx");
+        OpenFeature("RouletteBtn");
     }
 }
 
@@ -314,8 +344,8 @@ void MainPage::UpdateEnergy(float dt) {
     if (_energyTime < EnergyRefreshTime) {
         return;
     }
-    LeaveCount->text = _lang != nullptr
-                           ? _lang->GetStringFormat("buy_energy", _player->Energy, _maxEnergy)
+    LeaveCount->text = _ctx.texts != nullptr
+                           ? _ctx.GetStringFormat("buy_energy", {_player->Energy, _maxEnergy})
                            : std::to_string(_player->Energy) + "/" + std::to_string(_maxEnergy);
     // Full at 0, empty at −WaterDepth; a missing maximum counts as full.
     const float ratio = _maxEnergy > 0
@@ -358,7 +388,7 @@ void MainPage::UpdateRedPoint(float dt) {
     EveryDayDrawRed->SetActive(std::any_of(videos.begin(), videos.end(), [](const auto& v) {
         return !v.Finished && v.Progress >= 1.0f;
     }));
-    LevelUpRewardRed->SetActive(q.levelUpRewardRedPoint(p, p.PlayerLevel));
+    LevelUpRewardRed->SetActive(q.levelUpRewardRedPoint(p, p.PlayerLevel, InAudit()));
     const bool canSign = !q.signedToday(p);
     SignTask->SetActive(InAudit() ? canSign : (q.canOnline(p) || canSign));
     TaskRed->SetActive(p.TaskData.ShowRedPoint());
@@ -384,8 +414,8 @@ void MainPage::SetStageText() {
         return;
     }
     const auto stage = PlayerData::GetGameLevelStage(_player->GameLevel);
-    Stage->text = _lang != nullptr ? _lang->GetStringFormat("game_level", stage[0], stage[1])
-                                   : Format("{0}-{1}", stage[0], stage[1]);
+    Stage->text = _ctx.texts != nullptr ? _ctx.GetStringFormat("game_level", {stage[0], stage[1]})
+                                        : Format("{0}-{1}", stage[0], stage[1]);
 }
 
 void MainPage::RefreshOnlineReward() {
@@ -434,7 +464,7 @@ void MainPage::ShowJumpMoney(int64_t add, EGetMoneyType type, bool addMoney) {
 // --- buttons
 
 void MainPage::ClickTask() {
-    ShowUI("ui_task");
+    OpenFeature("TaskBtn");
 }
 
 void MainPage::ClickOnlineReward() {
@@ -446,72 +476,77 @@ void MainPage::ClickOnlineReward() {
     const OnlineRewardConfig row = *_nextOnlineRewardConfig;
     _player->OnlineRewardData.OnlineTime = 0;
     _player->OnlineRewardData.RewardedId = row.id;
-    Save();
+    _ctx.SavePlayer();
     _refreshOnlineReward = false;
     UIAction refresh = [this] { RefreshOnlineReward(); };
     if (row.rewardType == 1) {
-        ShowUI("ui_getAuditMoney", {row.rewardCount, EGetMoneyType::Sell, std::any{}, refresh});
+        ShowCashout("ui_getAuditMoney",
+                    {row.rewardCount, EGetMoneyType::Sell, std::any{}, refresh});
     } else if (row.rewardType == 2) {
-        ShowUI("ui_getEnergy", {true, row.rewardCount, refresh});
+        ShowCashout("ui_getEnergy", {true, row.rewardCount, refresh});
     }
 }
 
 void MainPage::ClickLevelUpReward() {
-    ShowUI("ui_levelupreward");
+    OpenFeature("LevelUpRewardBtn");
 }
 
 void MainPage::ClickRoulette() {
-    ShowUI("ui_zx");
+    OpenFeature("RouletteBtn");
 }
 
 void MainPage::ClickSign() {
-    ShowUI("ui_sign");
+    OpenFeature("SignBtn");
 }
 
 void MainPage::ClickSevenGoal() {
     if (_player != nullptr && _player->SevenGoalDatas.NowDay() == -1) {
-        Save();
-        Toast(_lang != nullptr ? _lang->GetString("seven_end") : "seven_end");
+        _ctx.SavePlayer();
+        _ctx.Toast(_ctx.GetString("seven_end"));
         return;
     }
-    ShowUI("ui_sevengoal");
+    OpenFeature("SevenGoalBtn");
 }
 
 void MainPage::ClickWithDraw() {
     if (!InAudit()) {
-        ShowUI("ui_withdraw");
+        ShowCashout("ui_withdraw");
     }
 }
 
 void MainPage::ClickHandBook() {
-    ShowUI("ui_handbook");
+    OpenFeature("HandBookBtn");
 }
 
 void MainPage::ClickWinPhone() {
-    ShowUI(InAudit() ? "ui_yxjl" : "ui_winPhone");
+    OpenFeature("WinPhoneBtn");
 }
 
 void MainPage::ClickBonus() {
     if (!InAudit()) {
-        ShowUI("ui_bonus");
+        OpenFeature("BonusBtn");
     }
 }
 
 void MainPage::ClickHead() {
-    ShowUI("ui_auditUsercenter");
+    if (_ctx.ui == nullptr) {
+        Log::Error(std::string("ui not exist : ") + UserCenterView::UiName);
+        return;
+    }
+    UserCenterView::Show(*_ctx.ui);
 }
 
 void MainPage::ClickBox() {
     // The bridge logs "showRecommendationList" before it asks the host.
-    if (SDKManager* sdk = SDKManager::Instance()) {
-        sdk->ShowRecommendationList();
+    if (_ctx.sdk != nullptr) {
+        _ctx.sdk->ShowRecommendationList();
     } else {
         Log::Info("showRecommendationList");
     }
 }
 
 void MainPage::EveryDayWithDrawBtnClickBtn() {
-    ShowUI("ui_withDrawVideo");
+    OpenFeature("EveryDayWithDrawBtn");
 }
 
 void MainPage::ClickFly() {
@@ -523,49 +558,38 @@ void MainPage::ClickFly() {
                                           Config::Get<int>("FlyRedPocketMoneyMax", 200));
     _player->FlyRedPocketDailyCount += 1;
     _player->FlyRedPocketTime = 0;
-    Save();
-    ShowUI("ui_getmoney", {amount, EGetMoneyType::FlyRed});
+    _ctx.SavePlayer();
+    ShowCashout("ui_getmoney", {amount, EGetMoneyType::FlyRed});
 }
 
 void MainPage::ClickBossRedPocket() {
     if (_player != nullptr && !_player->BossRedPocketList.empty()) {
-        ShowUI("ui_getbossmoney");
+        ShowCashout("ui_getbossmoney");
         return;
     }
-    Toast(_lang != nullptr ? _lang->GetString("bossRedPocektNotExits") : "bossRedPocektNotExits");
+    _ctx.Toast(_ctx.GetString("bossRedPocektNotExits"));
 }
 
 void MainPage::ClickPai() {
-    ShowUI("ui_technology");
+    OpenFeature("PaiQainBtn");
 }
 
 // --- services
 
 bool MainPage::InAudit() const {
-    return IUiHostBridge::Current().InAudit();
+    return _ctx.InAudit();
 }
 
-void MainPage::ShowUI(const std::string& name, UIParams parameters) {
-    UIManager* ui = UIManager::Instance();
-    if (ui == nullptr) {
-        Log::Error("ui not exist : " + name);
-        return;
-    }
-    ui->ShowUI(name, std::move(parameters));
+IUiHostBridge& MainPage::ReportBridge() const {
+    return _ctx.Bridge();
 }
 
-void MainPage::Toast(const std::string& text) {
-    if (TipsView* tips = TipsView::Instance()) {
-        tips->Show(text);
-        return;
-    }
-    Log::Info(text);
+void MainPage::OpenFeature(std::string_view button) {
+    _ctx.ShowUI(FeatureScreen(button, InAudit()), {});
 }
 
-void MainPage::Save() {
-    if (DataManager* data = DataManager::Instance()) {
-        data->SavePlayerData();
-    }
+void MainPage::ShowCashout(const std::string& name, UIParams parameters) {
+    _ctx.ShowUI(name, std::move(parameters));
 }
 
 }  // namespace quox

@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "ui/IBattleMainPage.h"
-#include "ui/IBoardMainPage.h"
 #include "core/SingletonBehaviour.h"
 #include "platform/Listeners.h"
 #include "save/EGetMoneyType.h"
 #include "tables/OnlineRewardTbl.h"
+#include "ui/IBattleMainPage.h"
+#include "ui/IBoardMainPage.h"
 #include "ui/UIBase.h"
 #include "ui/UIParams.h"
 
@@ -31,9 +31,10 @@ class FlyRed;
 class FlyReward;
 class Image;
 class JumpMoney;
-class LocalizationManager;
+class IUiHostBridge;
 class Slider;
 class Text;
+struct GameContext;
 struct PlayerData;
 
 class MainPage : public SingletonBehaviour<MainPage, UIBase>,
@@ -62,8 +63,9 @@ public:
         std::function<int(const PlayerData&)> rouletteLeaveCount;
         // The phone lottery's badge (WinPhoneData.HasRedPoint()).
         std::function<bool(const PlayerData&)> winPhoneRedPoint;
-        // A level-up prize can be claimed at that player level (LevelUpRewardData.HasRedPoint).
-        std::function<bool(const PlayerData&, int playerLevel)> levelUpRewardRedPoint;
+        // A level-up prize can be claimed at that player level (LevelUpRewardData.HasRedPoint;
+        // the audit game reads its own table).
+        std::function<bool(const PlayerData&, int playerLevel, bool inAudit)> levelUpRewardRedPoint;
     };
     // The queries in force.
     static const FeatureQueries& Queries();
@@ -72,8 +74,21 @@ public:
     // Back to the default queries.
     static void ResetQueries();
 
-    // Builds the whole layout at 720 × 1280 (see MainPageLayout.cpp).
-    MainPage();
+    // A feature button and the screen it opens (the audit game's own screen where it has
+    // one): the one table of the feature screens the main screen opens by name.
+    struct FeatureButton {
+        std::string_view button;
+        std::string_view screen;
+        std::string_view auditScreen;
+    };
+    static const std::vector<FeatureButton>& FeatureButtons();
+    // The screen the feature button of that node name opens now (none for another name).
+    static std::string FeatureScreen(std::string_view button, bool inAudit);
+
+    // Builds the whole layout at 720 × 1280 (see MainPageLayout.cpp) on the game's services
+    // (borrowed; they outlive the scene). While it lives it is the board's and the battle's
+    // main screen (ctx.boardPage, ctx.battlePage).
+    explicit MainPage(GameContext& ctx);
     ~MainPage() override;
 
     // --- texts
@@ -176,7 +191,8 @@ public:
 
     // The display text of key, or fallback when the language texts do not have the key
     // (captions of the layout).
-    static std::string Label(std::string_view key, std::string_view fallback);
+    static std::string Label(const GameContext& ctx, std::string_view key,
+                             std::string_view fallback);
 
 protected:
     // Registration and click reports, the empty pool, the buttons, the hidden flying reward.
@@ -188,6 +204,8 @@ protected:
     void Update(float dt) override;
     // Removes the button listeners and the board's and battle's hooks.
     void OnDestroy() override;
+    // The click reports go to the game's bridge.
+    IUiHostBridge& ReportBridge() const override;
 
 private:
     // A caption of the layout: its language key and the text shown without the key.
@@ -211,9 +229,10 @@ private:
     // Applies the audit layout.
     void ApplyAuditLayout();
     void Wire(Button* button, void (MainPage::*handler)());
-    void ShowUI(const std::string& name, UIParams parameters = {});
-    void Toast(const std::string& text);
-    void Save();
+    // Opens the screen of the feature button of that node name.
+    void OpenFeature(std::string_view button);
+    // Opens a reward or withdrawal screen.
+    void ShowCashout(const std::string& name, UIParams parameters = {});
     void CheckAutoPopups();
     void UpdateEnergy(float dt);
     void UpdateOnlineReward();
@@ -221,8 +240,8 @@ private:
     void UpdateFlyReward();
     bool InAudit() const;
 
+    GameContext& _ctx;
     PlayerData* _player = nullptr;
-    const LocalizationManager* _lang = nullptr;
     int _maxEnergy = 0;
     std::optional<int> _recommendationLimitLevel;
     float _energyTime = EnergyRefreshTime;

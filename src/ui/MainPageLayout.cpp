@@ -76,7 +76,7 @@ void MainPage::RefreshCaptions() {
     const bool audit = InAudit();
     for (const Caption& caption : _captions) {
         const CaptionText& shown = audit ? caption.audit : caption.normal;
-        caption.text->text = Label(shown.key, shown.fallback);
+        caption.text->text = Label(_ctx, shown.key, shown.fallback);
     }
 }
 
@@ -106,7 +106,7 @@ void MainPage::BuildLayout() {
     auto& moneyPanel =
         AddImage(topBar, "MoneyPanel", "", {-10, kRowA}, {196, 62}, Palette::HudWell);
     auto& moneyIcon = AddImage(moneyPanel, "FlyEndPoint", "ui_icon_hb_1", {-76, 2}, {46, 58});
-    moneyIcon.Add<AuditImage>(1);
+    moneyIcon.Add<AuditImage>(_ctx, 1);
     FlyEndPoint = &moneyIcon;
     Money = &AddText(moneyPanel, "Money", "0", {20, 0}, {140, 52}, 34, Palette::HudGold,
                      TextAlign::Center, true);
@@ -207,7 +207,7 @@ void MainPage::BuildLayout() {
     }
     RMB = &AddText(*BonusBtn, "RMB", "", {0, -47}, {100, 26}, 20, Palette::HudGold,
                    TextAlign::Center, true);
-    RMB->Add<AuditFalse>();
+    RMB->Add<AuditFalse>(_ctx);
 
     // Layout-only pieces.
     ItemIcon = &AddImage(*this, "ItemIcon", "", {}, {0, 0});
@@ -230,7 +230,7 @@ void MainPage::BuildLayout() {
 
     FlyRedContent = &flyLayer.Add<Node>("FlyRedContent");
     FlyRedObj = &FlyRedContent->Add<::quox::FlyRed>("FlyRedObj");
-    FlyRedObj->Add<AuditImage>(1);
+    FlyRedObj->Add<AuditImage>(_ctx, 1);
     FlyRedObj->SetActive(false);
     FlyRed2 = &flyLayer.Add<Node>("FlyRed2");
     FlyRed2->SetActive(false);
@@ -242,7 +242,7 @@ void MainPage::BuildLayout() {
     flyBigRed->End = FlyEndPoint;
     flyBigRed->SetActive(false);
 
-    JumpMoney = &flyLayer.Add<::quox::JumpMoney>();
+    JumpMoney = &flyLayer.Add<::quox::JumpMoney>(_ctx);
     JumpMoney->position = {6, kRowA - 58};
 }
 

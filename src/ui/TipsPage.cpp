@@ -2,17 +2,22 @@
 
 #include "core/Look.h"
 #include "core/Utils.h"
+#include "online/IUiHostBridge.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "tables/Config.h"
 #include "ui/AtlasManager.h"
-#include "online/IUiHostBridge.h"
+#include "ui/GameContext.h"
 #include "ui/UIManager.h"
 
 namespace quox {
 
-TipsPage::TipsPage(std::string name) : UIBase(std::move(name)) {
+void TipsPage::Show(UIManager& ui, const Params& params) {
+    ui.ShowUI(UiName, {params.text});
+}
+
+TipsPage::TipsPage(GameContext& ctx, std::string name) : UIBase(std::move(name)), _ctx(ctx) {
     size = {720, 1280};
     AddBackdrop(*this, "Dim", size, Palette::SheetDim);
     auto& panel = AddImage(*this, "Panel", "ui_bg_tips_panel", {}, {560, 400});
@@ -27,9 +32,9 @@ TipsPage::TipsPage(std::string name) : UIBase(std::move(name)) {
 
 void TipsPage::OnCreate() {
     UIBase::OnCreate();
-    auto close = [] {
-        if (UIManager* manager = UIManager::Instance()) {
-            manager->CloseUI();
+    auto close = [this] {
+        if (_ctx.ui != nullptr) {
+            _ctx.ui->CloseUI();
         }
     };
     SureBtn->onClick.AddListener(close);
@@ -38,7 +43,7 @@ void TipsPage::OnCreate() {
 
 void TipsPage::OnEnter(const UIParams& parms) {
     DesLabel->text = ParamAt<std::string>(parms, 0);
-    IUiHostBridge& bridge = IUiHostBridge::Current();
+    IUiHostBridge& bridge = _ctx.Bridge();
     if (bridge.InAudit()) {
         LockButtons();
         Utils::DelayInvoke(

@@ -2,6 +2,8 @@
 // The general one-button message screen ("ui_tipsView"): shows the first parameter as its
 // text; both buttons close it. Its buttons wait out a feed advertisement (or, in audit
 // mode, the same delay without one) before they can be pressed.
+//
+//   TipsPage::Show(ui, TipsPage::Params{ctx.GetString("tipsView_full")});
 
 #include <string>
 
@@ -11,13 +13,23 @@ namespace quox {
 
 class Button;
 class Text;
+class UIManager;
+struct GameContext;
 
 class TipsPage : public UIBase {
 public:
     static constexpr const char* UiName = "ui_tipsView";
 
-    // Builds the panel, its text and its two buttons.
-    explicit TipsPage(std::string name = UiName);
+    // What the screen is shown with.
+    struct Params {
+        std::string text;
+    };
+    // Opens the screen on ui.
+    static void Show(UIManager& ui, const Params& params);
+
+    // Builds the panel, its text and its two buttons on the game's services (the audit
+    // flag, the feed advertisement, the view manager the buttons close).
+    explicit TipsPage(GameContext& ctx, std::string name = UiName);
 
     Button* SureBtn = nullptr;
     Button* CloseBtn = nullptr;
@@ -33,6 +45,8 @@ protected:
 private:
     void LockButtons();
     void UnlockButtons();
+
+    GameContext& _ctx;
 };
 
 }  // namespace quox

@@ -10,7 +10,8 @@
 
 namespace quox {
 
-TipsView::TipsView() : SingletonBehaviour(std::string(TypeName)) {
+TipsView::TipsView(const LocalizationManager* texts)
+    : SingletonBehaviour(std::string(TypeName)), _texts(texts) {
     Bg = &Add<Image>("Bg", "ui_bg_tips");
     Bg->size = {560, 80};
     Bg->SetActive(false);
@@ -48,8 +49,7 @@ void TipsView::Show(const std::string& tips, Vec2 position, Color colour) {
 }
 
 void TipsView::ShowByKey(std::string_view key, const std::vector<FormatArg>& pars) {
-    const LocalizationManager* texts = LocalizationManager::Instance();
-    Show(texts != nullptr ? texts->GetStringFormat(key, pars) : std::string(key));
+    Show(_texts != nullptr ? _texts->GetStringFormat(key, pars) : std::string(key));
 }
 
 void TipsView::Place(Vec2 position) {

@@ -13,6 +13,7 @@
 
 namespace quox {
 
+class LocalizationManager;
 class Text;
 class Image;
 
@@ -20,8 +21,9 @@ class TipsView : public SingletonBehaviour<TipsView>, public IToast {
 public:
     static constexpr const char* TypeName = "TipsView";
 
-    // Builds the hidden text and its background.
-    TipsView();
+    // Builds the hidden text and its background; the texts of ShowByKey come from texts
+    // (borrowed, may be none: the key itself is shown).
+    explicit TipsView(const LocalizationManager* texts = nullptr);
 
     // The message widget.
     Text* TipsText = nullptr;
@@ -50,6 +52,7 @@ private:
     void Place(Vec2 position);
     void SetAlpha(float alpha);
 
+    const LocalizationManager* _texts;
     Vec2 _localPosition;
     bool _showing = false;
     float _distance = 120;

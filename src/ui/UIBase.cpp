@@ -9,7 +9,11 @@ UIBase::UIBase(std::string name) : Node(std::move(name)) {}
 UIBase::UIBase(const UIBase& other, CloneTag tag) : Node(other, tag) {}
 
 void UIBase::OnCreate() {
-    UIManager::AddEventButton(this, Name());
+    UIManager::AddEventButton(this, Name(), ReportBridge());
+}
+
+IUiHostBridge& UIBase::ReportBridge() const {
+    return UIManager::BridgeAbove(*this);
 }
 
 std::unique_ptr<Node> UIBase::CloneSelf() const {

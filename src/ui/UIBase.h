@@ -10,6 +10,8 @@
 
 namespace quox {
 
+class IUiHostBridge;
+
 class UIBase : public Node {
 public:
     explicit UIBase(std::string name = "UIBase");
@@ -30,6 +32,9 @@ protected:
     // The creation hook: every button under the screen reports its clicks under the
     // screen's name. Screens that wire their own buttons call this first.
     void OnCreate() override;
+    // Where the click reports go: the bridge of the view manager above the screen (a screen
+    // that stands outside the view manager gives its own).
+    virtual IUiHostBridge& ReportBridge() const;
     std::unique_ptr<Node> CloneSelf() const override;
 };
 

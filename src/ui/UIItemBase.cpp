@@ -9,7 +9,7 @@ UIItemBase::UIItemBase(std::string name) : Node(std::move(name)) {}
 UIItemBase::UIItemBase(const UIItemBase& other, CloneTag tag) : Node(other, tag) {}
 
 void UIItemBase::OnCreate() {
-    UIManager::AddEventButton(this, Name());
+    UIManager::AddEventButton(this, Name(), UIManager::BridgeAbove(*this));
 }
 
 std::unique_ptr<Node> UIItemBase::CloneSelf() const {

@@ -1,6 +1,6 @@
 #pragma once
 // The base of widgets that screens repeat in lists: every button under the item reports its
-// clicks under the item's name ("(Clone)" removed).
+// clicks under the item's name ("(Clone)" removed), to the bridge of the view manager above it.
 
 #include <string>
 

@@ -3,10 +3,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "online/IUiHostBridge.h"
 #include "platform/Button.h"
 #include "platform/Log.h"
-#include "ui/AudioManager.h"
-#include "online/IUiHostBridge.h"
 
 namespace quox {
 
@@ -24,7 +23,17 @@ std::vector<Registration>& Registry() {
 
 }  // namespace
 
-UIManager::UIManager() : SingletonBehaviour(std::string(TypeName)) {}
+UIManager::UIManager(GameContext& ctx) : SingletonBehaviour(std::string(TypeName)), _ctx(ctx) {}
+
+UIManager::UIManager() : SingletonBehaviour(std::string(TypeName)), _ctx(_alone) {}
+
+bool UIManager::Register(std::string uiName, PlainFactory factory) {
+    if (!factory) {
+        return Register(std::move(uiName), Factory{});
+    }
+    return Register(std::move(uiName),
+                    [factory = std::move(factory)](GameContext&) { return factory(); });
+}
 
 bool UIManager::Register(std::string uiName, Factory factory) {
     if (uiName.empty() || !factory) {
@@ -72,7 +81,7 @@ void UIManager::OnCreate() {
         }
     }
     for (const Registration& r : Registry()) {
-        std::unique_ptr<UIBase> screen = r.factory();
+        std::unique_ptr<UIBase> screen = r.factory(_ctx);
         if (!screen) {
             Log::Error("ui factory made nothing : " + r.name);
             continue;
@@ -91,13 +100,9 @@ void UIManager::OnCreate() {
         }
     }
 
-    Traverse(this, [](Node& node) {
+    Traverse(this, [this](Node& node) {
         if (auto* button = dynamic_cast<Button*>(&node)) {
-            button->onClick.AddListener([] {
-                if (AudioManager* audio = AudioManager::Instance()) {
-                    audio->PlayEffectAudio("click", 1.0f, false);
-                }
-            });
+            button->onClick.AddListener([this] { _ctx.PlayEffectAudio("click", 1.0f, false); });
         }
     });
     _inited = true;
@@ -109,7 +114,7 @@ UIBase* UIManager::FindUI(std::string_view uiName) const {
 }
 
 void UIManager::CloseAds() {
-    IUiHostBridge& bridge = IUiHostBridge::Current();
+    IUiHostBridge& bridge = _ctx.Bridge();
     bridge.CloseFeedAd();
     bridge.CloseBannerAd();
 }
@@ -181,17 +186,26 @@ void UIManager::ReturnHome() {
     CloseAds();
 }
 
-void UIManager::AddEventButton(Node* mTransform, const std::string& viewName) {
+void UIManager::AddEventButton(Node* mTransform, const std::string& viewName,
+                               IUiHostBridge& bridge) {
     const std::string window = RemoveClone(viewName);
-    Traverse(mTransform, [&window](Node& node) {
+    Traverse(mTransform, [&window, &bridge](Node& node) {
         auto* button = dynamic_cast<Button*>(&node);
         if (button == nullptr) {
             return;
         }
-        button->onClick.AddListener([window, button] {
-            IUiHostBridge::Current().UIEvent(window, RemoveClone(button->Name()));
-        });
+        button->onClick.AddListener(
+            [window, button, &bridge] { bridge.UIEvent(window, RemoveClone(button->Name())); });
     });
+}
+
+IUiHostBridge& UIManager::BridgeAbove(const Node& node) {
+    for (const Node* at = node.Parent(); at != nullptr; at = at->Parent()) {
+        if (const auto* manager = dynamic_cast<const UIManager*>(at)) {
+            return manager->_ctx.Bridge();
+        }
+    }
+    return GameContext{}.Bridge();
 }
 
 void UIManager::Traverse(Node* root, const std::function<void(Node&)>& onTraverse) {

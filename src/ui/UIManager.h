@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "core/SingletonBehaviour.h"
+#include "ui/GameContext.h"
 #include "ui/UIBase.h"
 #include "ui/UIParams.h"
 
 namespace quox {
+
+class IUiHostBridge;
 
 class UIManager : public SingletonBehaviour<UIManager> {
 public:
@@ -38,13 +41,21 @@ public:
         UIParams _objs;
     };
 
-    using Factory = std::function<std::unique_ptr<UIBase>()>;
+    // Makes a screen on the services of the manager that makes it.
+    using Factory = std::function<std::unique_ptr<UIBase>(GameContext& ctx)>;
+    // Makes a screen that takes no services.
+    using PlainFactory = std::function<std::unique_ptr<UIBase>()>;
 
+    // A manager on the game's services: the screens it makes get them, the click sound and
+    // the advertisements it takes down go through them.
+    explicit UIManager(GameContext& ctx);
+    // A manager alone (tests): no sound, no advertisements, click reports logged.
     UIManager();
 
     // Registers the screen factory under uiName for managers created from now on; false and
     // an error line when the name is empty or taken.
     static bool Register(std::string uiName, Factory factory);
+    static bool Register(std::string uiName, PlainFactory factory);
     // Forgets a registration (true when there was one).
     static bool Unregister(std::string_view uiName);
     // Every registered name, in registration order.
@@ -69,9 +80,15 @@ public:
     // The history, oldest first (the last entry is the top).
     const std::vector<UICache>& History() const { return _showingUI; }
 
-    // Makes every button under mTransform report its clicks to the SDK as (viewName, the
+    // Makes every button under mTransform report its clicks to bridge as (viewName, the
     // button's name), "(Clone)" removed from both. Nothing for a missing element.
-    static void AddEventButton(Node* mTransform, const std::string& viewName);
+    static void AddEventButton(Node* mTransform, const std::string& viewName,
+                               IUiHostBridge& bridge);
+    // Where the clicks of node's buttons are reported: the bridge of the nearest view
+    // manager above node, else the default bridge (every report logged).
+    static IUiHostBridge& BridgeAbove(const Node& node);
+    // The services this manager hands to its screens.
+    GameContext& Context() const { return _ctx; }
     // Depth-first, pre-order walk (hidden children included); nothing for a missing root.
     static void Traverse(Node* root, const std::function<void(Node&)>& onTraverse);
     // name with every "(Clone)" removed.
@@ -88,9 +105,11 @@ protected:
     void OnCreate() override;
 
 private:
-    static void CloseAds();
+    void CloseAds();
     void Show(const std::string& uiName, const UIParams& parms);
 
+    GameContext _alone;
+    GameContext& _ctx;
     bool _inited = false;
     UIBase* _currentUI = nullptr;
     std::unordered_map<std::string, UIBase*> _uiDictionary;

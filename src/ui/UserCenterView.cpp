@@ -7,8 +7,9 @@
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/Toggle.h"
-#include "save/DataManager.h"
+#include "save/PlayerData.h"
 #include "ui/AudioManager.h"
+#include "ui/GameContext.h"
 #include "ui/MainPage.h"
 #include "ui/UIManager.h"
 
@@ -17,8 +18,8 @@ namespace quox {
 namespace {
 
 // One switch row: caption, the toggle, and its on and off marks.
-Toggle& AddSwitch(Node& panel, const char* caption, const char* toggleName, const char* onName,
-                  const char* offName, float y, Node*& on, Node*& off) {
+Toggle& AddSwitch(const GameContext& ctx, Node& panel, const char* caption, const char* toggleName,
+                  const char* onName, const char* offName, float y, Node*& on, Node*& off) {
     AddText(panel, (std::string(toggleName) + "Label").c_str(), caption, {-150, y}, {200, 60}, 34,
             Palette::SettingsInk, TextAlign::Left);
     auto& toggle = panel.Add<Toggle>(toggleName, "ui_btn_switch");
@@ -28,9 +29,9 @@ Toggle& AddSwitch(Node& panel, const char* caption, const char* toggleName, cons
         check->SetActive(false);
         check->size = {0, 0};
     }
-    auto& onMark = AddText(toggle, onName, MainPage::Label("usercenter_on", "开"), {}, toggle.size,
-                           30, Palette::Caption, TextAlign::Center, true);
-    auto& offMark = AddText(toggle, offName, MainPage::Label("usercenter_off", "关"), {},
+    auto& onMark = AddText(toggle, onName, MainPage::Label(ctx, "usercenter_on", "开"), {},
+                           toggle.size, 30, Palette::Caption, TextAlign::Center, true);
+    auto& offMark = AddText(toggle, offName, MainPage::Label(ctx, "usercenter_off", "关"), {},
                             toggle.size, 30, Palette::SwitchOffText, TextAlign::Center, true);
     on = &onMark;
     off = &offMark;
@@ -39,13 +40,19 @@ Toggle& AddSwitch(Node& panel, const char* caption, const char* toggleName, cons
 
 }  // namespace
 
-UserCenterView::UserCenterView(std::string name) : UIBase(std::move(name)) {
+void UserCenterView::Show(UIManager& ui, const Params& params) {
+    (void)params;
+    ui.ShowUI(UiName);
+}
+
+UserCenterView::UserCenterView(GameContext& ctx, std::string name)
+    : UIBase(std::move(name)), _ctx(ctx) {
     size = {720, 1280};
     AddBackdrop(*this, "Dim", size, Palette::SheetDim);
     auto& panel =
         AddImage(*this, "Panel", "ui_bg_usercenter", {}, {600, 620}, Palette::SettingsPanel);
-    AddText(panel, "Title", MainPage::Label("usercenter_title", "设置"), {0, 255}, {400, 70}, 42,
-            Palette::SettingsTitle, TextAlign::Center, true);
+    AddText(panel, "Title", MainPage::Label(ctx, "usercenter_title", "设置"), {0, 255}, {400, 70},
+            42, Palette::SettingsTitle, TextAlign::Center, true);
     auto& head = panel.Add<Image>("Head", "icon_head_1");
     head.position = {-190, 130};
     head.size = {120, 120};
@@ -53,18 +60,18 @@ UserCenterView::UserCenterView(std::string name) : UIBase(std::move(name)) {
                     TextAlign::Left);
     Id =
         &AddText(panel, "Id", "", {60, 100}, {320, 40}, 24, Palette::SettingsNote, TextAlign::Left);
-    MusicToggle = &AddSwitch(panel, MainPage::Label("usercenter_music", "音乐").c_str(),
+    MusicToggle = &AddSwitch(ctx, panel, MainPage::Label(ctx, "usercenter_music", "音乐").c_str(),
                              "MusicToggle", "MusicOn", "MusicOff", -20, MusicOn, MusicOff);
-    EffectToggle = &AddSwitch(panel, MainPage::Label("usercenter_effect", "音效").c_str(),
+    EffectToggle = &AddSwitch(ctx, panel, MainPage::Label(ctx, "usercenter_effect", "音效").c_str(),
                               "EffectToggle", "EffectOn", "EffectOff", -130, EffectOn, EffectOff);
     CloseBtn = &AddButton(panel, "CloseBtn", "ui_btn_close", {265, 275}, {64, 64});
 }
 
 void UserCenterView::OnCreate() {
     UIBase::OnCreate();
-    _closeListener = CloseBtn->onClick.AddListener([] {
-        if (UIManager* manager = UIManager::Instance()) {
-            manager->CloseUI();
+    _closeListener = CloseBtn->onClick.AddListener([this] {
+        if (_ctx.ui != nullptr) {
+            _ctx.ui->CloseUI();
         }
     });
     _musicListener =
@@ -82,22 +89,21 @@ void UserCenterView::OnDestroy() {
 
 void UserCenterView::OnEnter(const UIParams& obj) {
     (void)obj;
-    DataManager* data = DataManager::Instance();
-    _player = data != nullptr ? data->PlayerData() : nullptr;
-    const AudioManager* audio = AudioManager::Instance();
+    _player = _ctx.Player();
+    const AudioManager* audio = _ctx.audio;
     // The stored switches: 0 is on.
     MusicToggle->SetIsOn(audio == nullptr || audio->GetSoundInfo() == 0, false);
     EffectToggle->SetIsOn(audio == nullptr || audio->GetSoundEffectInfo() == 0, false);
     Name->text = _player != nullptr ? _player->NickName : "";
     Id->text = _player != nullptr ? _player->Id : "";
     BindToggle();
-    if (SDKManager* sdk = SDKManager::Instance()) {
-        sdk->PlayBannerAd();
+    if (_ctx.sdk != nullptr) {
+        _ctx.sdk->PlayBannerAd();
     }
 }
 
 void UserCenterView::OnToggleClick(int type, bool isOn) {
-    AudioManager* audio = AudioManager::Instance();
+    AudioManager* audio = _ctx.audio;
     if (type == 2) {
         Log::Info(std::string("点击了音效按钮") + (isOn ? "True" : "False"));
         if (audio != nullptr) {

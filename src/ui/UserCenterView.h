@@ -13,14 +13,22 @@ namespace quox {
 class Button;
 class Text;
 class Toggle;
+class UIManager;
+struct GameContext;
 struct PlayerData;
 
 class UserCenterView : public UIBase {
 public:
     static constexpr const char* UiName = "ui_auditUsercenter";
 
-    // Builds the panel with its texts, switches and close button.
-    explicit UserCenterView(std::string name = UiName);
+    // What the screen is shown with (nothing: it shows the player as stored).
+    struct Params {};
+    // Opens the screen on ui.
+    static void Show(UIManager& ui, const Params& params = {});
+
+    // Builds the panel with its texts, switches and close button on the game's services
+    // (the player record, the stored sound switches, the banner advertisement).
+    explicit UserCenterView(GameContext& ctx, std::string name = UiName);
 
     Button* CloseBtn = nullptr;
     Text* Name = nullptr;
@@ -49,6 +57,7 @@ private:
     // Shows the on or off mark of each switch.
     void BindToggle();
 
+    GameContext& _ctx;
     PlayerData* _player = nullptr;
     ListenerId _closeListener = 0;
     ListenerId _musicListener = 0;

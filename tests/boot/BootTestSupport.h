@@ -11,10 +11,10 @@
 #include <string>
 #include <utility>
 
-#include "boot/BootScene.h"
 #include "app/Game.h"
-#include "core/SceneLoader.h"
+#include "boot/BootScene.h"
 #include "boot/StartPage.h"
+#include "core/SceneLoader.h"
 #include "online/ConfiguredHost.h"
 #include "online/GameServerRecords.h"
 #include "online/IdAuthentic.h"
@@ -117,12 +117,6 @@ public:
         AddMissingServices();
         network().Url = kGameUrl;
         id().SetUrl(kIdUrl);
-        // The boot scene, unless the game builds it already.
-        game->AddSceneBuilder(SceneLoader::START, [](Node& root) {
-            if (root.FindChild("StartPage") == nullptr) {
-                BootScene::Build(root);
-            }
-        });
     }
     ~BootRig() {
         game.reset();

@@ -150,7 +150,7 @@ class RewardViewOnMainTest : public RewardViewTest {
 protected:
     void SetUp() override {
         RewardViewTest::SetUp();
-        game->AddSceneBuilder("main", [](Node& root) { root.Add<MainPage>(); });
+        game->AddSceneBuilder("main", [this](Node& root) { root.Add<MainPage>(game->Context()); });
         game->GetWorld().LoadScene("main");
         Frame();
         Ui().ReturnHome();  // whatever the main screen opened by itself

@@ -367,7 +367,7 @@ TEST_F(NetWorkTest, TheAuditReportUsesTheAppKeyAndIsNotPolled) {
 
 TEST_F(NetWorkTest, WatchedVideosReachTheServerThroughTheBridge) {
     SDKManager& sdk = world.PersistentRoot().Add<SDKManager>(host);
-    sdk.SetWatchVideoReporter(NetWork::WatchVideoReporter());
+    sdk.SetWatchVideoReporter([this](const AddAdCountReq& r) { net->ReportWatchVideo(r); });
     ConnectWithSession();
     AAdInfo info;
     info.a_showId = "show-9";

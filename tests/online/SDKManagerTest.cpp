@@ -237,7 +237,7 @@ TEST_F(SDKManagerTest, FeedAdRunsBeforeAtOnceAndAfterOnceTheDelayHasPassed) {
 }
 
 TEST_F(SDKManagerTest, ViewManagerClosingAScreenTakesTheAdsDownThroughTheBridge) {
-    ASSERT_EQ(&IUiHostBridge::Current(), static_cast<IUiHostBridge*>(&Sdk()));
+    ASSERT_EQ(game->Context().bridge, static_cast<IUiHostBridge*>(&Sdk()));
     UIManager& ui = game->GetUIManager();
     ui.ShowUI("ui_tipsView", {std::string("hello")});
     EXPECT_EQ(host->Count("showFeedAd"), 1);
@@ -255,7 +255,7 @@ TEST_F(SDKManagerTest, ButtonReportsNameScreenAndButtonWithoutClone) {
     ASSERT_EQ(panel.Name(), "RewardPanel(Clone)");
     ASSERT_EQ(button.Name(), "TakeBtn(Clone)");
 
-    UIManager::AddEventButton(&panel, panel.Name());
+    UIManager::AddEventButton(&panel, panel.Name(), Sdk());
     ASSERT_TRUE(button.Click());
     EXPECT_EQ(host->Count("uiEvent(RewardPanel,TakeBtn)"), 1);
     // The copied inner button (from the panel template) reports its own name.
@@ -340,7 +340,7 @@ TEST_F(AuditTimeTest, EnteringTheGameSettlesAuditModeOnlyWhenTheHostAsks) {
     host->checkAuditAnswer = true;
     game->LoadTables();
     EXPECT_TRUE(Sdk().InAudit());
-    EXPECT_TRUE(IUiHostBridge::Current().InAudit());  // what the audit switches read
+    EXPECT_TRUE(game->Context().InAudit());  // what the audit switches read
 }
 
 }  // namespace

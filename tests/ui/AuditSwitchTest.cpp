@@ -30,15 +30,15 @@ struct AuditScene {
         : shell([this, inAudit](Node& root) {
               // The flag must be settled before the scene's objects come to life.
               shell.bridge.inAudit = inAudit;
-              root.Add<AtlasManager>();
+              shell.ctx.atlas = &root.Add<AtlasManager>();
               money = &root.Add<Text>("MoneyCount");
-              money->Add<AuditFalse>();
+              money->Add<AuditFalse>(shell.ctx);
               withdraw = &root.Add<Button>("WithdrawBtn");
-              withdraw->Add<AuditHide>();
+              withdraw->Add<AuditHide>(shell.ctx);
               for (int type = 0; type < 4; ++type) {
                   Image& img = root.Add<Image>("Red" + std::to_string(type), "ui_icon_hb_1");
                   img.size = {30, 40};
-                  img.Add<AuditImage>(type);
+                  img.Add<AuditImage>(shell.ctx, type);
                   images[type] = &img;
               }
           }) {
@@ -77,7 +77,7 @@ TEST(AuditSwitchTest, AuditFalseActsWhenItsObjectFirstComesToLife) {
     ShellWorld shell([&](Node& root) {
         panel = &root.Add<Node>("Panel");
         panel->SetActive(false);  // a template: not yet alive
-        panel->Add<AuditFalse>();
+        panel->Add<AuditFalse>(shell.ctx);
     });
     shell.bridge.inAudit = true;
     panel->SetActive(true);  // first shown now, in audit mode

@@ -275,6 +275,17 @@ TEST(MainPage, ButtonsOpenTheirScreens) {
     EXPECT_EQ(game.host->Calls().back(), "showRecommendationList");
 }
 
+TEST(MainPage, EveryFeatureRowNamesAButtonOfTheLayout) {
+    MainGame game({});
+    for (const MainPage::FeatureButton& row : MainPage::FeatureButtons()) {
+        EXPECT_NE(game.Page().FindAs<Button>(std::string(row.button)), nullptr) << row.button;
+        EXPECT_EQ(MainPage::FeatureScreen(row.button, false), row.screen);
+        EXPECT_EQ(MainPage::FeatureScreen(row.button, true), row.auditScreen);
+    }
+    EXPECT_EQ(MainPage::FeatureScreen("WinPhoneBtn", true), "ui_yxjl");
+    EXPECT_EQ(MainPage::FeatureScreen("HeadBtn", false), "") << "not a feature of the table";
+}
+
 TEST(MainPage, BossRedPacketButtonWantsAStoredPacket) {
     MainGame game({.screens = {"ui_getbossmoney"}});
     MainPage& page = game.Page();
@@ -351,7 +362,7 @@ TEST(MainPage, AuditLayoutHidesTheMoneyFeatures) {
     EXPECT_EQ(page.WinPhoneBtn->sprite, "ui_icon_yxjl");
     // Its caption names the level rewards it opens now, and no caption speaks of cash.
     EXPECT_NE(page.WinPhoneBtn->FindAs<Text>("Label")->text,
-              MainPage::Label("main_winphone", "抽手机"));
+              MainPage::Label(game.GetGame().Context(), "main_winphone", "抽手机"));
     EXPECT_EQ(page.WithdrawBtn->FindAs<Text>("Label")->text.find("提现"), std::string::npos);
     EXPECT_EQ(page.RMB->text, "321") << "the bonus caption shows the money";
     EXPECT_EQ(page.Stage->text, "第1-1关");

@@ -81,7 +81,7 @@ public:
         game.store = std::move(store);
         game.http = std::make_unique<FakeHttpClient>();
         if (!options.wholeScene) {
-            game.mainScene = [](Node& root) { root.Add<MainPage>(); };
+            game.mainScene = [this](Node& root) { root.Add<MainPage>(_game->Context()); };
         }
         _game = std::make_unique<Game>(std::move(game));
         World& world = _game->GetWorld();

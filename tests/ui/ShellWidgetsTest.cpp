@@ -30,8 +30,8 @@ class TipsViewTest : public ::testing::Test {
 protected:
     TipsViewTest()
         : assets({{"Config/Text.txt", "days={0}天\n"}}), shell([](Node& root) {
-              root.Add<LocalizationManager>();
-              root.Add<TipsView>().ShowTime = 1.0f;
+              const auto& texts = root.Add<LocalizationManager>();
+              root.Add<TipsView>(&texts).ShowTime = 1.0f;
           }) {
         tips = TipsView::Instance();
     }
@@ -166,8 +166,9 @@ class TipsPageTest : public ::testing::Test {
 protected:
     TipsPageTest()
         : shell([this](Node& root) {
-              auto& ui = root.Add<UIManager>();
-              page = &ui.Add<TipsPage>();
+              auto& ui = root.Add<UIManager>(shell.ctx);
+              shell.ctx.ui = &ui;
+              page = &ui.Add<TipsPage>(shell.ctx);
               page->SetActive(false);
           }) {
         ui = UIManager::Instance();
@@ -204,7 +205,7 @@ TEST_F(TipsPageTest, OutsideAuditTheButtonsWaitForTheFeedAd) {
         void CloseBannerAd() override {}
         bool ShowingFeedAd() const override { return static_cast<bool>(after); }
     } held;
-    IUiHostBridge::SetCurrent(&held);
+    shell.ctx.bridge = &held;
     ui->ShowUI(TipsPage::UiName, UIParams{"hi"});
     sureEnabledDuringAd = page->SureBtn->interactable;
     closeShownDuringAd = page->CloseBtn->ActiveSelf();
@@ -216,7 +217,7 @@ TEST_F(TipsPageTest, OutsideAuditTheButtonsWaitForTheFeedAd) {
     EXPECT_TRUE(page->SureBtn->interactable);
     EXPECT_FALSE(page->SureBtn->grey);
     EXPECT_TRUE(page->CloseBtn->ActiveSelf());
-    IUiHostBridge::SetCurrent(&shell.bridge);
+    shell.ctx.bridge = &shell.bridge;
 }
 
 TEST_F(TipsPageTest, InAuditTheButtonsComeBackAfterTheDelayWithoutAnAd) {

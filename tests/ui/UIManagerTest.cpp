@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "app/GameScreens.h"
 #include "platform/Audio.h"
 #include "platform/Button.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "ui/AudioManager.h"
-#include "app/GameScreens.h"
 #include "ui/TipsPage.h"
 #include "ui/UIItemBase.h"
 
@@ -38,8 +38,8 @@ class UIManagerTest : public ::testing::Test {
 protected:
     UIManagerTest()
         : shell([this](Node& root) {
-              root.Add<AudioManager>(audio, store);
-              auto& ui = root.Add<UIManager>();
+              shell.ctx.audio = &root.Add<AudioManager>(audio, store);
+              auto& ui = root.Add<UIManager>(shell.ctx);
               a = &ui.Add<RecordingScreen>("A", &journal);
               b = &ui.Add<RecordingScreen>("B", &journal);
               c = &ui.Add<RecordingScreen>("C", &journal);

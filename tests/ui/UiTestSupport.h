@@ -15,29 +15,27 @@
 #include <utility>
 #include <vector>
 
+#include "online/DefaultUiHostBridge.h"
 #include "platform/Assets.h"
 #include "platform/Log.h"
 #include "platform/World.h"
-#include "online/DefaultUiHostBridge.h"
-#include "online/IUiHostBridge.h"
+#include "ui/GameContext.h"
 #include "ui/UIBase.h"
 
 namespace quox::uitest {
 
-// A world whose scene "main" is built by build; the default bridge is installed meanwhile.
+// A world whose scene "main" is built by build, with services that hold the default bridge
+// (build adds the others it needs to ctx).
 class ShellWorld {
 public:
     explicit ShellWorld(std::function<void(Node&)> build) {
         Log::SetSink(nullptr);
-        IUiHostBridge::SetCurrent(&bridge);
+        ctx.bridge = &bridge;
         world.SetScreenSize(720, 1280);
         world.RegisterScene("main", std::move(build));
         world.LoadScene("main");
     }
-    ~ShellWorld() {
-        IUiHostBridge::SetCurrent(nullptr);
-        Log::ResetSink();
-    }
+    ~ShellWorld() { Log::ResetSink(); }
     ShellWorld(const ShellWorld&) = delete;
     ShellWorld& operator=(const ShellWorld&) = delete;
 
@@ -50,6 +48,7 @@ public:
     }
 
     DefaultUiHostBridge bridge;
+    GameContext ctx;
     World world;
 };
 
