@@ -63,13 +63,16 @@ Game::Game(GameOptions options)
         AddSceneBuilder(SceneLoader::MAIN, std::move(options.mainScene));
     } else {
         AddSceneBuilder(SceneLoader::MAIN,
-                        [this](Node& root) { MainScene::Build(root, _audio.get()); });
+                        [this](Node& root) { MainScene::Build(root, _context, _audio.get()); });
     }
 }
 
 Game::~Game() {
     // The services borrow the store, the host and the audio: they go first.
     _world.reset();
+    for (const std::string& name : _contextScreens) {
+        UIManager::Unregister(name);
+    }
     TableManager::SetStore(nullptr);
 }
 
@@ -132,7 +135,7 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
                                               _localizationManager);
 
     // Screens, then what is drawn above them: the toast and the input mask.
-    GameScreens::RegisterAll();
+    _contextScreens = GameScreens::RegisterAll(_context);
     _uiManager = &services.Add<UIManager>();
     _tipsView = &services.Add<TipsView>();
     _mask = &services.Add<Mask>();

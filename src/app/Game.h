@@ -131,6 +131,8 @@ private:
     TipsView* _tipsView = nullptr;
     Mask* _mask = nullptr;
     GameContext _context;
+    // The screens registered on _context, unregistered when the game goes.
+    std::vector<std::string> _contextScreens;
 };
 
 }  // namespace quox

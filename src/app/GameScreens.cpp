@@ -9,6 +9,7 @@
 #include "cashout/GetMoneyView.h"
 #include "cashout/RewardView.h"
 #include "cashout/WithDrawView.h"
+#include "ui/GameContext.h"
 #include "ui/TipsPage.h"
 #include "ui/UIManager.h"
 #include "ui/UserCenterView.h"
@@ -17,31 +18,48 @@ namespace quox {
 
 namespace {
 
-template <class T>
-void RegisterScreen(const char* name) {
+bool Known(const char* name) {
     const auto names = UIManager::RegisteredNames();
     for (const auto& known : names) {
         if (known == name) {
-            return;
+            return true;
         }
     }
-    UIManager::Register(name, [] { return std::make_unique<T>(); });
+    return false;
+}
+
+template <class T>
+void RegisterScreen(const char* name) {
+    if (!Known(name)) {
+        UIManager::Register(name, [] { return std::make_unique<T>(); });
+    }
+}
+
+// A screen made on the game's services; its name joins registered.
+template <class T>
+void RegisterScreen(const char* name, const GameContext& ctx, std::vector<std::string>& registered) {
+    if (!Known(name)) {
+        UIManager::Register(name, [&ctx, name] { return std::make_unique<T>(ctx, name); });
+        registered.emplace_back(name);
+    }
 }
 
 }  // namespace
 
-void GameScreens::RegisterAll() {
+std::vector<std::string> GameScreens::RegisterAll(const GameContext& ctx) {
+    std::vector<std::string> registered;
     RegisterScreen<TipsPage>(TipsPage::UiName);
-    RegisterScreen<GetMoneyView>(GetMoneyView::UiName);
-    RegisterScreen<GetMoneyView>(GetMoneyView::AuditUiName);
-    RegisterScreen<BossGetMoneyView>(BossGetMoneyView::UiName);
-    RegisterScreen<RewardView>(RewardView::UiName);
-    RegisterScreen<GetFreeEnergyView>(GetFreeEnergyView::UiName);
-    RegisterScreen<GetFreeEnergyView>(GetFreeEnergyView::FreeUiName);
-    RegisterScreen<GetBoxView>(GetBoxView::UiName);
-    RegisterScreen<AdRewardView>(AdRewardView::UiName);
-    RegisterScreen<WithDrawView>(WithDrawView::UiName);
+    RegisterScreen<GetMoneyView>(GetMoneyView::UiName, ctx, registered);
+    RegisterScreen<GetMoneyView>(GetMoneyView::AuditUiName, ctx, registered);
+    RegisterScreen<BossGetMoneyView>(BossGetMoneyView::UiName, ctx, registered);
+    RegisterScreen<RewardView>(RewardView::UiName, ctx, registered);
+    RegisterScreen<GetFreeEnergyView>(GetFreeEnergyView::UiName, ctx, registered);
+    RegisterScreen<GetFreeEnergyView>(GetFreeEnergyView::FreeUiName, ctx, registered);
+    RegisterScreen<GetBoxView>(GetBoxView::UiName, ctx, registered);
+    RegisterScreen<AdRewardView>(AdRewardView::UiName, ctx, registered);
+    RegisterScreen<WithDrawView>(WithDrawView::UiName, ctx, registered);
     RegisterScreen<UserCenterView>(UserCenterView::UiName);
+    return registered;
 }
 
 }  // namespace quox

@@ -9,11 +9,36 @@
 #include "core/SceneLoader.h"
 #include "platform/Image.h"
 #include "ui/FxMainView.h"
+#include "ui/GameContext.h"
 #include "ui/MainPage.h"
 
 namespace quox {
 
-void MainScene::Build(Node& root, IAudio* audio) {
+namespace {
+
+// Hands the main screen to the context as the lane's face while the scene lives.
+class BattlePageSlot final : public Node {
+public:
+    BattlePageSlot(GameContext& ctx, IBattleMainPage& page)
+        : Node("BattlePageSlot"), _ctx(ctx), _page(page) {
+        _ctx.battlePage = &_page;
+    }
+
+protected:
+    void OnDestroy() override {
+        if (_ctx.battlePage == &_page) {
+            _ctx.battlePage = nullptr;
+        }
+    }
+
+private:
+    GameContext& _ctx;
+    IBattleMainPage& _page;
+};
+
+}  // namespace
+
+void MainScene::Build(Node& root, GameContext& ctx, IAudio* audio) {
     // Behind the board (the lane paints the upper half itself): a deep night-blue floor
     // with a golden band along the lane's edge.
     auto& backdrop = root.Add<Image>("Backdrop");
@@ -25,10 +50,11 @@ void MainScene::Build(Node& root, IAudio* audio) {
     edge.size = {720, 12};
     edge.color = Palette::LaneEdge;
 
-    root.AddChild(BattleLane::Build(audio));
+    root.AddChild(BattleLane::Build(ctx, audio));
     root.Add<FxMainView>("FxMainView", 470.0f);
     root.Add<PackageGrid>();
-    root.Add<MainPage>();
+    MainPage& page = root.Add<MainPage>();
+    root.Add<BattlePageSlot>(ctx, page);
 }
 
 }  // namespace quox

@@ -9,13 +9,14 @@ namespace quox {
 
 class IAudio;
 class Node;
+struct GameContext;
 
 class MainScene {
 public:
-    // Fills root with the scene's objects, in draw order: the backdrop, the lane (its attack
-    // sounds through audio, borrowed, may be none), the drifting cloud, the board and the
-    // main screen.
-    static void Build(Node& root, IAudio* audio);
+    // Fills root with the scene's objects on the services of ctx, in draw order: the
+    // backdrop, the lane (its attack sounds through audio, borrowed, may be none), the
+    // drifting cloud, the board and the main screen (ctx.battlePage while the scene lives).
+    static void Build(Node& root, GameContext& ctx, IAudio* audio);
 };
 
 }  // namespace quox

@@ -18,6 +18,7 @@
 
 namespace quox {
 
+struct GameContext;
 struct PlayerData;
 struct WithDrawData;
 
@@ -31,8 +32,8 @@ class WithDrawRules {
 public:
     // The eligibility rule for tier id on the player's record, without showing anything.
     static WithDrawCheck Check(const PlayerData& player, int id);
-    // The eligibility rule; a refusal shows its tip.
-    static bool isCanWithDraw(const PlayerData& player, int id);
+    // The eligibility rule; a refusal shows its tip through ctx.
+    static bool isCanWithDraw(const GameContext& ctx, const PlayerData& player, int id);
     // The first earlier tier of table (smaller id, table order) that is not used up, which
     // blocks tier id; none when no tier blocks it. The display twin of step 2 of the rule.
     static const WithDrawConfig* GetBlockingTier(const WithDrawTbl& table, const WithDrawData& data,

@@ -33,6 +33,7 @@
 #include "save/DataManager.h"
 #include "support/HostedGameFixture.h"
 #include "tables/TableManager.h"
+#include "ui/GameContext.h"
 #include "ui/LocalizationManager.h"
 #include "ui/UIManager.h"
 
@@ -74,7 +75,15 @@ protected:
     void OnWLogin() override {}
 };
 
-// The game on a CashoutHost with tables and player loaded and a board of 12 empty cells.
+// The board's item container as the reward pop-ups reach it.
+class ContainerRewards final : public IBoardRewards {
+public:
+    void AddBox(int count) override { PackageItemContainer::Instance().AddBox(count); }
+    int GetBagCount() const override { return PackageItemContainer::Instance().GetBagCount(); }
+};
+
+// The game on a CashoutHost with tables and player loaded and a board of 12 empty cells,
+// handed to the pop-ups as the context's board.
 class CashoutFixture : public test_support::HostedGameFixture<CashoutHost> {
 protected:
     void SetUp() override {
@@ -89,6 +98,7 @@ protected:
             cells.push_back(&cell);
         }
         PackageItemContainer::Instance().Init(cells);
+        game->Context().board = &boardRewards;
         Frame();
     }
     void TearDown() override {
@@ -98,6 +108,7 @@ protected:
     }
 
     UIManager& Ui() { return game->GetUIManager(); }
+    GameContext& Context() { return game->Context(); }
 
     // The screen registered under name, as its class.
     template <class T>
@@ -173,6 +184,8 @@ protected:
     std::string Text(const std::string& key) {
         return game->GetLocalizationManager().GetString(key);
     }
+
+    ContainerRewards boardRewards;
 
 private:
     // The edited tables so far, by folder and asset name (edits add up).

@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "ui/AudioManager.h"
 #include "app/GameScreens.h"
+#include "ui/GameContext.h"
 #include "ui/TipsPage.h"
 #include "ui/UIItemBase.h"
 
@@ -289,7 +290,10 @@ TEST(UIManagerStartUp, RegisteredFactoriesMakeHiddenScreensNamedByTheirRegistrat
         }));
         EXPECT_TRUE(log.Has("ui already registered : ui_recording"));
     }
-    GameScreens::RegisterAll();
+    // The screens made on the game's services borrow the context: it outlives them.
+    const GameContext context;
+    const std::vector<std::string> onContext = GameScreens::RegisterAll(context);
+    EXPECT_FALSE(onContext.empty());
     {
         ShellWorld shell([](Node& root) { root.Add<UIManager>(); });
         UIManager* ui = UIManager::Instance();
@@ -306,6 +310,9 @@ TEST(UIManagerStartUp, RegisteredFactoriesMakeHiddenScreensNamedByTheirRegistrat
     EXPECT_TRUE(UIManager::Unregister("ui_recording"));
     EXPECT_TRUE(UIManager::Unregister("ui_tipsView"));
     EXPECT_FALSE(UIManager::Unregister("ui_recording"));
+    for (const std::string& name : onContext) {
+        EXPECT_TRUE(UIManager::Unregister(name)) << name;
+    }
 }
 
 TEST(UIManagerRemoveClone, RemovesEveryOccurrence) {
