@@ -15,22 +15,26 @@ UIAction CallbackAt(const UIParams& parms, size_t index) {
     return action && *action ? *action : UIAction{};
 }
 
-float SettingFloat(std::string_view key, float fallback) {
+namespace {
+
+template <class T>
+T Setting(std::string_view key, T fallback) {
     try {
-        return Config::Get<float>(key, fallback);
+        return Config::Get<T>(key, fallback);
     } catch (const ConfigError& e) {
         Log::Error(e.what());
         return fallback;
     }
 }
 
+}  // namespace
+
+float SettingFloat(std::string_view key, float fallback) {
+    return Setting<float>(key, fallback);
+}
+
 int SettingInt(std::string_view key, int fallback) {
-    try {
-        return Config::Get<int>(key, fallback);
-    } catch (const ConfigError& e) {
-        Log::Error(e.what());
-        return fallback;
-    }
+    return Setting<int>(key, fallback);
 }
 
 PlayerData* RewardPlayer(const GameContext& ctx) {

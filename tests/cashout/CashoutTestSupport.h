@@ -75,15 +75,7 @@ protected:
     void OnWLogin() override {}
 };
 
-// The board's item container as the reward pop-ups reach it.
-class ContainerRewards final : public IBoardRewards {
-public:
-    void AddBox(int count) override { PackageItemContainer::Instance().AddBox(count); }
-    int GetBagCount() const override { return PackageItemContainer::Instance().GetBagCount(); }
-};
-
-// The game on a CashoutHost with tables and player loaded and a board of 12 empty cells,
-// handed to the pop-ups as the context's board.
+// The game on a CashoutHost with tables and player loaded and a board of 12 empty cells.
 class CashoutFixture : public test_support::HostedGameFixture<CashoutHost> {
 protected:
     void SetUp() override {
@@ -98,7 +90,6 @@ protected:
             cells.push_back(&cell);
         }
         PackageItemContainer::Instance().Init(cells);
-        game->Context().board = &boardRewards;
         Frame();
     }
     void TearDown() override {
@@ -184,8 +175,6 @@ protected:
     std::string Text(const std::string& key) {
         return game->GetLocalizationManager().GetString(key);
     }
-
-    ContainerRewards boardRewards;
 
 private:
     // The edited tables so far, by folder and asset name (edits add up).
