@@ -19,6 +19,7 @@
 #include "platform/Random.h"
 #include "platform/World.h"
 #include "tables/TableManager.h"
+#include "ui/GameContext.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ public:
                 std::to_string(bosses) + ",\"level\":1,\"redPocektPro\":0}]");
         world.SetScreenSize(720, 1280);
         world.RegisterScene("main", [this, bulletSpeed](quox::Node& root) {
-            auto built = quox::BattleLane::Build(&audio);
+            auto built = quox::BattleLane::Build(context, &audio);
             built->FindAs<quox::BulletPool>("BulletPool")->BulletObj->Speed = bulletSpeed;
             lane = built.get();
             root.AddChild(std::move(built));
@@ -100,6 +101,8 @@ public:
     void Rewind() { quox::bench::RewindEnemies(*lane); }
 
     quox::SilentAudio audio;
+    // No services: the lane runs on the neutral answers.
+    quox::GameContext context;
     quox::World world;
     quox::BattleManager* lane = nullptr;
 };

@@ -134,6 +134,7 @@ private:
     TipsView* _tipsView = nullptr;
     Mask* _mask = nullptr;
     GameContext _context;
+    // The screens registered on _context, unregistered when the game goes.
 };
 
 }  // namespace quox

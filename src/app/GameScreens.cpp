@@ -19,16 +19,19 @@ namespace quox {
 
 namespace {
 
+// Registers the screen class T under name (a name already registered is kept); each screen
+// is made on the services of the view manager that makes it.
 template <class T>
 void RegisterScreen(const char* name) {
-    const auto names = UIManager::RegisteredNames();
-    for (const auto& known : names) {
+    for (const auto& known : UIManager::RegisteredNames()) {
         if (known == name) {
             return;
         }
     }
-    UIManager::Register(name, [](GameContext& ctx) -> std::unique_ptr<UIBase> {
-        if constexpr (std::is_constructible_v<T, GameContext&>) {
+    UIManager::Register(name, [name](GameContext& ctx) -> std::unique_ptr<UIBase> {
+        if constexpr (std::is_constructible_v<T, GameContext&, const char*>) {
+            return std::make_unique<T>(ctx, name);
+        } else if constexpr (std::is_constructible_v<T, GameContext&>) {
             return std::make_unique<T>(ctx);
         } else {
             return std::make_unique<T>();

@@ -9,6 +9,7 @@
 #include "core/SceneLoader.h"
 #include "platform/Image.h"
 #include "ui/FxMainView.h"
+#include "ui/GameContext.h"
 #include "ui/MainPage.h"
 
 namespace quox {
@@ -25,7 +26,7 @@ void MainScene::Build(Node& root, GameContext& ctx, IAudio* audio) {
     edge.size = {720, 12};
     edge.color = Palette::LaneEdge;
 
-    root.AddChild(BattleLane::Build(audio));
+    root.AddChild(BattleLane::Build(ctx, audio));
     root.Add<FxMainView>("FxMainView", 470.0f);
     root.Add<PackageGrid>();
     root.Add<MainPage>(ctx);

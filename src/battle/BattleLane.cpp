@@ -63,10 +63,10 @@ Vec2 BattleLane::SlotPosition(int index) {
             kSlotTop - kSlotRowStep * static_cast<float>(row)};
 }
 
-std::unique_ptr<Enemy> BattleLane::MakeEnemyTemplate(bool boss) {
+std::unique_ptr<Enemy> BattleLane::MakeEnemyTemplate(const GameContext& ctx, bool boss) {
     const float body = boss ? 170.0f : 100.0f;
     const float bar = boss ? 140.0f : 80.0f;
-    auto enemy = std::make_unique<Enemy>(boss ? "BossObj" : "EnemyObj");
+    auto enemy = std::make_unique<Enemy>(ctx, boss ? "BossObj" : "EnemyObj");
     enemy->size = {body, body};
     enemy->LifeBarWidth = bar;
     AddImage(*enemy, "Shadow", {0, -body * 0.46f}, {body * 0.7f, body * 0.14f}, {0, 0, 0, 70});
@@ -101,8 +101,8 @@ std::unique_ptr<Bullet> BattleLane::MakeBulletTemplate() {
     return bullet;
 }
 
-std::unique_ptr<Hero> BattleLane::MakeHero(int index) {
-    auto hero = std::make_unique<Hero>("Hero" + std::to_string(index));
+std::unique_ptr<Hero> BattleLane::MakeHero(const GameContext& ctx, int index) {
+    auto hero = std::make_unique<Hero>(ctx, "Hero" + std::to_string(index));
     hero->position = SlotPosition(index);
     hero->size = {kHeroSize, kHeroSize};
     // The weapon and the attack point sit on the facing side: mirroring the hero moves them.
@@ -114,8 +114,8 @@ std::unique_ptr<Hero> BattleLane::MakeHero(int index) {
     return hero;
 }
 
-std::unique_ptr<BattleManager> BattleLane::Build(IAudio* audio) {
-    auto lane = std::make_unique<BattleManager>(audio);
+std::unique_ptr<BattleManager> BattleLane::Build(const GameContext& ctx, IAudio* audio) {
+    auto lane = std::make_unique<BattleManager>(ctx, audio);
     lane->position = Center;
     lane->size = Size;
     lane->clipChildren = true;
@@ -156,7 +156,7 @@ std::unique_ptr<BattleManager> BattleLane::Build(IAudio* audio) {
         const Vec2 at = SlotPosition(i);
         AddImage(pads, ("Slot" + std::to_string(i)).c_str(), {at.x, at.y - kHeroSize * 0.42f},
                  {kHeroSize + 14, 12}, {0, 0, 0, 60});
-        Hero& hero = static_cast<Hero&>(heroes.AddChild(MakeHero(i)));
+        Hero& hero = static_cast<Hero&>(heroes.AddChild(MakeHero(ctx, i)));
         lane->HeroList.push_back(&hero);
     }
 
@@ -171,8 +171,8 @@ std::unique_ptr<BattleManager> BattleLane::Build(IAudio* audio) {
     AddImage(fail, "FailIcon", {}, {120, 120}, Color::White(), "ui_icon_fail");
     lane->GameFailFx = &fail;
 
-    lane->EnemyObj = MakeEnemyTemplate(false);
-    lane->BossObj = MakeEnemyTemplate(true);
+    lane->EnemyObj = MakeEnemyTemplate(ctx, false);
+    lane->BossObj = MakeEnemyTemplate(ctx, true);
     return lane;
 }
 

@@ -16,6 +16,7 @@ class Bullet;
 class Enemy;
 class Hero;
 class IAudio;
+struct GameContext;
 
 class BattleLane {
 public:
@@ -28,17 +29,17 @@ public:
     // Where the lane's centre sits in the reference layout (its upper half).
     static constexpr Vec2 Center{0, 320};
 
-    // The lane, positioned at Center; its attack sounds play through audio (borrowed, may be
-    // none). The caller adds it under the main scene.
-    static std::unique_ptr<BattleManager> Build(IAudio* audio);
+    // The lane on the services of ctx, positioned at Center; its attack sounds play through
+    // audio (borrowed, may be none). The caller adds it under the main scene.
+    static std::unique_ptr<BattleManager> Build(const GameContext& ctx, IAudio* audio);
     // Local position (in the lane) of hero slot index.
     static Vec2 SlotPosition(int index);
     // The template of a normal enemy (boss false) or of a boss: bigger, with a red life bar.
-    static std::unique_ptr<Enemy> MakeEnemyTemplate(bool boss);
+    static std::unique_ptr<Enemy> MakeEnemyTemplate(const GameContext& ctx, bool boss);
     // The template of a bullet with its trail and hit flash.
     static std::unique_ptr<Bullet> MakeBulletTemplate();
     // An empty hero slot named "Hero<index>", hidden until its cell holds a hero.
-    static std::unique_ptr<Hero> MakeHero(int index);
+    static std::unique_ptr<Hero> MakeHero(const GameContext& ctx, int index);
 };
 
 }  // namespace quox

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/BattleServices.h"
+#include "battle/BattleRows.h"
 #include "battle/BulletPool.h"
 #include "battle/Hero.h"
 #include "core/MyMath.h"
@@ -13,10 +13,12 @@
 #include "tables/Config.h"
 #include "tables/EnemyTbl.h"
 #include "ui/AudioManager.h"
+#include "ui/GameContext.h"
+#include "ui/IBattleMainPage.h"
 
 namespace quox {
 
-BattleManager::BattleManager(IAudio* audio) : _audio(audio) {}
+BattleManager::BattleManager(const GameContext& ctx, IAudio* audio) : _ctx(ctx), _audio(audio) {}
 
 BattleManager::~BattleManager() {
     Uninstall();
@@ -46,8 +48,8 @@ void BattleManager::Install() {
     }
     _installed = true;
     IBoardLane::SetCurrent(this);
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->SetBattleAudio(this);
+    if (_ctx.audio != nullptr) {
+        _ctx.audio->SetBattleAudio(this);
     }
     Utils::SetEnemyXBounds([this] { return std::make_pair(GetLeftX(), GetRightX()); });
 }
@@ -60,8 +62,8 @@ void BattleManager::Uninstall() {
     if (IBoardLane::Current() == this) {
         IBoardLane::SetCurrent(nullptr);
     }
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->SetBattleAudio(nullptr);
+    if (_ctx.audio != nullptr) {
+        _ctx.audio->SetBattleAudio(nullptr);
     }
     Utils::SetEnemyXBounds(nullptr);
 }
@@ -82,7 +84,7 @@ void BattleManager::OnStart() {
         return;
     }
     _distance = std::nearbyint(Utils::ScreenPro() * TargetReach);
-    PlayerData* player = BattleServices::Player();
+    PlayerData* player = _ctx.Player();
     if (player == nullptr) {
         Log::Error("BattleManager: no player record, no level started");
         return;
@@ -103,9 +105,9 @@ int BattleManager::CycledEnemyLevel(int level, std::optional<int> topHeroLevel) 
 }
 
 void BattleManager::StartLevel(int level) {
-    _levelConfigs = BattleServices::LevelRows(LevelId(level));
+    _levelConfigs = LevelRows(LevelId(level));
     if (level >= 51) {
-        const int enemyLevel = CycledEnemyLevel(level, BattleServices::TopHeroLevel());
+        const int enemyLevel = CycledEnemyLevel(level, TopHeroLevel());
         for (LevelConfig& row : _levelConfigs) {
             row.level = enemyLevel;
         }
@@ -144,7 +146,7 @@ void BattleManager::Update(float dt) {
             // A wave of the ended level still placing enemies must not carry them into the
             // next level.
             StopSpawns();
-            PlayerData* player = BattleServices::Player();
+            PlayerData* player = _ctx.Player();
             StartLevel(player != nullptr ? player->GameLevel : 1);
             _countDown = false;
             _updateFailTime = 0;
@@ -185,7 +187,7 @@ Routine BattleManager::SpawnRoutine(std::vector<LevelConfig> rows) {
 }
 
 void BattleManager::SpawnEnemy(const LevelConfig& row) {
-    const std::shared_ptr<const EnemyConfig> kind = BattleServices::EnemyRow(row.type);
+    const std::shared_ptr<const EnemyConfig> kind = EnemyRow(row.type);
     if (!kind) {
         return;
     }
@@ -269,10 +271,10 @@ void BattleManager::CheckGameVectory() {
 
 void BattleManager::GameSuccess() {
     SetShown(GameSuccessFx, true);
-    if (PlayerData* player = BattleServices::Player()) {
+    if (PlayerData* player = _ctx.Player()) {
         player->GameLevel = MyMath::SaturatingAdd(player->GameLevel, 1);
         player->AddBossRedPocket();
-        BattleServices::SavePlayer();
+        _ctx.SavePlayer();
     }
     SetGameLevelText();
     _countDown = true;
@@ -280,11 +282,11 @@ void BattleManager::GameSuccess() {
 
 void BattleManager::GameFail() {
     SetShown(GameFailFx, true);
-    BattleServices::PlayEffectAudio("lose", 1.0f, false);
-    PlayerData* player = BattleServices::Player();
+    _ctx.PlayEffectAudio("lose", 1.0f, false);
+    PlayerData* player = _ctx.Player();
     if (player != nullptr && player->GameLevel > 1) {
         player->GameLevel -= (player->GameLevel - 1) % 5;
-        BattleServices::SavePlayer();
+        _ctx.SavePlayer();
         SetGameLevelText();
     }
     _vectory = false;
@@ -298,13 +300,13 @@ void BattleManager::GameFail() {
     }
     _countDown = true;
     StopSpawns();
-    if (!BattleServices::ShowingUI()) {
-        BattleServices::ShowUI("ui_tipsView", {BattleServices::GetString("fail_text")});
+    if (!_ctx.ShowingUI()) {
+        _ctx.ShowUI("ui_tipsView", {_ctx.GetString("fail_text")});
     }
 }
 
 void BattleManager::PlayAttackAudio() {
-    if (_audio == nullptr || !BattleServices::SoundEffectsOn()) {
+    if (_audio == nullptr || !SoundEffectsOn()) {
         return;
     }
     for (AudioSourceId source : _attackAudios) {
@@ -350,7 +352,13 @@ float BattleManager::GetRightX() const {
 }
 
 void BattleManager::SetGameLevelText() {
-    BattleServices::SetStageText();
+    if (_ctx.battlePage != nullptr) {
+        _ctx.battlePage->SetStageText();
+    }
+}
+
+bool BattleManager::SoundEffectsOn() const {
+    return _ctx.audio == nullptr || _ctx.audio->GetSoundEffectInfo() != 1;
 }
 
 Hero* BattleManager::Slot(int index) const {

@@ -26,6 +26,7 @@
 namespace quox {
 
 class Hero;
+struct GameContext;
 
 class BattleManager : public SingletonBehaviour<BattleManager>,
                       public IBoardLane,
@@ -45,8 +46,9 @@ public:
     // Volume of the attack sound players while sound effects are on.
     static constexpr float AttackVolume = 0.3f;
 
-    // A controller playing its attack sound through audio (borrowed; none plays no sound).
-    explicit BattleManager(IAudio* audio = nullptr);
+    // A controller on the services of ctx, playing its attack sound through audio
+    // (borrowed; none plays no sound).
+    explicit BattleManager(const GameContext& ctx, IAudio* audio = nullptr);
     ~BattleManager() override;
 
     // Template of a normal enemy.
@@ -162,6 +164,9 @@ private:
     Hero* Slot(int index) const;
     static void SetShown(Node* node, bool shown);
 
+    bool SoundEffectsOn() const;
+
+    const GameContext& _ctx;
     IAudio* _audio;
     std::vector<Enemy*> _enemies;
     std::vector<Enemy*> _bossList;

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "battle/BattleManager.h"
-#include "battle/BattleServices.h"
+#include "battle/BattleRows.h"
 #include "battle/RigPlay.h"
 #include "core/Utils.h"
 #include "platform/Log.h"
@@ -13,6 +13,8 @@
 #include "tables/Config.h"
 #include "tables/EnemyTbl.h"
 #include "tables/HeroTbl.h"
+#include "ui/GameContext.h"
+#include "ui/IBattleMainPage.h"
 
 namespace quox {
 
@@ -25,7 +27,7 @@ constexpr float kSpeedUnit = 70.0f;
 
 }  // namespace
 
-Enemy::Enemy(std::string name) : Node(std::move(name)) {
+Enemy::Enemy(const GameContext& ctx, std::string name) : Node(std::move(name)), _ctx(ctx) {
     _bar.Max = LifeBarWidth;
     _bar.Min = 0;
 }
@@ -34,6 +36,7 @@ Enemy::Enemy(const Enemy& other, CloneTag tag)
     : Node(other, tag),
       LifeBarWidth(other.LifeBarWidth),
       speed(other.speed),
+      _ctx(other._ctx),
       _combat(other._combat),
       _target(other._target),
       _enemyState(other._enemyState),
@@ -103,7 +106,7 @@ void Enemy::SetCombat(int type, int level) {
     if (Live != nullptr) {
         Live->SetActive(true);
     }
-    const std::shared_ptr<const EnemyConfig> row = BattleServices::EnemyRow(type);
+    const std::shared_ptr<const EnemyConfig> row = EnemyRow(type);
     if (!row) {
         Log::Error("Enemy: no enemy row of type " + std::to_string(type));
         speed = 0;
@@ -119,7 +122,7 @@ void Enemy::SetCombat(int type, int level) {
     speed = std::nearbyint(row->moveSpeed * kSpeedUnit * Utils::ScreenPro());
     _scalingTime = 0;
     _scaleTime = battle != nullptr && speed != 0 ? battle->GetMoveDis() / speed : 0;
-    const std::shared_ptr<const HeroConfig> hero = BattleServices::HeroRow(level);
+    const std::shared_ptr<const HeroConfig> hero = HeroRow(level);
     int64_t health = 0;
     if (hero) {
         const float product = (row->baseHealth * static_cast<float>(hero->Attack)) *
@@ -197,20 +200,27 @@ void Enemy::HandleDeath() {
         if (Live != nullptr) {
             Live->SetActive(false);
         }
-        if (PlayerData* player = BattleServices::Player()) {
+        if (PlayerData* player = _ctx.Player()) {
             player->TaskData.AddTaskCount(ETaskType::KillEnemy, 1);
             player->SevenGoalDatas.AddTaskProgress(SevenGoalType::Enemy, 1);
         }
         // The packet may land after this enemy was reused (or the lane was closed): the
         // reward keeps the level of this death.
         const int level = _level;
-        BattleServices::GenerateFlyRed(WorldPosition(), [level] { PayKillReward(level); });
+        if (_ctx.battlePage != nullptr) {
+            const GameContext* ctx = &_ctx;
+            _ctx.battlePage->GenerateFlyRed(WorldPosition(),
+                                            [ctx, level] { PayKillReward(*ctx, level); });
+        } else {
+            Log::Info("FlyRed: no main screen, the red packet lands at once");
+            PayKillReward(_ctx, level);
+        }
     }
     SetActive(false);
 }
 
 void Enemy::AddRedPocket() {
-    PayKillReward(_level);
+    PayKillReward(_ctx, _level);
 }
 
 std::optional<int64_t> Enemy::KillReward(int level) {
@@ -231,15 +241,17 @@ std::optional<int64_t> Enemy::KillReward(int level) {
     return amount;
 }
 
-void Enemy::PayKillReward(int level) {
+void Enemy::PayKillReward(const GameContext& ctx, int level) {
     const std::optional<int64_t> amount = KillReward(level);
     if (!amount) {
         return;
     }
-    BattleServices::ShowJumpMoney(*amount, EGetMoneyType::Enemy, false);
-    if (PlayerData* player = BattleServices::Player()) {
+    if (ctx.battlePage != nullptr) {
+        ctx.battlePage->ShowJumpMoney(*amount, EGetMoneyType::Enemy, false);
+    }
+    if (PlayerData* player = ctx.Player()) {
         player->AddMoney(*amount, EGetMoneyType::Enemy);
-        BattleServices::SavePlayer();
+        ctx.SavePlayer();
     }
 }
 

@@ -20,6 +20,7 @@ namespace quox {
 
 class Image;
 class RigPlay;
+struct GameContext;
 
 class Enemy : public Node {
 public:
@@ -31,7 +32,8 @@ public:
     // Folder of the enemies' animation data.
     static constexpr std::string_view AnimationFolder = "enemy/";
 
-    explicit Enemy(std::string name = "Enemy");
+    // An enemy on the services of ctx.
+    explicit Enemy(const GameContext& ctx, std::string name = "Enemy");
     Enemy(const Enemy& other, CloneTag tag);
 
     // The enemy's animation view (child "EnemyRig").
@@ -52,7 +54,7 @@ public:
     // The death reward, run when the red packet lands: money by the enemy's level.
     void AddRedPocket();
     // Pays the kill reward of an enemy of level: the "+N" jump, the money and the save.
-    static void PayKillReward(int level);
+    static void PayKillReward(const GameContext& ctx, int level);
     // The money of a kill of an enemy of level: "LevelRewardCoe" × (3⌊level/5⌋ + 5),
     // truncated and capped at "LevelRewardMax"; none when a setting cannot be read (logged).
     static std::optional<int64_t> KillReward(int level);
@@ -86,6 +88,7 @@ private:
     void SetLife(float life);
     void HandleDeath();
 
+    const GameContext& _ctx;
     Combat _combat;
     Vec2 _target;
     EnemyState _enemyState = EnemyState::Reset;

@@ -3,17 +3,18 @@
 #include <cmath>
 
 #include "battle/BattleManager.h"
-#include "battle/BattleServices.h"
+#include "battle/BattleRows.h"
 #include "battle/Bullet.h"
 #include "battle/BulletPool.h"
 #include "battle/Enemy.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
 #include "tables/HeroTbl.h"
+#include "ui/GameContext.h"
 
 namespace quox {
 
-Hero::Hero(std::string name) : Node(std::move(name)) {}
+Hero::Hero(const GameContext& ctx, std::string name) : Node(std::move(name)), _ctx(ctx) {}
 
 void Hero::Bind() {
     if (HeroImage == nullptr) {
@@ -50,7 +51,7 @@ void Hero::LevelUp() {
 
 void Hero::SetLevel(int level) {
     _level = level;
-    _heroConfig = BattleServices::HeroRow(level);
+    _heroConfig = HeroRow(level);
     if (!_heroConfig) {
         Log::Error("Hero: no hero row of level " + std::to_string(level));
         _combat.Init(UnitConfig{});
@@ -58,7 +59,7 @@ void Hero::SetLevel(int level) {
     }
     _attackTime = _heroConfig->AttackSpeed;
     if (HeroImage != nullptr) {
-        const std::string sprite = BattleServices::RoleSprite(_heroConfig->ImageName);
+        const std::string sprite = _ctx.RoleSprite(_heroConfig->ImageName);
         if (HeroImage->sprite != sprite) {
             HeroImage->sprite = sprite;
         }

@@ -16,6 +16,7 @@ namespace quox {
 
 class Enemy;
 class Image;
+struct GameContext;
 struct HeroConfig;
 
 class Hero : public Node {
@@ -23,7 +24,8 @@ public:
     // Suffix of the animation data names (the hero itself has none).
     static constexpr std::string_view skeleName = "_SkeletonData";
 
-    explicit Hero(std::string name = "Hero");
+    // A hero on the services of ctx.
+    explicit Hero(const GameContext& ctx, std::string name = "Hero");
 
     // Plays "hero" (standing) and "hero2" (firing) on HeroImage.
     FrameAnimator Animator;
@@ -65,6 +67,7 @@ private:
     void Attack();
     void TurnTo(const Enemy& target);
 
+    const GameContext& _ctx;
     float _attackTime = 0;
     float _time = 0;
     Combat _combat;

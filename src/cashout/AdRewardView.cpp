@@ -3,17 +3,25 @@
 #include <utility>
 
 #include "cashout/RewardLook.h"
-#include "cashout/RewardServices.h"
+#include "cashout/RewardAds.h"
+#include "cashout/RewardScreen.h"
+#include "cashout/RewardView.h"
 #include "core/Look.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "save/PlayerData.h"
 #include "ui/AtlasManager.h"
+#include "ui/GameContext.h"
 
 namespace quox {
 
-AdRewardView::AdRewardView(std::string name) : UIBase(std::move(name)) {
+void AdRewardView::Show(const GameContext& ctx, Params params) {
+    ctx.ShowUI(UiName, {params.kind, params.amount});
+}
+
+AdRewardView::AdRewardView(const GameContext& ctx, std::string name)
+    : UIBase(std::move(name)), _ctx(ctx) {
     const RewardLook::RewardParts parts = RewardLook::AddRewardPanel(*this, "幸运奖励");
     Image& panel = parts.panel;
     ItemIcon = &parts.icon;
@@ -27,19 +35,19 @@ AdRewardView::AdRewardView(std::string name) : UIBase(std::move(name)) {
 
 void AdRewardView::OnCreate() {
     UIBase::OnCreate();
-    CloseBtn->onClick.AddListener([this] { RewardServices::Close(*this); });
+    CloseBtn->onClick.AddListener([this] { CloseIfShown(_ctx, *this); });
     AdSureButton->onClick.AddListener([this] { OnClickSureBtn(); });
 }
 
 void AdRewardView::OnEnter(const UIParams& obj) {
     const int showing = ++_showing;
-    _type = RewardServices::EnumAt<ERewardType>(obj, 0);
+    _type = EnumAt<ERewardType>(obj, 0);
     _num = ParamAt<int>(obj, 1);
     const bool known = _type == ERewardType::Energy;
     if (known) {
         Num->text = std::to_string(_num);
-        Des->text = RewardServices::GetString("message_des_energy");
-        ItemIcon->sprite = RewardServices::GetSprite(_energySp);
+        Des->text = _ctx.GetString("message_des_energy");
+        ItemIcon->sprite = _ctx.GetSprite(_energySp);
         ItemIcon->size = RewardLook::NativeSize(ItemIcon->sprite);
     } else {
         Num->text.clear();
@@ -49,7 +57,7 @@ void AdRewardView::OnEnter(const UIParams& obj) {
     ItemIcon->SetActive(known);
 
     std::weak_ptr<bool> alive = _alive;
-    RewardServices::PlayFeedAd([this] { SetButtons(false); },
+    PlayFeedAd(_ctx.bridge, [this] { SetButtons(false); },
                                [this, alive, showing] {
                                    if (!alive.expired() && showing == _showing) {
                                        SetButtons(true);
@@ -69,18 +77,18 @@ void AdRewardView::OnClickSureBtn() {
     const ERewardType kind = _type;
     const int num = _num;
     std::weak_ptr<bool> alive = _alive;
-    RewardServices::PlayVideoAd(AdType::ADReward, [this, alive, kind, num] {
+    PlayVideoAd(_ctx.sdk, AdType::ADReward, [this, alive, kind, num] {
         if (alive.expired()) {
             return;
         }
-        PlayerData* player = RewardServices::Player();
+        PlayerData* player = RewardPlayer(_ctx);
         if (player != nullptr) {
             player->AddEnergy(num);
-            RewardServices::SavePlayer();
+            _ctx.SavePlayer();
         }
-        RewardServices::Close(*this);
+        CloseIfShown(_ctx, *this);
         if (player != nullptr) {
-            RewardServices::ShowUI("ui_reward", {kind, num, true});
+            RewardView::Show(_ctx, {kind, num, true});
         }
     });
 }

@@ -5,7 +5,8 @@
 // description and its take button stays greyed, so no video is watched for nothing.
 // Its buttons wait out a feed ad.
 //
-// Parameters: [0] ERewardType kind, [1] int amount.
+// Parameters: [0] ERewardType kind, [1] int amount. Show opens it with these parameters
+// from a Params.
 
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 
 namespace quox {
 
+struct GameContext;
 class Button;
 class Image;
 class Text;
@@ -23,8 +25,16 @@ class AdRewardView : public UIBase {
 public:
     static constexpr const char* UiName = "ui_adReward";
 
-    // The pop-up with its whole look.
-    explicit AdRewardView(std::string name = UiName);
+    // What the pop-up is opened with.
+    struct Params {
+        ERewardType kind = ERewardType::Energy;
+        int amount = 0;
+    };
+    // Opens the pop-up (a logged line without a view manager).
+    static void Show(const GameContext& ctx, Params params);
+
+    // The pop-up with its whole look, on the services of ctx.
+    explicit AdRewardView(const GameContext& ctx, std::string name = UiName);
 
     Button* CloseBtn = nullptr;
     Button* AdSureButton = nullptr;
@@ -47,6 +57,7 @@ protected:
 private:
     void SetButtons(bool usable);
 
+    const GameContext& _ctx;
     ERewardType _type = ERewardType::Energy;
     int _num = 0;
     int _showing = 0;

@@ -4,17 +4,25 @@
 
 #include "save/ERewardType.h"
 #include "cashout/RewardLook.h"
-#include "cashout/RewardServices.h"
+#include "cashout/RewardAds.h"
+#include "cashout/RewardScreen.h"
+#include "cashout/RewardView.h"
 #include "core/Look.h"
 #include "platform/Button.h"
 #include "platform/Clock.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "save/PlayerData.h"
+#include "ui/GameContext.h"
 
 namespace quox {
 
-BossGetMoneyView::BossGetMoneyView(std::string name) : UIBase(std::move(name)) {
+void BossGetMoneyView::Show(const GameContext& ctx) {
+    ctx.ShowUI(UiName, {});
+}
+
+BossGetMoneyView::BossGetMoneyView(const GameContext& ctx, std::string name)
+    : UIBase(std::move(name)), _ctx(ctx) {
     RewardLook::AddDim(*this);
     Image& panel = RewardLook::AddPanel(*this, {600, 700});
     RewardLook::AddTitle(panel, "Boss红包");
@@ -30,21 +38,21 @@ BossGetMoneyView::BossGetMoneyView(std::string name) : UIBase(std::move(name)) {
 
 void BossGetMoneyView::OnCreate() {
     UIBase::OnCreate();
-    CloseButton->onClick.AddListener([this] { RewardServices::Close(*this); });
+    CloseButton->onClick.AddListener([this] { CloseIfShown(_ctx, *this); });
     GetMoneyButton->onClick.AddListener([this] { OnClickGet(); });
 }
 
 void BossGetMoneyView::OnEnter(const UIParams& obj) {
     (void)obj;
-    RewardServices::PlayFeedAd(nullptr, nullptr);
+    PlayFeedAd(_ctx.bridge, nullptr, nullptr);
     CloseButton->SetActive(false);
-    _player = RewardServices::Player();
+    _player = RewardPlayer(_ctx);
 }
 
 void BossGetMoneyView::OnAfterShow() {
     StopRoutine(_reveal);
     _reveal = 0;
-    if (RewardServices::InAudit()) {
+    if (_ctx.InAudit()) {
         // No ad to wait for: the player may leave at once.
         CloseButton->SetActive(true);
         return;
@@ -58,22 +66,22 @@ void BossGetMoneyView::OnClickGet() {
     }
     const int amount = _player->BossRedPocketList.front();
     std::weak_ptr<bool> alive = _alive;
-    RewardServices::PlayVideoAd(AdType::Boss, [this, alive, amount] {
+    PlayVideoAd(_ctx.sdk, AdType::Boss, [this, alive, amount] {
         if (alive.expired()) {
             return;
         }
-        RewardServices::Close(*this);
-        PlayerData* player = RewardServices::Player();
+        CloseIfShown(_ctx, *this);
+        PlayerData* player = RewardPlayer(_ctx);
         if (player == nullptr) {
             return;
         }
         player->AddMoney(amount, EGetMoneyType::MapUp);
-        RewardServices::ShowUI("ui_reward", {ERewardType::Money, amount});
+        RewardView::Show(_ctx, {ERewardType::Money, amount});
         if (!player->BossRedPocketList.empty()) {
             player->BossRedPocketList.erase(player->BossRedPocketList.begin());
         }
         player->EndTime = Clock::Now().Ticks;
-        RewardServices::SavePlayer();
+        _ctx.SavePlayer();
     });
 }
 

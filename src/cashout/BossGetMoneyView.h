@@ -2,7 +2,8 @@
 // The pop-up of the red packets bosses leave behind ("ui_getbossmoney"). The packets wait in
 // PlayerData.BossRedPocketList, oldest first; a watched reward video takes exactly the first
 // one (source MapUp) and confirms it with "ui_reward". Closing keeps the packet. The close
-// button appears 2 s after the pop-up was shown (at once in audit mode). No parameters.
+// button appears 2 s after the pop-up was shown (at once in audit mode). No parameters:
+// Show opens it.
 
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@ namespace quox {
 
 class Button;
 class Text;
+struct GameContext;
 struct PlayerData;
 
 class BossGetMoneyView : public UIBase {
@@ -22,8 +24,11 @@ public:
     // Seconds before the close button shows.
     static constexpr float CloseDelaySeconds = 2;
 
-    // The pop-up with its whole look.
-    explicit BossGetMoneyView(std::string name = UiName);
+    // Opens the pop-up (a logged line without a view manager).
+    static void Show(const GameContext& ctx);
+
+    // The pop-up with its whole look, on the services of ctx.
+    explicit BossGetMoneyView(const GameContext& ctx, std::string name = UiName);
 
     Button* CloseButton = nullptr;
     Button* GetMoneyButton = nullptr;
@@ -40,6 +45,7 @@ protected:
     void OnCreate() override;
 
 private:
+    const GameContext& _ctx;
     PlayerData* _player = nullptr;
     RoutineId _reveal = 0;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

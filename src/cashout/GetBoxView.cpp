@@ -2,18 +2,26 @@
 
 #include <utility>
 
-#include "board/PackageItemContainer.h"
-#include "save/ERewardType.h"
 #include "cashout/RewardLook.h"
-#include "cashout/RewardServices.h"
+#include "cashout/RewardAds.h"
+#include "cashout/RewardScreen.h"
+#include "cashout/RewardView.h"
 #include "core/Look.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
+#include "platform/Log.h"
 #include "platform/Text.h"
+#include "save/ERewardType.h"
+#include "ui/GameContext.h"
 
 namespace quox {
 
-GetBoxView::GetBoxView(std::string name) : UIBase(std::move(name)) {
+void GetBoxView::Show(const GameContext& ctx, Params params) {
+    ctx.ShowUI(UiName, {params.free, params.boxes, std::move(params.onGet)});
+}
+
+GetBoxView::GetBoxView(const GameContext& ctx, std::string name)
+    : UIBase(std::move(name)), _ctx(ctx) {
     RewardLook::AddDim(*this);
     Image& panel = RewardLook::AddPanel(*this, {560, 640});
     RewardLook::AddTitle(panel, "雪盒奖励");
@@ -40,9 +48,8 @@ void GetBoxView::OnCreate() {
 void GetBoxView::OnEnter(const UIParams& obj) {
     _isFree = ParamAt<bool>(obj, 0);
     _count = ParamAt<int>(obj, 1);
-    std::optional<UIAction> action = OptionalParam<UIAction>(obj, 2);
-    _action = action && *action ? *action : UIAction{};
-    Count->text = RewardServices::GetStringFormat("box_name", {FormatArg(_count)});
+    _action = CallbackAt(obj, 2);
+    Count->text = _ctx.GetStringFormat("box_name", {FormatArg(_count)});
     FreeGetBtn->SetActive(_isFree);
     AdGetBtn->SetActive(!_isFree);
 }
@@ -50,9 +57,13 @@ void GetBoxView::OnEnter(const UIParams& obj) {
 void GetBoxView::ClickFreeGet() {
     const int count = _count;
     const UIAction action = _action;
-    PackageItemContainer::Instance().AddBox(count);
-    RewardServices::Close(*this);
-    RewardServices::ShowUI("ui_reward", {ERewardType::Box, count});
+    if (_ctx.board != nullptr) {
+        _ctx.board->AddBox(count);
+    } else {
+        Log::Error("no board: " + std::to_string(count) + " boxes not placed");
+    }
+    CloseIfShown(_ctx, *this);
+    RewardView::Show(_ctx, {ERewardType::Box, count});
     if (action) {
         action();
     }
@@ -60,7 +71,7 @@ void GetBoxView::ClickFreeGet() {
 
 void GetBoxView::ClickAdGet() {
     std::weak_ptr<bool> alive = _alive;
-    RewardServices::PlayVideoAd(AdType::ADMoney, [this, alive] {
+    PlayVideoAd(_ctx.sdk, AdType::ADMoney, [this, alive] {
         if (!alive.expired()) {
             ClickFreeGet();
         }
@@ -68,7 +79,7 @@ void GetBoxView::ClickAdGet() {
 }
 
 void GetBoxView::ClickClose() {
-    RewardServices::Close(*this);
+    CloseIfShown(_ctx, *this);
 }
 
 }  // namespace quox

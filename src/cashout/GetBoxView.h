@@ -4,6 +4,7 @@
 // pop-up, confirms with "ui_reward" and runs the opener's callback. No ad guard.
 //
 // Parameters: [0] bool free, [1] int boxes, [2] optional callback run after the grant.
+// Show opens it with these parameters from a Params.
 
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 namespace quox {
 
+struct GameContext;
 class Button;
 class Text;
 
@@ -19,8 +21,17 @@ class GetBoxView : public UIBase {
 public:
     static constexpr const char* UiName = "ui_getBox";
 
-    // The pop-up with its whole look.
-    explicit GetBoxView(std::string name = UiName);
+    // What the pop-up is opened with.
+    struct Params {
+        bool free = false;  // free, or by reward video
+        int boxes = 0;
+        UIAction onGet;     // after the grant
+    };
+    // Opens the pop-up (a logged line without a view manager).
+    static void Show(const GameContext& ctx, Params params);
+
+    // The pop-up with its whole look, on the services of ctx.
+    explicit GetBoxView(const GameContext& ctx, std::string name = UiName);
 
     Text* Count = nullptr;
     Button* FreeGetBtn = nullptr;
@@ -41,6 +52,7 @@ protected:
     void OnCreate() override;
 
 private:
+    const GameContext& _ctx;
     bool _isFree = false;
     int _count = 0;
     UIAction _action;

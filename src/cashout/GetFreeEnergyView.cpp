@@ -2,20 +2,33 @@
 
 #include <utility>
 
-#include "save/ERewardType.h"
 #include "cashout/RewardLook.h"
-#include "cashout/RewardServices.h"
+#include "cashout/RewardAds.h"
+#include "cashout/RewardScreen.h"
+#include "cashout/RewardView.h"
 #include "core/Look.h"
 #include "core/Utils.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
+#include "save/ERewardType.h"
 #include "save/PlayerData.h"
 #include "ui/AtlasManager.h"
+#include "ui/GameContext.h"
 
 namespace quox {
 
-GetFreeEnergyView::GetFreeEnergyView(std::string name) : UIBase(std::move(name)) {
+void GetFreeEnergyView::Show(const GameContext& ctx, Params params) {
+    const char* name = params.noEnergy ? FreeUiName : UiName;
+    if (params.maxLevel) {
+        ctx.ShowUI(name, {ERewardType::MaxLevel, params.energy, std::move(params.onGet)});
+        return;
+    }
+    ctx.ShowUI(name, {params.free, params.energy, std::move(params.onGet)});
+}
+
+GetFreeEnergyView::GetFreeEnergyView(const GameContext& ctx, std::string name)
+    : UIBase(std::move(name)), _ctx(ctx) {
     RewardLook::AddDim(*this);
     Image& panel = RewardLook::AddPanel(*this, {560, 640});
     RewardLook::AddTitle(panel, "铃铛奖励");
@@ -49,28 +62,27 @@ void GetFreeEnergyView::OnEnter(const UIParams& obj) {
         isFree = *flag;
         energyCount = ParamAt<int>(obj, 1);
     } else {
-        if (RewardServices::EnumAt<ERewardType>(obj, 0) != ERewardType::MaxLevel) {
+        if (EnumAt<ERewardType>(obj, 0) != ERewardType::MaxLevel) {
             throw std::bad_any_cast();
         }
         _maxLevel = true;
         isFree = true;
         energyCount =
-            OptionalParam<int>(obj, 1).value_or(RewardServices::SettingInt("MaxLevelEnergy", 0));
+            OptionalParam<int>(obj, 1).value_or(SettingInt("MaxLevelEnergy", 0));
     }
 
     Count->text = std::to_string(energyCount);
     if (Des != nullptr) {
-        Des->text = RewardServices::GetString(_maxLevel ? "message_des_maxLevel"
+        Des->text = _ctx.GetString(_maxLevel ? "message_des_maxLevel"
                                               : isFree  ? "message_des_energy"
                                                         : "getfree_energy");
     }
     if (isFree &&
-        Utils::RandomResult(RewardServices::SettingFloat("RewardViewInteractionAdPro", 0.0f))) {
-        Invoke([] { RewardServices::PlayInteractionAd(); },
-               RewardServices::SettingFloat("RewardViewInteractionAdDelaySeconds", 0.0f));
+        Utils::RandomResult(SettingFloat("RewardViewInteractionAdPro", 0.0f))) {
+        Invoke([this] { PlayInteractionAd(_ctx.sdk); },
+               SettingFloat("RewardViewInteractionAdDelaySeconds", 0.0f));
     }
-    std::optional<UIAction> action = OptionalParam<UIAction>(obj, 2);
-    _action = action && *action ? *action : UIAction{};
+    _action = CallbackAt(obj, 2);
     FreeSureBtn->SetActive(isFree);
     SureBtn->SetActive(!isFree);
 
@@ -80,16 +92,16 @@ void GetFreeEnergyView::OnEnter(const UIParams& obj) {
             SetButtons(true);
         }
     };
-    if (!RewardServices::InAudit() || isFree) {
-        RewardServices::PlayFeedAd([this] { SetButtons(false); }, unlock);
+    if (!_ctx.InAudit() || isFree) {
+        PlayFeedAd(_ctx.bridge, [this] { SetButtons(false); }, unlock);
     } else {
         SetButtons(false);
-        Invoke(unlock, RewardServices::SettingFloat("FeedAdDelaySeconds", 2.5f));
+        Invoke(unlock, SettingFloat("FeedAdDelaySeconds", 2.5f));
     }
 }
 
 void GetFreeEnergyView::OnAfterShow() {
-    if (RewardServices::InAudit()) {
+    if (_ctx.InAudit()) {
         return;
     }
     StopRoutine(_reveal);
@@ -99,7 +111,7 @@ void GetFreeEnergyView::OnAfterShow() {
                 AtlasManager::SetButtonEnable(SureBtn, true);
             }
         },
-        RewardServices::SettingFloat("AdFeedAdDelaySeconds", 2.5f));
+        SettingFloat("AdFeedAdDelaySeconds", 2.5f));
 }
 
 void GetFreeEnergyView::SetButtons(bool usable) {
@@ -113,17 +125,17 @@ void GetFreeEnergyView::OnClickFreeSure() {
     const int count = energyCount;
     const ERewardType kind = _maxLevel ? ERewardType::MaxLevel : ERewardType::Energy;
     const UIAction action = _action;
-    PlayerData* player = RewardServices::Player();
+    PlayerData* player = RewardPlayer(_ctx);
     if (player != nullptr) {
         player->AddEnergy(count);
         // The energy is part of the record: kept at once.
-        RewardServices::SavePlayer();
+        _ctx.SavePlayer();
     }
-    RewardServices::Close(*this);
+    CloseIfShown(_ctx, *this);
     if (player == nullptr) {
         return;
     }
-    RewardServices::ShowUI("ui_reward", {kind, count});
+    RewardView::Show(_ctx, {kind, count});
     if (action) {
         action();
     }
@@ -131,11 +143,11 @@ void GetFreeEnergyView::OnClickFreeSure() {
 
 void GetFreeEnergyView::OnClickSure() {
     std::weak_ptr<bool> alive = _alive;
-    RewardServices::PlayVideoAd(AdType::FreeEnergy, [this, alive] {
+    PlayVideoAd(_ctx.sdk, AdType::FreeEnergy, [this, alive] {
         if (alive.expired()) {
             return;
         }
-        if (PlayerData* player = RewardServices::Player()) {
+        if (PlayerData* player = RewardPlayer(_ctx)) {
             player->TaskData.AddTaskCount(ETaskType::EnergyByAd, 1);
         }
         OnClickFreeSure();
@@ -143,7 +155,7 @@ void GetFreeEnergyView::OnClickSure() {
 }
 
 void GetFreeEnergyView::OnClickClose() {
-    RewardServices::Close(*this);
+    CloseIfShown(_ctx, *this);
 }
 
 }  // namespace quox

@@ -7,6 +7,7 @@
 // Parameters: [0] bool free — or ERewardType::MaxLevel (the top-level merge): a free reward
 // of "MaxLevelEnergy" energy described by "message_des_maxLevel" —, [1] int energy (for
 // MaxLevel optional, default the setting), [2] optional callback run after the grant.
+// Show opens it with these parameters from a Params.
 
 #include <memory>
 #include <string>
@@ -18,14 +19,28 @@ namespace quox {
 
 class Button;
 class Text;
+struct GameContext;
 
 class GetFreeEnergyView : public UIBase {
 public:
     static constexpr const char* UiName = "ui_getEnergy";
     static constexpr const char* FreeUiName = "ui_getFreeEnergy";
 
-    // The pop-up with its whole look.
-    explicit GetFreeEnergyView(std::string name = UiName);
+    // What the pop-up is opened with.
+    struct Params {
+        bool free = false;  // free, or by reward video
+        int energy = 0;
+        UIAction onGet;     // after the grant
+        // The top-level merge reward: free, with its own text.
+        bool maxLevel = false;
+        // Opened by a purchase that found no energy ("ui_getFreeEnergy").
+        bool noEnergy = false;
+    };
+    // Opens the pop-up (a logged line without a view manager).
+    static void Show(const GameContext& ctx, Params params);
+
+    // The pop-up with its whole look, on the services of ctx.
+    explicit GetFreeEnergyView(const GameContext& ctx, std::string name = UiName);
 
     Text* Des = nullptr;  // may be absent
     Text* Count = nullptr;
@@ -57,6 +72,7 @@ protected:
 private:
     void SetButtons(bool usable);
 
+    const GameContext& _ctx;
     UIAction _action;
     bool _maxLevel = false;
     int _showing = 0;

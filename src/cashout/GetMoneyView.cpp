@@ -4,10 +4,10 @@
 #include <climits>
 #include <utility>
 
-#include "board/PackageItemContainer.h"
-#include "save/ERewardType.h"
+#include "cashout/RewardAds.h"
 #include "cashout/RewardLook.h"
-#include "cashout/RewardServices.h"
+#include "cashout/RewardScreen.h"
+#include "cashout/RewardView.h"
 #include "core/Look.h"
 #include "core/Utils.h"
 #include "platform/Button.h"
@@ -18,16 +18,11 @@
 #include "tables/HeroTbl.h"
 #include "tables/TableManager.h"
 #include "ui/AtlasManager.h"
+#include "ui/GameContext.h"
 
 namespace quox {
 
 namespace {
-
-// An optional callback entry: none past the end, for an empty entry or an empty function.
-UIAction CallbackAt(const UIParams& parms, size_t index) {
-    std::optional<UIAction> action = OptionalParam<UIAction>(parms, index);
-    return action && *action ? *action : UIAction{};
-}
 
 void Run(const UIAction& action) {
     if (action) {
@@ -47,7 +42,14 @@ std::string SecondField(const std::string& text) {
 
 }  // namespace
 
-GetMoneyView::GetMoneyView(std::string name) : UIBase(std::move(name)) {
+void GetMoneyView::Show(const GameContext& ctx, Params params) {
+    ctx.ShowUI(params.auditLook ? AuditUiName : UiName,
+               {params.amount, params.source, std::move(params.onClose), std::move(params.onGet),
+                std::move(params.onAdGet)});
+}
+
+GetMoneyView::GetMoneyView(const GameContext& ctx, std::string name)
+    : UIBase(std::move(name)), _ctx(ctx) {
     RewardLook::AddDim(*this);
     Image& panel = RewardLook::AddPanel(*this, {600, 740});
     RewardLook::AddTitle(panel, "恭喜获得");
@@ -102,30 +104,34 @@ void GetMoneyView::OnCreate() {
 void GetMoneyView::OnEnter(const UIParams& obj) {
     ++_showing;
     _fullScreenPending = false;
-    _player = RewardServices::Player();
+    _player = RewardPlayer(_ctx);
     _money = ParamAt<int>(obj, 0);
-    _type = RewardServices::EnumAt<EGetMoneyType>(obj, 1);
+    _type = EnumAt<EGetMoneyType>(obj, 1);
     _onClose = CallbackAt(obj, 2);
     _onGet = CallbackAt(obj, 3);
     _onAdGet = CallbackAt(obj, 4);
-    _adMoneyLimit = RewardServices::SettingInt("AdGetMoneyLimit", 500);
+    _adMoneyLimit = SettingInt("AdGetMoneyLimit", 500);
     BindValue();
 }
 
+int GetMoneyView::BagCount() const {
+    return _ctx.board != nullptr ? _ctx.board->GetBagCount() : 0;
+}
+
 void GetMoneyView::BindValue() {
-    const bool audit = RewardServices::InAudit();
+    const bool audit = _ctx.InAudit();
     if (!audit) {
         MoneyCount->text = std::to_string(_money);
         const std::string record =
-            RewardServices::GetString("redRecord_" + std::to_string(static_cast<int>(_type)));
-        MoneyIcon->sprite = RewardServices::GetSprite(SecondField(record));
+            _ctx.GetString("redRecord_" + std::to_string(static_cast<int>(_type)));
+        MoneyIcon->sprite = _ctx.GetSprite(SecondField(record));
         MoneyIcon->size = RewardLook::NativeSize(MoneyIcon->sprite);
     } else {
-        MoneyCount->text = RewardServices::GetStringFormat("money_name", {FormatArg(_money)});
+        MoneyCount->text = _ctx.GetStringFormat("money_name", {FormatArg(_money)});
     }
 
     if (_type == EGetMoneyType::Board) {
-        const bool fewBags = PackageItemContainer::Instance().GetBagCount() < 3;
+        const bool fewBags = BagCount() < 3;
         _ad = fewBags;
         _doubleAd = false;
     } else if (_type == EGetMoneyType::Sell) {
@@ -162,7 +168,7 @@ void GetMoneyView::BindButtons() {
     auto unlock = [this] {
         if (_doubleAd) {
             SmallGetBtn->SetActive(true);
-            if (!RewardServices::InAudit()) {
+            if (!_ctx.InAudit()) {
                 AtlasManager::SetButtonEnable(AdDoubleGetBtn, true);
             }
         } else if (_ad) {
@@ -173,13 +179,14 @@ void GetMoneyView::BindButtons() {
             AtlasManager::SetButtonEnable(GetBtn, true);
         }
     };
-    if (RewardServices::InAudit()) {
+    if (_ctx.InAudit()) {
         unlock();
         return;
     }
     const int showing = _showing;
     std::weak_ptr<bool> alive = _alive;
-    RewardServices::PlayFeedAd(
+    PlayFeedAd(
+        _ctx.bridge,
         [this] {
             AtlasManager::SetButtonEnable(AdDoubleGetBtn, false);
             AtlasManager::SetButtonEnable(AdGetBtn, false);
@@ -192,12 +199,12 @@ void GetMoneyView::BindButtons() {
 }
 
 void GetMoneyView::OnAfterShow() {
-    if (RewardServices::InAudit()) {
+    if (_ctx.InAudit()) {
         return;
     }
     StopRoutine(_reveal);
     _reveal =
-        Invoke([this] { Reveal(); }, RewardServices::SettingFloat("AdFeedAdDelaySeconds", 2.5f));
+        Invoke([this] { Reveal(); }, SettingFloat("AdFeedAdDelaySeconds", 2.5f));
 }
 
 void GetMoneyView::Reveal() {
@@ -224,7 +231,7 @@ void GetMoneyView::ClickGet() {
             const int money = _money;
             const UIAction onGet = _onGet;
             std::weak_ptr<bool> alive = _alive;
-            RewardServices::PlayFullScreenAd([this, alive, money, onGet] {
+            PlayFullScreenAd(_ctx.sdk, [this, alive, money, onGet] {
                 if (alive.expired()) {
                     return;
                 }
@@ -241,13 +248,13 @@ void GetMoneyView::ClickGet() {
 }
 
 void GetMoneyView::ClickAdGet() {
-    if (RewardServices::InAudit()) {
+    if (_ctx.InAudit()) {
         return;
     }
     const int money = _money;
     const UIAction onAdGet = _onAdGet;
     std::weak_ptr<bool> alive = _alive;
-    RewardServices::PlayVideoAd(AdType::ADMoney, [this, alive, money, onAdGet] {
+    PlayVideoAd(_ctx.sdk, AdType::ADMoney, [this, alive, money, onAdGet] {
         if (alive.expired()) {
             return;
         }
@@ -257,13 +264,13 @@ void GetMoneyView::ClickAdGet() {
 }
 
 void GetMoneyView::ClickAdDoubleGet() {
-    if (RewardServices::InAudit()) {
+    if (_ctx.InAudit()) {
         return;
     }
     const int64_t money = 2 * static_cast<int64_t>(_money);
     const UIAction onAdGet = _onAdGet;
     std::weak_ptr<bool> alive = _alive;
-    RewardServices::PlayVideoAd(AdType::DoubleMoney, [this, alive, money, onAdGet] {
+    PlayVideoAd(_ctx.sdk, AdType::DoubleMoney, [this, alive, money, onAdGet] {
         if (alive.expired()) {
             return;
         }
@@ -274,22 +281,22 @@ void GetMoneyView::ClickAdDoubleGet() {
 
 void GetMoneyView::ClickClose() {
     const UIAction onClose = _onClose;
-    RewardServices::Close(*this);
+    CloseIfShown(_ctx, *this);
     Run(onClose);
 }
 
 void GetMoneyView::GetMoney(int64_t rewardMoney, bool watchedAd) {
-    PlayerData* player = RewardServices::Player();
+    PlayerData* player = RewardPlayer(_ctx);
     if (player == nullptr) {
-        RewardServices::Close(*this);
+        CloseIfShown(_ctx, *this);
         return;
     }
     player->AddExp(ELevelUpExpType::GetMoney);
     player->AddMoney(rewardMoney, _type);
-    RewardServices::Close(*this);
+    CloseIfShown(_ctx, *this);
     const int shown = static_cast<int>(std::clamp<int64_t>(rewardMoney, INT_MIN, INT_MAX));
-    RewardServices::ShowUI("ui_reward", {ERewardType::Money, shown, watchedAd});
-    RewardServices::SavePlayer();
+    RewardView::Show(_ctx, {ERewardType::Money, shown, watchedAd});
+    _ctx.SavePlayer();
 }
 
 }  // namespace quox

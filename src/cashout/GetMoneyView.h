@@ -15,6 +15,7 @@
 //
 // Parameters: [0] int amount, [1] EGetMoneyType source, [2] optional callback on close,
 // [3] optional callback after a free take, [4] optional callback after a take by video.
+// Show opens it with these parameters from a Params.
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,7 @@ namespace quox {
 class Button;
 class Image;
 class Text;
+struct GameContext;
 struct PlayerData;
 
 class GetMoneyView : public UIBase {
@@ -36,8 +38,21 @@ public:
     static constexpr const char* UiName = "ui_getmoney";
     static constexpr const char* AuditUiName = "ui_getAuditMoney";
 
-    // The pop-up with its whole look (hidden parts inactive).
-    explicit GetMoneyView(std::string name = UiName);
+    // What the pop-up is opened with.
+    struct Params {
+        int amount = 0;
+        EGetMoneyType source = EGetMoneyType::Sell;
+        UIAction onClose;  // on close without a take
+        UIAction onGet;    // after a free take
+        UIAction onAdGet;  // after a take by video
+        // The audit screen object ("ui_getAuditMoney") with its neutral look.
+        bool auditLook = false;
+    };
+    // Opens the pop-up (a logged line without a view manager).
+    static void Show(const GameContext& ctx, Params params);
+
+    // The pop-up with its whole look (hidden parts inactive), on the services of ctx.
+    explicit GetMoneyView(const GameContext& ctx, std::string name = UiName);
 
     Text* MoneyCount = nullptr;        // the amount, large
     Text* AdGetCount = nullptr;        // caption of the video button
@@ -75,12 +90,15 @@ protected:
     void OnCreate() override;
 
 private:
+    // The red bags on the board (0 without a board).
+    int BagCount() const;
     void BindValue();
     void BindButtons();
     void Reveal();
     // Grants rewardMoney with the source, closes and confirms it with "ui_reward".
     void GetMoney(int64_t rewardMoney, bool watchedAd);
 
+    const GameContext& _ctx;
     PlayerData* _player = nullptr;
     int _money = 0;
     EGetMoneyType _type = EGetMoneyType::Sell;

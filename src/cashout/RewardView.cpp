@@ -3,17 +3,24 @@
 #include <utility>
 
 #include "cashout/RewardLook.h"
-#include "cashout/RewardServices.h"
+#include "cashout/RewardAds.h"
+#include "cashout/RewardScreen.h"
 #include "core/Look.h"
 #include "core/Utils.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "ui/AtlasManager.h"
+#include "ui/GameContext.h"
 
 namespace quox {
 
-RewardView::RewardView(std::string name) : UIBase(std::move(name)) {
+void RewardView::Show(const GameContext& ctx, Params params) {
+    ctx.ShowUI(UiName, {params.kind, params.amount, params.byVideo});
+}
+
+RewardView::RewardView(const GameContext& ctx, std::string name)
+    : UIBase(std::move(name)), _ctx(ctx) {
     const RewardLook::RewardParts parts = RewardLook::AddRewardPanel(*this, "恭喜获得");
     Image& panel = parts.panel;
     ItemIcon = &parts.icon;
@@ -64,7 +71,7 @@ std::string RewardView::IconName(ERewardType type) const {
         case ERewardType::Energy:
             return _energySp;
         case ERewardType::Money:
-            return RewardServices::InAudit() ? _zuanshiSp : _redpacketSp;
+            return _ctx.InAudit() ? _zuanshiSp : _redpacketSp;
         case ERewardType::MaxLevel:
             return _energySp;
         case ERewardType::WinPhone_Phone1Chip:
@@ -91,21 +98,21 @@ std::string RewardView::IconName(ERewardType type) const {
 
 void RewardView::OnEnter(const UIParams& obj) {
     const int showing = ++_showing;
-    _type = RewardServices::EnumAt<ERewardType>(obj, 0);
+    _type = EnumAt<ERewardType>(obj, 0);
     _num = ParamAt<int>(obj, 1);
     _ad = OptionalParam<bool>(obj, 2).value_or(false);
-    const bool audit = RewardServices::InAudit();
+    const bool audit = _ctx.InAudit();
 
     const std::string key = DescriptionKey(_type);
     if (!key.empty()) {
         Num->text = std::to_string(_num);
-        Des->text = RewardServices::GetString(key);
-        ItemIcon->sprite = RewardServices::GetSprite(IconName(_type));
+        Des->text = _ctx.GetString(key);
+        ItemIcon->sprite = _ctx.GetSprite(IconName(_type));
         ItemIcon->size = RewardLook::NativeSize(ItemIcon->sprite);
         ItemIcon->SetActive(true);
     } else {
         // A kind outside the table: no icon, the empty key's text, the amount untouched.
-        Des->text = RewardServices::GetString("");
+        Des->text = _ctx.GetString("");
         ItemIcon->sprite.clear();
         ItemIcon->SetActive(false);
     }
@@ -122,15 +129,15 @@ void RewardView::OnEnter(const UIParams& obj) {
     };
     if (audit) {
         SetButtons(false);
-        Invoke(unlock, RewardServices::SettingFloat("FeedAdDelaySeconds", 2.5f));
+        Invoke(unlock, SettingFloat("FeedAdDelaySeconds", 2.5f));
     } else {
-        RewardServices::PlayFeedAd([this] { SetButtons(false); }, unlock);
+        PlayFeedAd(_ctx.bridge, [this] { SetButtons(false); }, unlock);
     }
 
     if (!_ad &&
-        Utils::RandomResult(RewardServices::SettingFloat("RewardViewInteractionAdPro", 0.0f))) {
-        Invoke([] { RewardServices::PlayInteractionAd(); },
-               RewardServices::SettingFloat("RewardViewInteractionAdDelaySeconds", 0.0f));
+        Utils::RandomResult(SettingFloat("RewardViewInteractionAdPro", 0.0f))) {
+        Invoke([this] { PlayInteractionAd(_ctx.sdk); },
+               SettingFloat("RewardViewInteractionAdDelaySeconds", 0.0f));
     }
 }
 
@@ -140,9 +147,9 @@ void RewardView::SetButtons(bool usable) {
 }
 
 void RewardView::DoClose() {
-    RewardServices::Close(*this);
+    CloseIfShown(_ctx, *this);
     if (_type == ERewardType::Money) {
-        RewardServices::ShowMoneyFly(_num);
+        ShowMoneyFly(_ctx, _num);
     }
 }
 

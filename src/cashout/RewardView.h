@@ -6,7 +6,7 @@
 // granted before the confirmation opened).
 //
 // Parameters: [0] ERewardType kind, [1] int amount, [2] optional bool, true when the reward
-// came from a reward video.
+// came from a reward video. Show opens it with these parameters from a Params.
 
 #include <memory>
 #include <string>
@@ -16,6 +16,7 @@
 
 namespace quox {
 
+struct GameContext;
 class Button;
 class Image;
 class Text;
@@ -26,8 +27,17 @@ public:
     // Edge of the icons drawn small (boxes, phone chips, audit money).
     static constexpr float SmallIconSize = 75;
 
-    // The pop-up with its whole look.
-    explicit RewardView(std::string name = UiName);
+    // What the confirmation is opened with.
+    struct Params {
+        ERewardType kind = ERewardType::Energy;
+        int amount = 0;
+        bool byVideo = false;  // the reward came from a reward video
+    };
+    // Opens the confirmation (a logged line without a view manager).
+    static void Show(const GameContext& ctx, Params params);
+
+    // The pop-up with its whole look, on the services of ctx.
+    explicit RewardView(const GameContext& ctx, std::string name = UiName);
 
     Button* CloseBtn = nullptr;
     Text* Des = nullptr;
@@ -66,6 +76,7 @@ protected:
 private:
     void SetButtons(bool usable);
 
+    const GameContext& _ctx;
     int _num = 0;
     ERewardType _type = ERewardType::Energy;
     bool _ad = false;

@@ -1,13 +1,12 @@
 #include "cashout/WithDrawRules.h"
 
-#include "cashout/RewardServices.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "save/EGetMoneyType.h"
 #include "save/PlayerData.h"
 #include "tables/TableManager.h"
 #include "tables/WithDrawRule.h"
-#include "ui/TipsView.h"
+#include "ui/GameContext.h"
 
 namespace quox {
 
@@ -52,15 +51,10 @@ WithDrawCheck WithDrawRules::Check(const PlayerData& player, int id) {
     return {false, ""};
 }
 
-bool WithDrawRules::isCanWithDraw(const PlayerData& player, int id) {
+bool WithDrawRules::isCanWithDraw(const GameContext& ctx, const PlayerData& player, int id) {
     const WithDrawCheck check = Check(player, id);
-    if (!check.allowed && !check.tip.empty()) {
-        const std::string text = RewardServices::GetString(check.tip);
-        if (TipsView* tips = TipsView::Instance())
-            tips->Show(text);
-        else
-            Log::Info("tip: " + text);
-    }
+    if (!check.allowed && !check.tip.empty())
+        ctx.Toast(ctx.GetString(check.tip));
     return check.allowed;
 }
 

@@ -20,6 +20,7 @@
 
 namespace quox {
 
+struct GameContext;
 struct PlayerData;
 struct WithDrawData;
 
@@ -33,8 +34,8 @@ class WithDrawRules {
 public:
     // The eligibility rule for tier id on the player's record, without showing anything.
     static WithDrawCheck Check(const PlayerData& player, int id);
-    // The eligibility rule; a refusal shows its tip.
-    static bool isCanWithDraw(const PlayerData& player, int id);
+    // The eligibility rule; a refusal shows its tip through ctx.
+    static bool isCanWithDraw(const GameContext& ctx, const PlayerData& player, int id);
     // The first earlier tier of table (smaller id, table order) that is not used up, which
     // blocks tier id; none when no tier blocks it.
     static const WithDrawConfig* GetBlockingTier(const WithDrawTbl& table, const WithDrawData& data,

@@ -12,6 +12,7 @@
 #include "save/PlayerData.h"
 #include "tables/WithDrawTbl.h"
 #include "ui/AtlasManager.h"
+#include "ui/GameContext.h"
 #include "ui/LocalizationManager.h"
 
 namespace quox {
@@ -79,7 +80,7 @@ void WithDrawToggle::OnCreate() {
 }
 
 void WithDrawToggle::BindData(const WithDrawConfig& config, WithDrawView* view) {
-    Lang = LocalizationManager::Instance();
+    Lang = view != nullptr ? view->Context().texts : nullptr;
     _view = view;
     _canClick = true;
     _id = config.id;

@@ -3,7 +3,7 @@
 #include <typeinfo>
 #include <utility>
 
-#include "cashout/RewardServices.h"
+#include "cashout/RewardScreen.h"
 #include "cashout/WithDrawRules.h"
 #include "cashout/WithDrawToggle.h"
 #include "core/StringFormat.h"
@@ -14,25 +14,21 @@
 #include "platform/Text.h"
 #include "save/PlayerData.h"
 #include "tables/WithDrawTbl.h"
-#include "ui/TipsView.h"
+#include "ui/GameContext.h"
 #include "ui/UIManager.h"
 
 namespace quox {
 
-namespace {
-
-void ShowTip(std::string_view key) {
-    const std::string text = RewardServices::GetString(key);
-    if (TipsView* tips = TipsView::Instance()) {
-        tips->Show(text);
+void WithDrawView::Show(const GameContext& ctx, Params params) {
+    if (params.callback) {
+        ctx.ShowUI(UiName, {std::move(params.callback)});
         return;
     }
-    Log::Info("tip: " + text);
+    ctx.ShowUI(UiName, {});
 }
 
-}  // namespace
-
-WithDrawView::WithDrawView(std::string name) : UIBase(std::move(name)) {
+WithDrawView::WithDrawView(const GameContext& ctx, std::string name)
+    : UIBase(std::move(name)), _ctx(ctx) {
     BuildLayout();
 }
 
@@ -41,8 +37,8 @@ WithDrawView::~WithDrawView() = default;
 void WithDrawView::OnCreate() {
     UIBase::OnCreate();
     CloseButton->onClick.AddListener([this] {
-        if (UIManager* ui = UIManager::Instance())
-            ui->CloseUI();
+        if (_ctx.ui != nullptr)
+            _ctx.ui->CloseUI();
     });
     RecordButton->onClick.AddListener([this] { RecordPanel->SetActive(true); });
     CloseRecordButton->onClick.AddListener([this] { RecordPanel->SetActive(false); });
@@ -52,7 +48,7 @@ void WithDrawView::OnCreate() {
 }
 
 void WithDrawView::OnEnter(const UIParams& obj) {
-    _player = RewardServices::Player();
+    _player = RewardPlayer(_ctx);
     UIBase::OnEnter(obj);
     // Only a callback is kept; any other first entry is ignored.
     _callback = nullptr;
@@ -61,7 +57,7 @@ void WithDrawView::OnEnter(const UIParams& obj) {
     ClearView();
     InitView();
     RefreshMoney();
-    RewardServices::SavePlayer();
+    _ctx.SavePlayer();
 }
 
 void WithDrawView::ClearView() {
@@ -104,11 +100,11 @@ void WithDrawView::Switch(int id, const SevenDraw* sevenDraw) {
     const WithDrawData& data = _player->WithDrawData;
     if (const WithDrawConfig* blocking = WithDrawRules::GetBlockingTier(*table, data, id)) {
         LimitAdTxt->text =
-            RewardServices::GetStringFormat("withdraw_needPrior", {FormatArg(blocking->amount)});
+            _ctx.GetStringFormat("withdraw_needPrior", {FormatArg(blocking->amount)});
         NeedAdTxt->text.assign(1, '0');  // not = "0": GCC 12 -O3 misreads that copy (-Wrestrict)
     } else if (const WithDrawConfig* row = table->GetDrawItemById(id)) {
         const int price = WithDrawRules::GetCostAdCoin(data, *row);
-        LimitAdTxt->text = RewardServices::GetStringFormat(
+        LimitAdTxt->text = _ctx.GetStringFormat(
             "withdraw_adCoin", {FormatArg(_player->AdCoin), FormatArg(price)});
         NeedAdTxt->text = std::to_string(price);
     }
@@ -131,12 +127,12 @@ void WithDrawView::OnGetMoney(int id) {
         return;
     }
     if (id == 0) {
-        ShowTip("choose_money");
+        _ctx.Toast(_ctx.GetString("choose_money"));
         return;
     }
     if (id > 9)
         return;
-    if (!WithDrawRules::isCanWithDraw(*_player, id))
+    if (!WithDrawRules::isCanWithDraw(_ctx, *_player, id))
         return;
     // One request at a time: a second press before the answer would ask for the same use.
     if (_requesting)
@@ -154,9 +150,9 @@ void WithDrawView::OnGetMoney(int id) {
     std::weak_ptr<bool> alive = _alive;
     _requesting = weChat->WithDraw(
         requestId, WeChatUtil::NormalWithDraw,
-        [this, alive, row, requestId] {
+        [this, alive, row, requestId, ctx = &_ctx] {
             // The money goes whether or not the screen is still there: the server has paid.
-            const bool applied = GrantWithDraw(row, requestId);
+            const bool applied = GrantWithDraw(*ctx, row, requestId);
             if (alive.expired())
                 return;
             _requesting = false;
@@ -172,12 +168,13 @@ void WithDrawView::OnGetMoney(int id) {
         });
 }
 
-bool WithDrawView::GrantWithDraw(const WithDrawConfig& row, int requestId) {
-    PlayerData* player = RewardServices::Player();
+bool WithDrawView::GrantWithDraw(const GameContext& ctx, const WithDrawConfig& row,
+                                 int requestId) {
+    PlayerData* player = RewardPlayer(ctx);
     if (player == nullptr || !WithDrawRules::ApplyWithDraw(*player, row, requestId))
         return false;
-    ShowTip("withdraw_success");
-    RewardServices::SavePlayer();
+    ctx.Toast(ctx.GetString("withdraw_success"));
+    ctx.SavePlayer();
     return true;
 }
 
@@ -191,7 +188,7 @@ void WithDrawView::RefreshMoney() {
         return;
     Money->text = std::to_string(_player->Money);
     CurrentMoney->text =
-        RewardServices::GetStringFormat("money_rule1", {FormatArg(MoneyText(_player->Money))});
+        _ctx.GetStringFormat("money_rule1", {FormatArg(MoneyText(_player->Money))});
 }
 
 std::string WithDrawView::MoneyText(int64_t money) {

@@ -6,7 +6,8 @@
 // grants it, deducts the money, counts the use, records the withdrawal and rebuilds the
 // cards. A record panel and a notice panel of fixed texts open from their buttons.
 //
-// Parameters: [0] optional callback (kept, never run).
+// Parameters: [0] optional callback (kept, never run). Show opens it with these parameters
+// from a Params.
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,7 @@ class Button;
 class Layout;
 class Text;
 class WithDrawToggle;
+struct GameContext;
 struct PlayerData;
 struct SevenDraw;
 struct WithDrawConfig;
@@ -33,8 +35,15 @@ public:
     // The label before the player's ad coins (a full-width colon and four spaces).
     static constexpr const char* MyAdLabel = "当前剩余：    ";
 
-    // The screen with its whole layout (both panels hidden).
-    explicit WithDrawView(std::string name = UiName);
+    // What the screen is opened with.
+    struct Params {
+        UIAction callback;  // kept, never run
+    };
+    // Opens the screen (a logged line without a view manager).
+    static void Show(const GameContext& ctx, Params params = {});
+
+    // The screen with its whole layout (both panels hidden), on the services of ctx.
+    explicit WithDrawView(const GameContext& ctx, std::string name = UiName);
     ~WithDrawView() override;
 
     quox::Button* CloseButton = nullptr;        // closes the screen
@@ -66,6 +75,8 @@ public:
     // Withdraws tier id: binding first, then the eligibility rule, then the request.
     void OnGetMoney(int id);
 
+    // The services the screen was handed.
+    const GameContext& Context() const { return _ctx; }
     // The player record shown (none before the first entry).
     PlayerData* Player() const { return _player; }
     // The tier cards, in table order.
@@ -89,8 +100,9 @@ private:
     void RefreshMoney();
     // The device's effects of a granted request, the tip and the save; false when that use
     // was already counted.
-    static bool GrantWithDraw(const WithDrawConfig& row, int requestId);
+    static bool GrantWithDraw(const GameContext& ctx, const WithDrawConfig& row, int requestId);
 
+    const GameContext& _ctx;
     UIAction _callback;
     int _id = 0;
     PlayerData* _player = nullptr;

@@ -274,6 +274,25 @@ TEST_F(BattleFixture, DefeatStopsSpawnsAndBulletsAndKeepsAnOpenScreen) {
     EXPECT_EQ(EnemiesOnLane(), 1);
 }
 
+TEST_F(BattleFixture, ALaneHandedNoServicesPlaysOnTheNeutralAnswers) {
+    // The world has its player, view manager and audio service, but the lane is handed none.
+    context = GameContext{};
+    LevelTable({{1, 1, 1, 1, 1}});
+    Open(3);
+    EXPECT_TRUE(log.Has("BattleManager: no player record, no level started"));
+    EXPECT_EQ(EnemiesOnLane(), 0);
+    lane->StartLevel(1);
+    ASSERT_TRUE(RunUntil([&] { return lane->CountingDown(); }, 10));
+    EXPECT_TRUE(lane->GameFailFx->ActiveSelf());
+    EXPECT_TRUE(log.Has("ui not exist : ui_tipsView"));
+    EXPECT_TRUE(tips->shown.empty());
+    EXPECT_EQ(Player().GameLevel, 3);
+    EXPECT_EQ(page.stageRedraws, 0);
+    // Two seconds later the first level starts again.
+    ASSERT_TRUE(RunUntil([&] { return !lane->CountingDown(); }, 3));
+    EXPECT_EQ(lane->Wave(), 1);
+}
+
 TEST_F(BattleFixture, TheBossEffectShowsOnLevelsDivisibleByFive) {
     LevelTable({{5, 1, 3, 1, 1}, {6, 1, 3, 1, 1}});
     Open(5);

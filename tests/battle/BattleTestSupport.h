@@ -30,6 +30,7 @@
 #include "save/DataManager.h"
 #include "tables/TableManager.h"
 #include "ui/AudioManager.h"
+#include "ui/GameContext.h"
 #include "ui/UIBase.h"
 #include "ui/UIManager.h"
 
@@ -142,7 +143,7 @@ public:
 };
 
 // A world at a fixed clock and seed with the player loaded, the audio and view services and
-// the lane in the scene "main". Tests set tables and the level first, then call Open().
+// the lane in the scene "main", handed those services and the recording main screen. Tests set tables and the level first, then call Open().
 class BattleFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -153,7 +154,6 @@ protected:
         EnemyTable();
         SettingsTable();
         LevelTable({{1, 1, 1, 1, 1}});
-        IBattleMainPage::SetCurrent(&page);
         world = std::make_unique<World>();
         world->SetScreenSize(720, 1280);
         data = &world->PersistentRoot().Add<DataManager>(&store);
@@ -162,11 +162,13 @@ protected:
         auto ui = std::make_unique<UIManager>();
         tips = &ui->Add<ProbeScreen>("ui_tipsView");
         otherScreen = &ui->Add<ProbeScreen>("ui_other");
-        world->PersistentRoot().AddChild(std::move(ui));
+        context.ui = &static_cast<UIManager&>(world->PersistentRoot().AddChild(std::move(ui)));
+        context.data = data;
+        context.audio = audioManager;
+        context.battlePage = &page;
     }
     void TearDown() override {
         world.reset();
-        IBattleMainPage::SetCurrent(nullptr);
         TableManager::Clear();
         Random::Unseed();
         Log::ResetSink();
@@ -180,7 +182,7 @@ protected:
     void Open(int gameLevel) {
         Player().GameLevel = gameLevel;
         world->RegisterScene("main", [this](Node& root) {
-            lane = &static_cast<BattleManager&>(root.AddChild(BattleLane::Build(&audio)));
+            lane = &static_cast<BattleManager&>(root.AddChild(BattleLane::Build(context, &audio)));
         });
         world->LoadScene("main");
         world->Step(kDt);
@@ -227,6 +229,8 @@ protected:
     MemoryStore settingsStore;
     SilentAudio audio;
     RecordingMainPage page;
+    // The services the lane is handed: the ones above.
+    GameContext context;
     std::unique_ptr<World> world;
     DataManager* data = nullptr;
     AudioManager* audioManager = nullptr;

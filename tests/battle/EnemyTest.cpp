@@ -128,6 +128,22 @@ TEST_F(BattleFixture, ADeathPaysOnceWhenItsRedPacketLands) {
               std::string::npos);
 }
 
+TEST_F(BattleFixture, WithoutAMainScreenADeathPaysAtOnce) {
+    context.battlePage = nullptr;
+    LevelTable({{1, 1, 3, 1, 4}, {1, 2, 3, 1, 4}});
+    Open(1);
+    Enemy& enemy = *lane->Enemies()[0];
+    world->Step(kDt);
+    const int64_t money = Player().Money;
+    enemy.EnemyCombat().SetHealth(-5);
+    world->Step(kDt);
+    world->Step(kDt);
+    EXPECT_TRUE(log.Has("FlyRed: no main screen, the red packet lands at once"));
+    EXPECT_EQ(Player().Money, money + 7);
+    EXPECT_TRUE(page.flies.empty());
+    EXPECT_TRUE(page.jumps.empty());
+}
+
 TEST(EnemyKillReward, GrowsEveryFiveLevelsUpToTheCap) {
     TableManager::Clear();
     SettingsTable();

@@ -33,6 +33,7 @@
 #include "save/DataManager.h"
 #include "support/HostedGameFixture.h"
 #include "tables/TableManager.h"
+#include "ui/GameContext.h"
 #include "ui/LocalizationManager.h"
 #include "ui/UIManager.h"
 
@@ -98,6 +99,7 @@ protected:
     }
 
     UIManager& Ui() { return game->GetUIManager(); }
+    GameContext& Context() { return game->Context(); }
 
     // The screen registered under name, as its class.
     template <class T>

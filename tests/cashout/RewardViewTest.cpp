@@ -156,6 +156,7 @@ protected:
         Ui().ReturnHome();  // whatever the main screen opened by itself
         page = MainPage::Instance();
         ASSERT_NE(page, nullptr);
+        Context().battlePage = page;
     }
     MainPage* page = nullptr;
 };
