@@ -63,7 +63,7 @@ Game::Game(GameOptions options)
         AddSceneBuilder(SceneLoader::MAIN, std::move(options.mainScene));
     } else {
         AddSceneBuilder(SceneLoader::MAIN,
-                        [this](Node& root) { MainScene::Build(root, _audio.get()); });
+                        [this](Node& root) { MainScene::Build(root, _context, _audio.get()); });
     }
 }
 

@@ -8,12 +8,13 @@
 #include "core/Look.h"
 #include "core/SceneLoader.h"
 #include "platform/Image.h"
+#include "ui/GameContext.h"
 #include "ui/FxMainView.h"
 #include "ui/MainPage.h"
 
 namespace quox {
 
-void MainScene::Build(Node& root, IAudio* audio) {
+void MainScene::Build(Node& root, GameContext& ctx, IAudio* audio) {
     // Behind the board (the lane paints the upper half itself): a deep night-blue floor
     // with a golden band along the lane's edge.
     auto& backdrop = root.Add<Image>("Backdrop");
@@ -25,10 +26,12 @@ void MainScene::Build(Node& root, IAudio* audio) {
     edge.size = {720, 12};
     edge.color = Palette::LaneEdge;
 
-    root.AddChild(BattleLane::Build(audio));
+    std::unique_ptr<BattleManager> lane = BattleLane::Build(audio);
+    IBoardLane* boardLane = lane.get();
+    root.AddChild(std::move(lane));
     root.Add<FxMainView>("FxMainView", 470.0f);
-    root.Add<PackageGrid>();
-    root.Add<MainPage>();
+    root.Add<PackageGrid>(ctx, boardLane);
+    ctx.boardPage = &root.Add<MainPage>();
 }
 
 }  // namespace quox

@@ -9,13 +9,15 @@ namespace quox {
 
 class IAudio;
 class Node;
+struct GameContext;
 
 class MainScene {
 public:
     // Fills root with the scene's objects, in draw order: the backdrop, the lane (its attack
-    // sounds through audio, borrowed, may be none), the drifting cloud, the board and the
-    // main screen.
-    static void Build(Node& root, IAudio* audio);
+    // sounds through audio, borrowed, may be none), the drifting cloud, the board (on the
+    // services of ctx, its heroes shown in the lane) and the main screen (the board's
+    // ctx.boardPage).
+    static void Build(Node& root, GameContext& ctx, IAudio* audio);
 };
 
 }  // namespace quox

@@ -45,7 +45,6 @@ void BattleManager::Install() {
         return;
     }
     _installed = true;
-    IBoardLane::SetCurrent(this);
     if (AudioManager* audio = AudioManager::Instance()) {
         audio->SetBattleAudio(this);
     }
@@ -57,9 +56,6 @@ void BattleManager::Uninstall() {
         return;
     }
     _installed = false;
-    if (IBoardLane::Current() == this) {
-        IBoardLane::SetCurrent(nullptr);
-    }
     if (AudioManager* audio = AudioManager::Instance()) {
         audio->SetBattleAudio(nullptr);
     }

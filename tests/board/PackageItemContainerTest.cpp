@@ -6,10 +6,6 @@ namespace {
 
 using PackageItemContainerTest = BoardFixture;
 
-PackageItemContainer& Container() {
-    return PackageItemContainer::Instance();
-}
-
 TEST_F(PackageItemContainerTest, NewPlayerBoardIsEmptyAndFirstRefreshWritesEveryCellInOrder) {
     Start();
     ASSERT_EQ(grid->Cells.size(), 12u);
