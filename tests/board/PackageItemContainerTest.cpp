@@ -79,6 +79,17 @@ TEST_F(PackageItemContainerTest, AddItemFillsTheLowestEmptyCellAndAFullBoardToas
     EXPECT_EQ(Container().GetBagCount(), 0);
 }
 
+TEST_F(PackageItemContainerTest, TheBoardIsTheRewardScreensBoardWhileItLives) {
+    Start(WithCells({{2, {ItemType::Bag, 0}}, {4, {ItemType::Bag, 0}}}));
+    ASSERT_EQ(ctx.board, &Container());
+    EXPECT_EQ(ctx.board->GetBagCount(), 2);
+    ctx.board->AddBox(1);
+    EXPECT_EQ(CellText(0), "Box:0");
+    EXPECT_EQ(SavedCell(Saved(), 0), "Box:0");
+    world.reset();
+    EXPECT_EQ(ctx.board, nullptr);
+}
+
 TEST_F(PackageItemContainerTest, LookupsOutsideTheBoardFindNothing) {
     Start();
     EXPECT_EQ(Container().GetItemByIndex(-1), nullptr);
