@@ -21,6 +21,7 @@
 #include "platform/World.h"
 #include "save/DataManager.h"
 #include "tables/TableManager.h"
+#include "ui/GameContext.h"
 
 namespace {
 
@@ -65,17 +66,25 @@ struct BoardWorld {
         player->InGuide = false;
         player->Level = 5;
         player->Energy = 10;
-        world.RegisterScene("main", [this](Node& root) { grid = &root.Add<PackageGrid>(); });
+        ctx.data = &manager;
+        world.RegisterScene("main",
+                            [this](Node& root) { grid = &root.Add<PackageGrid>(ctx, nullptr); });
         world.LoadScene("main");
         world.Step(kDt);
     }
     ~BoardWorld() { Log::ResetSink(); }
 
     PackageItem& Cell(int i) { return *grid->Cells[static_cast<size_t>(i)]; }
+    // Puts content into cell i of the board and draws it.
+    void Put(int i, BoardCell content) {
+        grid->Container().EditBoard()[i] = content;
+        grid->Container().Draw(i);
+    }
     // The money history grows with every merge; keep the saved record the same size.
     void Trim() { player->RedRecordList.clear(); }
 
     MemoryStore store;
+    GameContext ctx;
     World world;
     PlayerData* player = nullptr;
     PackageGrid* grid = nullptr;
@@ -88,10 +97,10 @@ void BM_DragAndMergeCycle(benchmark::State& state) {
         state.PauseTiming();
         board.Trim();
         for (int i = 0; i < PackageGrid::CellCount; ++i) {
-            board.Cell(i).Init(i < 6 ? ItemType::Item : ItemType::Cell, 6 + i, 0);
+            board.Put(i, i < 6 ? BoardCell::Hero(6 + i) : BoardCell{});
         }
-        board.Cell(9).Init(ItemType::Item, 3, 0);
-        board.Cell(10).Init(ItemType::Item, 3, 0);
+        board.Put(9, BoardCell::Hero(3));
+        board.Put(10, BoardCell::Hero(3));
         world.Step(PackageGrid::DragGuardSeconds);  // the previous drag's guard is over
         const Vec2 from = world.WorldToScreen(board.Cell(9).WorldPosition());
         const Vec2 to = world.WorldToScreen(board.Cell(10).WorldPosition());
@@ -119,12 +128,12 @@ BENCHMARK(BM_DragAndMergeCycle)->Unit(benchmark::kMicrosecond);
 void BM_BuyIntoTheLastFreeCell(benchmark::State& state) {
     BoardWorld board;
     for (int i = 0; i < PackageGrid::CellCount - 1; ++i) {
-        board.Cell(i).Init(ItemType::Item, 1 + i, 0);
+        board.Put(i, BoardCell::Hero(1 + i));
     }
-    PackageItemContainer& container = PackageItemContainer::Instance();
+    PackageItemContainer& container = board.grid->Container();
     for (auto _ : state) {
         state.PauseTiming();
-        board.Cell(11).Init(ItemType::Cell, 0, 0);
+        board.Put(11, {});
         board.player->Energy = 10;
         state.ResumeTiming();
         board.grid->OnClickBuyBtn();

@@ -4,7 +4,6 @@
 
 #include "app/GameScreens.h"
 #include "app/MainScene.h"
-#include "board/PackageItemContainer.h"
 #include "boot/BootScene.h"
 #include "core/SceneLoader.h"
 #include "online/HeadIcon.h"
@@ -30,22 +29,6 @@
 #include "ui/UIManager.h"
 
 namespace quox {
-
-namespace {
-
-// The board's item container (one per process) as the reward pop-ups reach it.
-class ContainerRewards final : public IBoardRewards {
-public:
-    void AddBox(int count) override { PackageItemContainer::Instance().AddBox(count); }
-    int GetBagCount() const override { return PackageItemContainer::Instance().GetBagCount(); }
-};
-
-IBoardRewards& BoardRewards() {
-    static ContainerRewards rewards;
-    return rewards;
-}
-
-}  // namespace
 
 Game::Game(GameOptions options)
     : _store(std::move(options.store)),
@@ -178,7 +161,6 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
     _sdkManager->SetShell(_tipsView, _mask);
     _context.ui = _uiManager;
     _context.tips = _tipsView;
-    _context.board = &BoardRewards();
 }
 
 StartPage::Services Game::BootServices() {

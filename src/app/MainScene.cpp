@@ -26,9 +26,11 @@ void MainScene::Build(Node& root, GameContext& ctx, IAudio* audio) {
     edge.size = {720, 12};
     edge.color = Palette::LaneEdge;
 
-    root.AddChild(BattleLane::Build(ctx, audio));
+    std::unique_ptr<BattleManager> lane = BattleLane::Build(ctx, audio);
+    IBoardLane* boardLane = lane.get();
+    root.AddChild(std::move(lane));
     root.Add<FxMainView>("FxMainView", 470.0f);
-    root.Add<PackageGrid>();
+    root.Add<PackageGrid>(ctx, boardLane);
     root.Add<MainPage>(ctx);
 }
 

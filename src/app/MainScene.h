@@ -14,8 +14,8 @@ struct GameContext;
 class MainScene {
 public:
     // Fills root with the scene's objects, in draw order: the backdrop, the lane (its attack
-    // sounds through audio, borrowed, may be none), the drifting cloud, the board and the
-    // main screen (on the game's services ctx, borrowed).
+    // sounds through audio, borrowed, may be none), the drifting cloud, the board (its heroes
+    // shown in the lane) and the main screen, all on the game's services ctx (borrowed).
     static void Build(Node& root, GameContext& ctx, IAudio* audio);
 };
 

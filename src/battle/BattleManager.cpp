@@ -47,7 +47,6 @@ void BattleManager::Install() {
         return;
     }
     _installed = true;
-    IBoardLane::SetCurrent(this);
     if (_ctx.audio != nullptr) {
         _ctx.audio->SetBattleAudio(this);
     }
@@ -59,9 +58,6 @@ void BattleManager::Uninstall() {
         return;
     }
     _installed = false;
-    if (IBoardLane::Current() == this) {
-        IBoardLane::SetCurrent(nullptr);
-    }
     if (_ctx.audio != nullptr) {
         _ctx.audio->SetBattleAudio(nullptr);
     }

@@ -1,9 +1,8 @@
 #pragma once
 // The battle lane as the board reaches it: one hero slot per board cell, with the cell's
 // index. The cell widget is the only caller: its show step generates the hero of its slot,
-// its hide step hides it and the end of a merge effect levels it up. The battle controller
-// installs itself with SetCurrent (and removes itself when it goes away); until then the
-// board runs without a lane and these calls are skipped.
+// its hide step hides it and the end of a merge effect levels it up. The builder hands the
+// lane to the board; a board without one skips these calls.
 
 namespace quox {
 
@@ -17,11 +16,6 @@ public:
     virtual void HideHero(int index) = 0;
     // The hero of slot index goes one level up.
     virtual void LevelUpHero(int index) = 0;
-
-    // The lane installed last, or none.
-    static IBoardLane* Current();
-    // Installs lane (nullptr removes it); the caller keeps it alive while installed.
-    static void SetCurrent(IBoardLane* lane);
 };
 
 }  // namespace quox

@@ -4,22 +4,23 @@
 #include <any>
 #include <charconv>
 
-#include "board/BoardServices.h"
-#include "ui/IBoardMainPage.h"
 #include "board/PackageItem.h"
-#include "board/PackageItemContainer.h"
-#include "save/ERewardType.h"
 #include "core/Look.h"
 #include "core/Utils.h"
+#include "online/SDKManager.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "platform/World.h"
+#include "save/DataManager.h"
+#include "save/ERewardType.h"
 #include "save/PlayerData.h"
-#include "save/SevenGoalData.h"
-#include "save/TaskData.h"
 #include "tables/Config.h"
 #include "tables/HeroTbl.h"
+#include "tables/TableManager.h"
+#include "ui/AudioManager.h"
+#include "ui/GameContext.h"
+#include "ui/IBoardMainPage.h"
 #include "ui/UIParams.h"
 
 namespace quox {
@@ -34,7 +35,8 @@ constexpr Vec2 kSellPosition{250, -262};
 
 }  // namespace
 
-PackageGrid::PackageGrid() : Node("PackageGrid") {
+PackageGrid::PackageGrid(GameContext& ctx, IBoardLane* lane)
+    : Node("PackageGrid"), _ctx(ctx), _lane(lane), _itemContainer(ctx) {
     position = {0, -World::ReferenceHeight / 4};
     size = {World::ReferenceWidth, World::ReferenceHeight / 2};
     BuildLook();
@@ -47,7 +49,7 @@ void PackageGrid::BuildLook() {
     board.position = {0, kTopRowY - kCellStep};
 
     for (int i = 0; i < CellCount; ++i) {
-        PackageItem& cell = Add<PackageItem>(std::to_string(i));
+        PackageItem& cell = Add<PackageItem>(_ctx, _lane, std::to_string(i));
         const int row = i / BoardColumns;
         const int column = i % BoardColumns;
         cell.position = {(static_cast<float>(column) - (BoardColumns - 1) / 2.0f) * kCellStep,
@@ -105,10 +107,7 @@ void PackageGrid::OnCreate() {
 
 void PackageGrid::OnDestroy() {
     BuyBtn->onClick.RemoveListener(_buyListener);
-    if (_itemContainer != nullptr && !_itemContainer->Cells().empty() &&
-        _itemContainer->Cells().front() == Cells.front()) {
-        _itemContainer->Init({});
-    }
+    _itemContainer.Init({});
 }
 
 void PackageGrid::OnStart() {
@@ -117,9 +116,8 @@ void PackageGrid::OnStart() {
 }
 
 void PackageGrid::InitValues() {
-    _itemContainer = &PackageItemContainer::Instance();
-    _itemContainer->Init(Cells);
-    _itemContainer->InitPackage();
+    _itemContainer.Init(Cells);
+    _itemContainer.InitPackage();
     _moneyItemMaxTime = NewMoneyItemPeriod();
     _maxEnergy = Config::Get<int>("MaxEnergy");
     _createEnergyMaxTime = static_cast<float>(Config::Get<int>("CreateEnergyTime"));
@@ -128,7 +126,7 @@ void PackageGrid::InitValues() {
     RewardEnergLevel = Config::Get<int>("RewardEnergLevel");
     MergeGuide->SetActive(false);
     BuyGuide->SetActive(false);
-    _isAudit = BoardServices::InAudit();
+    _isAudit = _ctx.InAudit();
 }
 
 float PackageGrid::NewMoneyItemPeriod() const {
@@ -140,45 +138,41 @@ float PackageGrid::NewMoneyItemPeriod() const {
 
 void PackageGrid::RefreshBuyItemInfo() {
     _currentBuyLevel = GetNextBuyLevel();
-    BuyItemLabel->text = BoardServices::GetStringFormat("buy_nextLevel", {_currentBuyLevel});
-    std::shared_ptr<const HeroConfig> row = BoardServices::HeroAt(_currentBuyLevel - 1);
-    ItemIcon->sprite = row ? BoardServices::RoleSprite(row->ImageName) : std::string();
+    BuyItemLabel->text = _ctx.GetStringFormat("buy_nextLevel", {_currentBuyLevel});
+    // The buy picture is the hero table's row at list position level − 1.
+    std::shared_ptr<const HeroTbl> table = TableManager::GetTable<HeroTbl>();
+    const size_t position = static_cast<size_t>(_currentBuyLevel - 1);
+    ItemIcon->sprite = table && position < table->list.size()
+                           ? _ctx.RoleSprite(table->list[position].ImageName)
+                           : std::string();
+}
+
+std::shared_ptr<const HeroConfig> PackageGrid::TopRow() const {
+    const PlayerData* player = _ctx.Player();
+    return player != nullptr ? TableManager::GetConfig<HeroTbl, HeroConfig>(player->Level)
+                             : nullptr;
 }
 
 int PackageGrid::GetNextBuyLevel() const {
-    const PlayerData* player = BoardServices::Player();
-    std::shared_ptr<const HeroConfig> row =
-        player != nullptr ? BoardServices::HeroRow(player->Level) : nullptr;
-    if (!row) {
-        return 1;
-    }
-    return std::max(1, Utils::RandomRange(row->BuyLevelMin, row->BuyLevelMax));
+    return BoardRules::BuyLevel(TopRow().get());
 }
 
 void PackageGrid::LevelUpLowCell() {
-    const PlayerData* player = BoardServices::Player();
-    std::shared_ptr<const HeroConfig> row =
-        player != nullptr ? BoardServices::HeroRow(player->Level) : nullptr;
+    std::shared_ptr<const HeroConfig> row = TopRow();
     if (!row) {
         return;
     }
-    for (PackageItem* cell : Cells) {
-        if (cell->CurrentType == ItemType::Item && cell->Level < row->BuyLevelMin) {
-            cell->Init(ItemType::Item, row->BuyLevelMin, 0);
-        }
+    for (const int index : BoardRules::RaiseFloor(_itemContainer.EditBoard(), row->BuyLevelMin)) {
+        _itemContainer.Draw(index);
     }
-}
-
-bool PackageGrid::GetFreeEnergy() const {
-    return Utils::RandomRange(0, 9999) <= Config::Get<int>("FreeEnergy");
 }
 
 // --- frame step
 
 void PackageGrid::Update(float dt) {
     _dragTime -= dt;
-    const PlayerData* player = BoardServices::Player();
-    if (player == nullptr || _itemContainer == nullptr) {
+    const PlayerData* player = _ctx.Player();
+    if (player == nullptr) {
         return;
     }
     CheckMoneyItem(dt);
@@ -189,20 +183,20 @@ void PackageGrid::Update(float dt) {
         CheckBuyGuide(dt);
     }
     if (_isAudit) {
-        _itemContainer->CheckCacheItem(dt);
+        _itemContainer.CheckCacheItem(dt);
     }
 }
 
 void PackageGrid::CheckMoneyItem(float dt) {
-    const PlayerData* player = BoardServices::Player();
+    const PlayerData* player = _ctx.Player();
     if (player->InGuide || _isAudit) {
         return;
     }
     _moneyItemTime += dt;
     if (_moneyItemTime > _moneyItemMaxTime) {
-        _itemContainer->AddMoneyItem();
+        _itemContainer.AddMoneyItem();
         _moneyItemMaxTime = NewMoneyItemPeriod();
-        _itemContainer->RefreshPackageDic();
+        _itemContainer.RefreshPackageDic();
         _moneyItemTime = 0;
     }
 }
@@ -210,7 +204,7 @@ void PackageGrid::CheckMoneyItem(float dt) {
 void PackageGrid::CheckCreateEnergy(float dt) {
     _createEnergyTime += dt;
     if (_createEnergyTime >= _createEnergyMaxTime) {
-        PlayerData* player = BoardServices::Player();
+        PlayerData* player = _ctx.Player();
         // Saved with the next save of the record; never raised above the cap.
         if (player->Energy < _maxEnergy) {
             player->Energy += 1;
@@ -228,7 +222,7 @@ void PackageGrid::CheckBuyGuide(float dt) {
         BuyGuide->SetActive(false);
         return;
     }
-    BuyGuide->SetActive(_itemContainer->CheckPackageEmpty());
+    BuyGuide->SetActive(_itemContainer.CheckPackageEmpty());
 }
 
 void PackageGrid::CheckMergeGuide(float dt) {
@@ -274,58 +268,51 @@ void PackageGrid::MoveMergeGuide(float dt) {
 
 // --- buy
 
+namespace {
+
+void PlayBuySound(const GameContext& ctx) {
+    if (ctx.audio != nullptr) {
+        ctx.audio->Buy();
+    }
+}
+
+void PlayMergeSound(const GameContext& ctx) {
+    if (ctx.audio != nullptr) {
+        ctx.audio->Merge();
+    }
+}
+
+}  // namespace
+
 void PackageGrid::OnClickBuyBtn() {
     BuyGuide->SetActive(false);
     _buyTime = 0;
-    CheckBuyFullAd();
-    BoardServices::PlayBuySound();
-    if (_itemContainer == nullptr) {
+    RollFullScreenAd(&HeroConfig::BuyFSAdRate);
+    PlayBuySound(_ctx);
+    if (!_itemContainer.CheckPackageEmpty()) {
+        _ctx.ShowUI("ui_tipsView", {_ctx.GetString("tipsView_full")});
         return;
     }
-    if (!_itemContainer->CheckPackageEmpty()) {
-        BoardServices::ShowUI("ui_tipsView", {BoardServices::GetString("tipsView_full")});
-        return;
-    }
-    PlayerData* player = BoardServices::Player();
+    PlayerData* player = _ctx.Player();
     if (player == nullptr) {
         return;
     }
-    if (player->Energy < 1) {
-        BoardServices::ShowUI("ui_getFreeEnergy", {false, Config::Get<int>("MaxEnergy")});
+    // The buy's task count and the board are saved together.
+    DataManager::SaveHold hold(_ctx.data);
+    const BuyResult buy = BoardRules::Buy(_itemContainer.EditBoard(), *player, _currentBuyLevel);
+    if (buy.kind == BuyKind::NoEnergy) {
+        _ctx.ShowUI("ui_getFreeEnergy", {false, Config::Get<int>("MaxEnergy")});
         return;
     }
-    player->Energy -= 1;
-    player->TaskData.AddTaskCount(ETaskType::Tower, 1);
-    _itemContainer->AddItem(_currentBuyLevel, 0);
-    _itemContainer->RefreshPackageDic();
+    _itemContainer.Draw(buy.index);
+    _itemContainer.RefreshPackageDic();
     RefreshBuyItemInfo();
 }
 
-void PackageGrid::CheckBuyFullAd() {
-    const PlayerData* player = BoardServices::Player();
-    std::shared_ptr<const HeroConfig> row =
-        player != nullptr ? BoardServices::HeroRow(player->Level) : nullptr;
-    if (row && Utils::RandomResult(row->BuyFSAdRate)) {
-        BoardServices::PlayFullScreenAd();
-    }
-}
-
-void PackageGrid::CheckMergeFullAd() {
-    const PlayerData* player = BoardServices::Player();
-    std::shared_ptr<const HeroConfig> row =
-        player != nullptr ? BoardServices::HeroRow(player->Level) : nullptr;
-    if (row && Utils::RandomResult(row->MergeFSAdPro)) {
-        BoardServices::PlayFullScreenAd();
-    }
-}
-
-void PackageGrid::CheckMergeRedPocket() {
-    const PlayerData* player = BoardServices::Player();
-    std::shared_ptr<const HeroConfig> row =
-        player != nullptr ? BoardServices::HeroRow(player->Level) : nullptr;
-    if (row && Utils::RandomResult(row->MergeRedPocketPro)) {
-        const int amount = Utils::RandomRange(row->MergeRedPocketMin, row->MergeRedPocketMax);
-        BoardServices::ShowUI("ui_getmoney", {amount, EGetMoneyType::Merge});
+void PackageGrid::RollFullScreenAd(int HeroConfig::*chance) {
+    std::shared_ptr<const HeroConfig> row = TopRow();
+    if (row && Utils::RandomResult((*row).*chance) && _ctx.sdk != nullptr) {
+        _ctx.sdk->PlayFullScreenAd([](bool) {});
     }
 }
 
@@ -345,8 +332,7 @@ int PackageGrid::GetCellIndex(const PointerEvent& e) const {
 }
 
 void PackageGrid::OnBeginDrag(const PointerEvent& e) {
-    if (_dragTime > 0 || e.target == nullptr || e.targetTag != _cellTag || DragItem->ActiveSelf() ||
-        _itemContainer == nullptr) {
+    if (_dragTime > 0 || e.target == nullptr || e.targetTag != _cellTag || DragItem->ActiveSelf()) {
         return;
     }
     _dragTime = DragGuardSeconds;
@@ -355,7 +341,7 @@ void PackageGrid::OnBeginDrag(const PointerEvent& e) {
     if (index == -1) {
         return;
     }
-    PackageItem* cell = _itemContainer->GetItemByIndex(index);
+    PackageItem* cell = _itemContainer.GetItemByIndex(index);
     // Empty cells and red bags are not dragged, nor boxes: a box holds no hero yet.
     if (cell == nullptr || cell->CurrentType != ItemType::Item) {
         _isDraging = false;
@@ -384,7 +370,7 @@ void PackageGrid::OnDrag(const PointerEvent& e) {
 
 void PackageGrid::Restore() {
     if (_originalItem != nullptr) {
-        _originalItem->Init(ItemType::Item, _originalItem->Level, _originalItem->SubType);
+        _itemContainer.Draw(_originalItem->Index);
     }
 }
 
@@ -396,6 +382,8 @@ void PackageGrid::OnEndDrag(const PointerEvent& e) {
     SellObj->SetActive(false);
     MergeGuide->SetActive(false);
     _mergeTime = 0;
+    // Whatever the drop's steps save on the way, the record is written once, at the drop.
+    DataManager::SaveHold hold(_ctx.data);
     if (_isDraging && _originalItem != nullptr) {
         if (e.target == nullptr) {
             Restore();
@@ -406,117 +394,109 @@ void PackageGrid::OnEndDrag(const PointerEvent& e) {
         } else if (e.targetTag == _sellTag) {
             SellItem();
         } else {
-            PackageItem* target = _itemContainer->GetItemByIndex(GetCellIndex(e));
+            const int to = GetCellIndex(e);
+            const PackageItem* target = _itemContainer.GetItemByIndex(to);
             if (target == nullptr || target == _originalItem) {
                 Restore();
                 _isDraging = false;
                 return;
             }
-            PackageItem& dragged = *_originalItem;
-            if (target->CurrentType == ItemType::Cell) {
-                target->Init(ItemType::Item, dragged.Level, dragged.SubType);
-                dragged.Init(ItemType::Cell, 0, 0);
-            } else if (target->CurrentType == ItemType::Bag ||
-                       target->CurrentType == ItemType::Box) {
-                // Red bags never take a hero; a box has no hero to merge or swap with yet.
-                Restore();
-            } else if (target->Level == dragged.Level && dragged.Level == MaxLevel) {
-                MergeSameItem();
-            } else if (target->Level == dragged.Level) {
-                MergeItem(*target);
-            } else {
-                const int level = dragged.Level;
-                const int subType = dragged.SubType;
-                dragged.Init(ItemType::Item, target->Level, target->SubType);
-                target->Init(ItemType::Item, level, subType);
-            }
+            DropOn(to);
         }
     }
     _isDraging = false;
-    if (_itemContainer != nullptr) {
-        _itemContainer->RefreshPackageDic();
+    _itemContainer.RefreshPackageDic();
+}
+
+void PackageGrid::DropOn(int to) {
+    const int from = _originalItem->Index;
+    const PlayerData* player = _ctx.Player();
+    const DropResult drop = BoardRules::Drop(_itemContainer.EditBoard(), from, to,
+                                             player != nullptr ? player->Level : 0);
+    switch (drop.kind) {
+        case DropKind::Refused:
+            Restore();
+            break;
+        case DropKind::Moved:
+            _itemContainer.Draw(to);
+            _itemContainer.Draw(from);
+            break;
+        case DropKind::Swapped:
+            _itemContainer.Draw(from);
+            _itemContainer.Draw(to);
+            break;
+        case DropKind::TopPair:
+            _itemContainer.Draw(from);
+            _ctx.ShowUI("ui_getEnergy",
+                        {ERewardType::MaxLevel, Config::Get<int>("MaxLevelEnergy")});
+            break;
+        case DropKind::Merged:
+            MergeItem(from, to, drop);
+            break;
     }
 }
 
 // --- merge and sale
 
-void PackageGrid::MergeItem(PackageItem& target) {
-    const int level = target.Level;
-    PlayerData* player = BoardServices::Player();
-    if (player == nullptr) {
-        return;
-    }
-    CheckMergeFullAd();
-    player->AddExp(ELevelUpExpType::Merge);
-    player->TaskData.AddTaskCount(ETaskType::Merge, 1);
-    player->SevenGoalDatas.AddTaskProgress(SevenGoalType::Compose, 1);
-    BoardServices::PlayMergeSound();
-
+void PackageGrid::MergeItem(int from, int to, const DropResult& merge) {
+    PlayerData* player = _ctx.Player();
+    RollFullScreenAd(&HeroConfig::MergeFSAdPro);
     const int floorBefore = BuyFloor();
-    const bool isLevelUp = level + 1 > player->Level;
-    if (isLevelUp) {
-        player->Level = level + 1;
-        player->AddExp(ELevelUpExpType::MaxLevel);
-        player->TaskData.SetTaskCount(ETaskType::TowerMaxLevel, player->Level);
-        player->SevenGoalDatas.AddTaskProgress(SevenGoalType::Level, 1);
-        player->SevenGoalDatas.AddTaskProgress(SevenGoalType::MaxLevel, 1);
-        if (player->Level > RewardEnergLevel && !_isAudit) {
-            BoardServices::ShowUI("ui_getEnergy", {true, LevelUpEnergy});
-        }
-    } else if (GetFreeEnergy()) {
-        if (!_isAudit) {
-            BoardServices::ShowUI("ui_getEnergy", {true, Config::Get<int>("MergeEnergy")});
-        }
-    } else {
-        CheckMergeRedPocket();
+    if (player != nullptr) {
+        BoardRules::RecordMerge(*player, merge);
+    }
+    PlayMergeSound(_ctx);
+
+    MergeBonusRules rules;
+    rules.rewardEnergLevel = RewardEnergLevel;
+    rules.freeEnergy = Config::Get<int>("FreeEnergy");
+    rules.mergeEnergy = Config::Get<int>("MergeEnergy");
+    rules.audit = _isAudit;
+    const MergeBonus bonus = BoardRules::RollMergeBonus(
+        merge, player != nullptr ? player->Level : 0, TopRow().get(), rules);
+    if (bonus.energy) {
+        _ctx.ShowUI("ui_getEnergy", {true, *bonus.energy});
+    } else if (bonus.money) {
+        _ctx.ShowUI("ui_getmoney", {*bonus.money, EGetMoneyType::Merge});
     }
 
     // The merge's whole result is on the board now, and the drop's refresh saves it: the
     // effect and the flying packet are only pictures, so a quit during them loses nothing.
-    _originalItem->Init(ItemType::Cell, 0, 0);
-    target.LevelUp(nullptr);
-    if (isLevelUp) {
+    _itemContainer.Draw(from);
+    _itemContainer.DrawMerge(to);
+    if (merge.newTopLevel) {
         LevelUpLowCell();
         // A new floor may leave the drawn buy level below it.
         if (BuyFloor() != floorBefore) {
             RefreshBuyItemInfo();
         }
     }
-    PayMergeMoney(target.WorldPosition());
+    PayMergeMoney(Cells[static_cast<size_t>(to)]->WorldPosition());
 }
 
 int PackageGrid::BuyFloor() const {
-    const PlayerData* player = BoardServices::Player();
-    std::shared_ptr<const HeroConfig> row =
-        player != nullptr ? BoardServices::HeroRow(player->Level) : nullptr;
-    return row ? row->BuyLevelMin : 0;
+    return BoardRules::BuyFloor(TopRow().get());
 }
 
 void PackageGrid::PayMergeMoney(Vec2 from) {
-    PlayerData* player = BoardServices::Player();
-    std::shared_ptr<const HeroConfig> row = BoardServices::HeroRow(player->Level);
-    if (!row) {
+    PlayerData* player = _ctx.Player();
+    std::shared_ptr<const HeroConfig> row = TopRow();
+    if (player == nullptr || !row) {
         return;
     }
     // Paid at the merge; the packet that flies to the counter only shows it.
-    const int money = Utils::RandomRange(row->MergeFlyRedPocketMin, row->MergeFlyRedPocketMax);
-    player->AddMoney(money, EGetMoneyType::Merge);
-    const auto landed = [money] {
-        if (IBoardMainPage* page = IBoardMainPage::Current()) {
+    const int money = BoardRules::PayMergeMoney(*player, row.get());
+    const GameContext& ctx = _ctx;
+    const auto landed = [&ctx, money] {
+        if (IBoardMainPage* page = ctx.boardPage) {
             page->ShowJumpMoney(money, EGetMoneyType::Merge, false);
         }
     };
-    if (IBoardMainPage* page = IBoardMainPage::Current()) {
+    if (IBoardMainPage* page = _ctx.boardPage) {
         page->GenerateFlyRed(from, landed);
     } else {
         landed();
     }
-}
-
-void PackageGrid::MergeSameItem() {
-    _originalItem->Init(ItemType::Cell, 0, 0);
-    BoardServices::ShowUI("ui_getEnergy",
-                          {ERewardType::MaxLevel, Config::Get<int>("MaxLevelEnergy")});
 }
 
 void PackageGrid::SellItem() {
@@ -534,11 +514,12 @@ void PackageGrid::SellItem() {
         if (alive.expired() || _originalItem == nullptr) {
             return;
         }
-        _originalItem->Init(ItemType::Cell, 0, 0);
-        _itemContainer->RefreshPackageDic();
+        BoardRules::Sell(_itemContainer.EditBoard(), _originalItem->Index);
+        _itemContainer.Draw(_originalItem->Index);
+        _itemContainer.RefreshPackageDic();
     };
-    BoardServices::ShowUI(
-        "ui_getmoney", {_originalItem->Level, EGetMoneyType::Sell, onClose, onCollect, std::any{}});
+    _ctx.ShowUI("ui_getmoney",
+                {_originalItem->Level, EGetMoneyType::Sell, onClose, onCollect, std::any{}});
 }
 
 }  // namespace quox

@@ -3,7 +3,9 @@
 // drawn from the hero table), drag and drop of heroes (move, swap, merge, merge of two
 // top-level heroes, sale on the sell zone) and the bonuses they trigger, and three timers
 // while the main screen is up: a red bag every few minutes, energy regeneration up to a
-// cap and, for beginners, the buy and merge hints.
+// cap and, for beginners, the buy and merge hints. Each action runs a rule of the board
+// (BoardRules), draws what it changed on the cells and the lane, and saves the player
+// record once.
 //
 // The node "PackageGrid" builds its whole look: 12 cells (3 rows of 4, "0" at the top left)
 // over the lower half of the 720×1280 layout, the buy button "BuyBtn", the sell zone
@@ -15,34 +17,37 @@
 #include <string>
 #include <vector>
 
+#include "board/Board.h"
+#include "board/PackageItemContainer.h"
 #include "platform/Listeners.h"
 #include "platform/Node.h"
 
 namespace quox {
 
 class Button;
+class IBoardLane;
 class Image;
 class PackageItem;
-class PackageItemContainer;
 class Text;
+struct GameContext;
+struct HeroConfig;
 struct PlayerData;
 
 class PackageGrid : public Node {
 public:
     // The top hero level.
-    static constexpr int MaxLevel = 72;
+    static constexpr int MaxLevel = Board::MaxLevel;
     // Seconds a drag start is blocked after the previous accepted one.
     static constexpr float DragGuardSeconds = 0.6f;
     // Speed of the merge hint's hand, reference units per second.
     static constexpr float MergeGuideSpeed = 200;
-    // Energy offered for a new top level above RewardEnergLevel.
-    static constexpr int LevelUpEnergy = 5;
     // Number of cells, in rows of BoardColumns.
-    static constexpr int CellCount = 12;
-    static constexpr int BoardColumns = 4;
+    static constexpr int CellCount = Board::CellCount;
+    static constexpr int BoardColumns = Board::Columns;
 
-    // The board with its whole look, centred on the lower half of the reference layout.
-    PackageGrid();
+    // The board with its whole look, centred on the lower half of the reference layout, on
+    // the services of ctx; its cells show their heroes in the slots of lane (none: no lane).
+    PackageGrid(GameContext& ctx, IBoardLane* lane);
 
     // --- set by the layout
     std::vector<PackageItem*> Cells;  // the board, in index order
@@ -68,8 +73,6 @@ public:
     void LevelUpLowCell();
     // The BuyLevelMin of the top level's row (0 without a row): no hero is bought below it.
     int BuyFloor() const;
-    // The merge energy bonus roll: a draw 0–9999 is at most the setting "FreeEnergy".
-    bool GetFreeEnergy() const;
     // The buy button's action.
     void OnClickBuyBtn();
 
@@ -84,6 +87,8 @@ public:
     bool IsDraging() const { return _isDraging; }
     // Seconds of the current red-bag period.
     float MoneyItemMaxTime() const { return _moneyItemMaxTime; }
+    // The board model of these cells.
+    PackageItemContainer& Container() { return _itemContainer; }
 
 protected:
     // Binds the buy button.
@@ -92,7 +97,7 @@ protected:
     void OnStart() override;
     // The frame step: drag guard, red bag, energy, hints, queued boxes.
     void Update(float dt) override;
-    // Unbinds the buy button and lets the board model forget these cells.
+    // Unbinds the buy button and lets the board model forget the cells.
     void OnDestroy() override;
     bool TakesDrag() const override { return true; }
 
@@ -101,23 +106,27 @@ private:
     void InitValues();
     float NewMoneyItemPeriod() const;
     int GetCellIndex(const PointerEvent& e) const;
+    // The hero row of the player's top level, or none.
+    std::shared_ptr<const HeroConfig> TopRow() const;
     void Restore();
-    void MergeItem(PackageItem& target);
-    void MergeSameItem();
+    // The drop of the dragged hero on the cell at index to.
+    void DropOn(int to);
+    void MergeItem(int from, int to, const DropResult& merge);
     // Draws the merge money of the top level's row and adds it, then flies a packet from
     // the merged cell to the counter.
     void PayMergeMoney(Vec2 from);
     void SellItem();
-    void CheckMergeRedPocket();
-    void CheckBuyFullAd();
-    void CheckMergeFullAd();
+    // The full-screen ad roll with a percent chance of the top level's row.
+    void RollFullScreenAd(int HeroConfig::*chance);
     void CheckMoneyItem(float dt);
     void CheckCreateEnergy(float dt);
     void CheckBuyGuide(float dt);
     void CheckMergeGuide(float dt);
     void MoveMergeGuide(float dt);
 
-    PackageItemContainer* _itemContainer = nullptr;
+    GameContext& _ctx;
+    IBoardLane* _lane;
+    PackageItemContainer _itemContainer;
     float _dragTime = 0;
     std::string _cellTag = "cell";
     std::string _sellTag = "sell";

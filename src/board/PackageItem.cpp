@@ -1,19 +1,15 @@
 #include "board/PackageItem.h"
 
 #include <algorithm>
-#include <any>
 
-#include "board/BoardServices.h"
 #include "board/IBoardLane.h"
-#include "board/PackageItemContainer.h"
 #include "core/Look.h"
-#include "core/Utils.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
-#include "save/PlayerData.h"
-#include "tables/Config.h"
 #include "tables/HeroTbl.h"
+#include "tables/TableManager.h"
+#include "ui/GameContext.h"
 
 namespace quox {
 
@@ -34,7 +30,8 @@ Image& Bar(Node& parent, const char* name, Vec2 position, Vec2 size) {
 
 }  // namespace
 
-PackageItem::PackageItem(std::string name) : Node(std::move(name)) {
+PackageItem::PackageItem(const GameContext& ctx, IBoardLane* lane, std::string name)
+    : Node(std::move(name)), _ctx(ctx), _lane(lane) {
     SetTag("cell");
     raycastTarget = true;
     size = {CellSize, CellSize};
@@ -48,6 +45,10 @@ PackageItem::PackageItem(const PackageItem& other, CloneTag tag)
       Level(other.Level),
       SubType(other.SubType),
       BagSp_1(other.BagSp_1),
+      onBagTap(other.onBagTap),
+      onBoxDue(other.onBoxDue),
+      _ctx(other._ctx),
+      _lane(other._lane),
       _clickBag(other._clickBag),
       _onboxTime(other._onboxTime) {}
 
@@ -124,6 +125,7 @@ void PackageItem::Init(ItemType type, int level, int subType) {
     CurrentType = type;
     Level = level;
     SubType = subType;
+    _clickBag = false;
     switch (type) {
         case ItemType::Cell:
             HideItemTrans();
@@ -141,8 +143,8 @@ void PackageItem::Init(ItemType type, int level, int subType) {
 }
 
 void PackageItem::ShowItemTrans() {
-    if (IBoardLane* lane = IBoardLane::Current()) {
-        lane->GenerateHero(Index, Level);
+    if (_lane != nullptr) {
+        _lane->GenerateHero(Index, Level);
     }
     ShowItemLook();
 }
@@ -164,8 +166,8 @@ void PackageItem::HideItemTrans() {
     TopImage->raycastTarget = false;
     LibaoImage->SetActive(false);
     ItemImage->SetActive(false);
-    if (IBoardLane* lane = IBoardLane::Current()) {
-        lane->HideHero(Index);
+    if (_lane != nullptr) {
+        _lane->HideHero(Index);
     }
 }
 
@@ -195,9 +197,9 @@ std::string PackageItem::GetItemSprite() const {
     return SpriteOf(Level);
 }
 
-std::string PackageItem::SpriteOf(int level) {
-    std::shared_ptr<const HeroConfig> row = BoardServices::HeroRow(level);
-    return row ? BoardServices::RoleSprite(row->ImageName) : std::string();
+std::string PackageItem::SpriteOf(int level) const {
+    std::shared_ptr<const HeroConfig> row = TableManager::GetConfig<HeroTbl, HeroConfig>(level);
+    return row ? _ctx.RoleSprite(row->ImageName) : std::string();
 }
 
 void PackageItem::ShowOutLine() {
@@ -208,17 +210,15 @@ void PackageItem::HideOutLine() {
     OutLine->SetActive(false);
 }
 
-void PackageItem::LevelUp(std::function<void()> onFinish) {
-    Level += 1;
-    PlayEff(std::move(onFinish));
+void PackageItem::ShowMerge(int level, std::function<void()> onFinished) {
+    Level = level;
+    PlayEff(std::move(onFinished));
 }
 
 void PackageItem::PlayEff(std::function<void()> onFinished) {
     // A merge onto a hero whose effect still plays: its lane hero takes that level now.
-    if (PlayingEff()) {
-        if (IBoardLane* lane = IBoardLane::Current()) {
-            lane->LevelUpHero(Index);
-        }
+    if (PlayingEff() && _lane != nullptr) {
+        _lane->LevelUpHero(Index);
     }
     StopEff();
     const std::string sprite = SpriteOf(Level - 1);
@@ -247,8 +247,8 @@ void PackageItem::StopEff() {
 void PackageItem::FinishEff(const std::function<void()>& onFinished) {
     _effRoutine = 0;
     MergeEff->SetActive(false);
-    if (IBoardLane* lane = IBoardLane::Current()) {
-        lane->LevelUpHero(Index);
+    if (_lane != nullptr) {
+        _lane->LevelUpHero(Index);
     }
     LevelLabel->text = std::to_string(Level);
     ItemImage->sprite = GetItemSprite();
@@ -268,40 +268,19 @@ void PackageItem::OnClickBag() {
     if (CurrentType != ItemType::Bag && SubType != 0) {
         return;
     }
-    const int bags = PackageItemContainer::Instance().GetBagCount();
-    const bool more = bags <= 2;
-    const int min = Config::Get<int>(more ? "RedBagMoreMin" : "RedBagLessMin");
-    const int max = Config::Get<int>(more ? "RedBagMoreMax" : "RedBagLessMax");
-    // The maximum is excluded; a range with equal bounds gives its minimum.
-    const int amount = max > min ? Utils::RandomRange(min, max - 1) : min;
-    std::weak_ptr<bool> alive = _alive;
-    const UIAction collect = [this, alive] {
-        if (alive.expired()) {
-            return;
-        }
-        PackageItemContainer::Instance().ClearItemByIndex(Index);
-        _clickBag = false;
-        TopImage->raycastTarget = false;
-        BoardServices::SavePlayer();
-    };
-    BoardServices::ShowUI("ui_getmoney",
-                          {amount, EGetMoneyType::Board, std::any{}, collect, collect});
+    if (onBagTap) {
+        onBagTap(Index);
+    }
 }
 
 void PackageItem::CheckBoxState(float dt) {
-    if (CurrentType != ItemType::Box || BoardServices::ShowingUI()) {
+    if (CurrentType != ItemType::Box || _ctx.ShowingUI()) {
         return;
     }
     _onboxTime += dt;
-    if (_onboxTime < BoxOpenSeconds) {
-        return;
+    if (_onboxTime >= BoxOpenSeconds && onBoxDue) {
+        onBoxDue(Index);
     }
-    const PlayerData* player = BoardServices::Player();
-    CurrentType = ItemType::Item;
-    Level = std::max(1, (player != nullptr ? player->Level : 0) - 7);
-    SubType = 0;
-    ShowItemTrans();
-    PackageItemContainer::Instance().RefreshPackageDic();
 }
 
 void PackageItem::Update(float dt) {

@@ -1,9 +1,10 @@
 #pragma once
-// One cell of the merge board: its item state (kind, level, sub-kind, index) and its look —
-// the cell panel, the hero emblem, the level badge, the red-bag button, the box picture,
-// the outline of a merge partner and the merge effect. Showing or hiding a hero here also
-// shows or hides the hero of the same slot of the battle lane. A tapped red bag opens the
-// money pop-up; a box opens into a hero after half a second on the board without a screen.
+// One cell of the merge board drawn: the content the board gave it (kind, level, sub-kind,
+// index) and its look — the cell panel, the hero emblem, the level badge, the red-bag
+// button, the box picture, the outline of a merge partner and the merge effect. Showing or
+// hiding a hero here also shows or hides the hero of the same slot of the battle lane. The
+// cell changes no content itself: a tapped red bag and a box that has waited half a second
+// on the board (no screen open) are told to the board through onBagTap and onBoxDue.
 //
 // The node is named by its index ("0" … "11"), tagged "cell" and takes touches; the board
 // controller handles its drags.
@@ -18,8 +19,10 @@
 namespace quox {
 
 class Button;
+class IBoardLane;
 class Image;
 class Text;
+struct GameContext;
 
 class PackageItem : public Node {
 public:
@@ -32,8 +35,9 @@ public:
     // The animation state of the merge effect.
     static constexpr const char* MergeEffState = "fx_ui_heti1";
 
-    // An empty cell named name with its whole look built (hidden parts inactive).
-    explicit PackageItem(std::string name = "PackageItem");
+    // An empty cell named name with its whole look built (hidden parts inactive), drawing
+    // its hero also in lane slot Index (none: no lane).
+    PackageItem(const GameContext& ctx, IBoardLane* lane, std::string name = "PackageItem");
     PackageItem(const PackageItem& other, CloneTag tag);
 
     ItemType CurrentType = ItemType::Cell;
@@ -51,10 +55,15 @@ public:
     Image* Image2 = nullptr;
     Image* ItemImage = nullptr;  // the hero emblem of the cell
     std::string BagSp_1 = "ui_icon_hb_1";
+    // The red bag was tapped (with Index); set by the board.
+    std::function<void(int index)> onBagTap;
+    // The box has waited BoxOpenSeconds on the board without a screen (with Index); set by
+    // the board, which opens it.
+    std::function<void(int index)> onBoxDue;
 
-    // Stores the content and redraws it: Cell hides, Item shows its hero, Bag binds the red
-    // bag, Box binds the box; any other kind only stores. A merge effect still playing ends
-    // at once, without its callback.
+    // Draws this content: Cell hides, Item shows its hero, Bag binds the red bag, Box binds
+    // the box; any other kind is only kept. A merge effect still playing ends at once,
+    // without its callback.
     void Init(ItemType type, int level, int subType);
     // The show step of a hero: the lane slot shows a hero of Level, the badge shows Level.
     virtual void ShowItemTrans();
@@ -63,30 +72,28 @@ public:
     // Role sprite of the hero-table row of Level ("" when there is none).
     std::string GetItemSprite() const;
     // Role sprite of the hero-table row of level ("" when there is none).
-    static std::string SpriteOf(int level);
+    std::string SpriteOf(int level) const;
     // Shows the outline of a merge partner.
     void ShowOutLine();
     // Hides the outline.
     void HideOutLine();
-    // The merge of a partner into this hero: Level goes up by one at once (the next save of
-    // the board stores it), then the merge effect shows it (PlayEff).
-    void LevelUp(std::function<void()> onFinish);
-    // The merge effect, only a picture of a level reached: two pictures of the level below
-    // join for MergeEffSeconds while the badge still shows that level; then the lane hero
-    // levels up, the badge and the emblem show Level, and onFinished runs (when given).
-    // Outside a running world the picture ends at once.
-    void PlayEff(std::function<void()> onFinished);
+    // Draws the merge that brought this hero to level (the board holds it already): the
+    // merge effect, only a picture, shows two pictures of the level below joining for
+    // MergeEffSeconds while the badge still shows that level; then the lane hero levels
+    // up, the badge and the emblem show level, and onFinished runs (when given). Outside a
+    // running world the picture ends at once.
+    void ShowMerge(int level, std::function<void()> onFinished = nullptr);
     // True while the merge effect plays.
     bool PlayingEff() const;
-    // The red bag's tap: the money pop-up with an amount drawn by the number of red bags.
+    // The red bag's tap, told to the board.
     void OnClickBag();
-    // The box check of one frame of dt seconds.
+    // The box wait of one frame of dt seconds.
     void CheckBoxState(float dt);
 
 protected:
     std::unique_ptr<Node> CloneSelf() const override;
     void OnCloned() override;
-    // Every frame: the box check and the merge effect's movement.
+    // Every frame: the box wait and the merge effect's movement.
     void Update(float dt) override;
     // Pictures of the show step (emblem, badge, box and red bag hidden); for overrides.
     void ShowItemLook();
@@ -95,16 +102,17 @@ private:
     void BuildLook();
     void BindRedBag();
     void BindBox();
+    void PlayEff(std::function<void()> onFinished);
     Routine EffRoutine(std::function<void()> onFinished);
     void FinishEff(const std::function<void()>& onFinished);
     void StopEff();
 
+    const GameContext& _ctx;
+    IBoardLane* _lane;
     bool _clickBag = false;
     float _onboxTime = 0;
     float _effTime = 0;
     RoutineId _effRoutine = 0;
-    // Red-bag callbacks of a pop-up check it: none runs after this cell is gone.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace quox

@@ -1,26 +1,63 @@
 #include "board/PackageItemContainer.h"
 
-#include "board/BoardServices.h"
+#include <algorithm>
+#include <any>
+#include <string>
+
 #include "board/PackageItem.h"
+#include "platform/Log.h"
+#include "save/EGetMoneyType.h"
 #include "save/PlayerData.h"
+#include "tables/Config.h"
+#include "ui/UIParams.h"
 
 namespace quox {
 
 namespace {
 
-// Seconds between two placements of queued boxes.
-constexpr float kCacheSeconds = 0.15f;
+PackageItemContainer*& Live() {
+    static PackageItemContainer* live = nullptr;
+    return live;
+}
 
 }  // namespace
 
+PackageItemContainer::PackageItemContainer(GameContext& ctx) : _ctx(ctx) {
+    _ctx.board = this;
+    Live() = this;
+}
+
+PackageItemContainer::~PackageItemContainer() {
+    *_alive = false;
+    if (_ctx.board == this) {
+        _ctx.board = nullptr;
+    }
+    if (Live() == this) {
+        Live() = nullptr;
+    }
+}
+
 PackageItemContainer& PackageItemContainer::Instance() {
-    static PackageItemContainer instance;
-    return instance;
+    if (Live() != nullptr) {
+        return *Live();
+    }
+    static GameContext none;
+    static PackageItemContainer idle(none);
+    return idle;
 }
 
 void PackageItemContainer::Init(std::vector<PackageItem*> cells) {
+    if (!cells.empty() && cells.size() != static_cast<size_t>(Board::CellCount)) {
+        Log::Error("the board takes " + std::to_string(Board::CellCount) + " cells, not " +
+                   std::to_string(cells.size()));
+        cells.clear();
+    }
     _cells = std::move(cells);
     _cacheTime = 0;
+    for (PackageItem* cell : _cells) {
+        cell->onBagTap = [this](int index) { OnBagTap(index); };
+        cell->onBoxDue = [this](int index) { OnBoxDue(index); };
+    }
 }
 
 void PackageItemContainer::InitPackage() {
@@ -32,31 +69,40 @@ void PackageItemContainer::InitPackage() {
         cell->SubType = 0;
         cell->HideItemTrans();
     }
-    const PlayerData* player = BoardServices::Player();
+    _board = {};
+    const PlayerData* player = _ctx.Player();
     if (player == nullptr) {
         return;
     }
+    // Drawn entry by entry, as saved: a later entry of the same cell draws over an earlier.
     for (const PackageData& entry : player->ItemDatas) {
-        PackageItem* cell = GetItemByIndex(entry.index);
-        if (cell == nullptr) {
-            continue;
+        if (Bound() && Board::Valid(entry.index)) {
+            const ItemData& item = entry.itemData;
+            _board[entry.index] = {item.ItemType, item.Level, item.SubType};
+            Draw(entry.index);
         }
-        const ItemData& item = entry.itemData;
-        cell->Init(item.ItemType, item.Level, item.SubType);
+    }
+}
+
+void PackageItemContainer::Draw(int index) const {
+    if (PackageItem* cell = GetItemByIndex(index)) {
+        const BoardCell& content = _board[index];
+        cell->Init(content.type, content.level, content.subType);
+    }
+}
+
+void PackageItemContainer::DrawMerge(int index) const {
+    if (PackageItem* cell = GetItemByIndex(index)) {
+        cell->ShowMerge(_board[index].level);
     }
 }
 
 bool PackageItemContainer::CheckPackageEmpty() const {
-    return GetEmptyItem() != nullptr;
+    return Bound() && _board.HasRoom();
 }
 
 PackageItem* PackageItemContainer::GetEmptyItem() const {
-    for (PackageItem* cell : _cells) {
-        if (cell->CurrentType == ItemType::Cell) {
-            return cell;
-        }
-    }
-    return nullptr;
+    return Bound() ? GetItemByIndex(_board.FirstEmpty()) : nullptr;
 }
 
 PackageItem* PackageItemContainer::GetItemByIndex(int index) const {
@@ -67,56 +113,53 @@ PackageItem* PackageItemContainer::GetItemByIndex(int index) const {
 }
 
 int PackageItemContainer::GetBagCount() const {
-    int count = 0;
-    for (const PackageItem* cell : _cells) {
-        if (cell->CurrentType == ItemType::Bag) {
-            ++count;
-        }
-    }
-    return count;
+    return Bound() ? _board.BagCount() : 0;
 }
 
 PackageItem* PackageItemContainer::AddItem(int level, int subType) {
-    PackageItem* cell = GetEmptyItem();
-    if (cell == nullptr) {
-        BoardServices::Toast(BoardServices::GetString("tips_fullPackage"));
+    const int index = Bound() ? BoardRules::Place(_board, BoardCell::Hero(level, subType)) : -1;
+    if (index == -1) {
+        _ctx.Toast(_ctx.GetString("tips_fullPackage"));
         return nullptr;
     }
-    cell->Init(ItemType::Item, level, subType);
-    return cell;
+    Draw(index);
+    return GetItemByIndex(index);
 }
 
 void PackageItemContainer::AddMoneyItem() {
-    if (PackageItem* cell = GetEmptyItem()) {
-        cell->Init(ItemType::Bag, 0, 0);
+    if (Bound()) {
+        Draw(BoardRules::Place(_board, {ItemType::Bag}));
     }
 }
 
 void PackageItemContainer::AddBox(int count) {
-    for (int i = 0; i < count; ++i) {
-        if (PackageItem* cell = GetEmptyItem()) {
-            cell->Init(ItemType::Box, 0, 0);
-        } else {
-            ItemData queued;
-            queued.ItemType = ItemType::Box;
-            boxQueue.push_back(queued);
+    const Board before = _board;
+    const int queued = Bound() ? BoardRules::PlaceBoxes(_board, count) : std::max(0, count);
+    for (int i = 0; i < Board::CellCount; ++i) {
+        if (!(_board[i] == before[i])) {
+            Draw(i);
         }
+    }
+    for (int i = 0; i < queued; ++i) {
+        ItemData box;
+        box.ItemType = ItemType::Box;
+        boxQueue.push_back(box);
     }
     RefreshPackageDic();
 }
 
 void PackageItemContainer::ClearItemByIndex(int index) {
-    PackageItem* cell = GetItemByIndex(index);
-    if (cell == nullptr) {
+    if (!Bound() || !Board::Valid(index)) {
         return;
     }
-    cell->Init(ItemType::Cell, 0, 0);
+    _board[index] = {};
+    Draw(index);
     RefreshPackageDic();
 }
 
 void PackageItemContainer::CheckCacheItem(float dt) {
     _cacheTime += dt;
-    if (_cacheTime < kCacheSeconds) {
+    if (_cacheTime < CacheSeconds) {
         return;
     }
     if (CheckPackageEmpty() && !boxQueue.empty()) {
@@ -127,30 +170,36 @@ void PackageItemContainer::CheckCacheItem(float dt) {
 }
 
 void PackageItemContainer::RefreshPackageDic() {
-    PlayerData* player = BoardServices::Player();
+    PlayerData* player = _ctx.Player();
     if (player == nullptr) {
         return;
     }
-    for (const PackageItem* cell : _cells) {
-        ItemData data;
-        data.Index = cell->Index;
-        data.ItemType = cell->CurrentType;
-        data.Level = cell->Level;
-        data.SubType = cell->SubType;
-        PackageData* found = nullptr;
-        for (PackageData& entry : player->ItemDatas) {
-            if (entry.index == cell->Index) {
-                found = &entry;
-                break;
-            }
-        }
-        if (found != nullptr) {
-            found->itemData = data;
-        } else {
-            player->ItemDatas.push_back(PackageData{cell->Index, data});
-        }
+    if (Bound()) {
+        _board.WriteTo(player->ItemDatas);
     }
-    BoardServices::SavePlayer();
+    _ctx.SavePlayer();
+}
+
+void PackageItemContainer::OnBagTap(int index) {
+    const std::string range = BoardRules::RedBagMore(_board.BagCount()) ? "RedBagMore" : "RedBagLess";
+    const int amount = BoardRules::RedBagAmount(
+        {Config::Get<int>(range + "Min"), Config::Get<int>(range + "Max")});
+    std::weak_ptr<bool> alive = _alive;
+    const UIAction collect = [this, alive, index] {
+        if (!alive.expired()) {
+            ClearItemByIndex(index);
+        }
+    };
+    _ctx.ShowUI("ui_getmoney", {amount, EGetMoneyType::Board, std::any{}, collect, collect});
+}
+
+void PackageItemContainer::OnBoxDue(int index) {
+    const PlayerData* player = _ctx.Player();
+    if (BoardRules::OpenBox(_board, index, player != nullptr ? player->Level : 0) == 0) {
+        return;
+    }
+    Draw(index);
+    RefreshPackageDic();
 }
 
 }  // namespace quox

@@ -212,11 +212,27 @@ void DataManager::ReportKept(const std::string& key, const std::string& backup, 
 bool DataManager::SavePlayerData() {
     if (!_playerData)
         return false;
+    if (_saveHolds > 0) {
+        _playerSaveAsked = true;
+        return true;
+    }
     _playerData->EndTime = Clock::Now().Ticks;
     // One text buffer kept across saves: a save on every merge should not allocate it anew.
     _jsonBuffer.clear();
     SaveJsonWriter(_jsonBuffer).Write(*_playerData);
     return StoreRecord(PlayerKey, _jsonBuffer, "get error while save playerdata : {0} \n {1} ");
+}
+
+DataManager::SaveHold::SaveHold(DataManager* data) : _data(data) {
+    if (_data != nullptr)
+        ++_data->_saveHolds;
+}
+
+DataManager::SaveHold::~SaveHold() {
+    if (_data == nullptr || --_data->_saveHolds > 0 || !_data->_playerSaveAsked)
+        return;
+    _data->_playerSaveAsked = false;
+    _data->SavePlayerData();
 }
 
 bool DataManager::SavePublicData() {

@@ -55,8 +55,23 @@ public:
     quox::PublicData* PublicData() { return _publicData ? &*_publicData : nullptr; }
 
     // Stamps EndTime with now and stores the enciphered player record; false (logged) when
-    // it could not, and the store keeps what it had.
+    // it could not, and the store keeps what it had. While a SaveHold lives it only notes
+    // the request (and answers true).
     bool SavePlayerData();
+
+    // Holds the player saves of one action: while it lives, SavePlayerData only notes the
+    // request; when the last hold goes, a noted request saves the record once. A hold on no
+    // data manager does nothing.
+    class SaveHold {
+    public:
+        explicit SaveHold(DataManager* data);
+        ~SaveHold();
+        SaveHold(const SaveHold&) = delete;
+        SaveHold& operator=(const SaveHold&) = delete;
+
+    private:
+        DataManager* _data;
+    };
     // Stores the enciphered public record; false (logged) when it could not.
     bool SavePublicData();
 
@@ -114,6 +129,8 @@ private:
     IKeyValueStore* _store = nullptr;
     SaveHooks _hooks;
     std::string _jsonBuffer;  // the player record's text, reused by every save
+    int _saveHolds = 0;             // SaveHolds alive
+    bool _playerSaveAsked = false;  // a player save was asked for while held
     // Answers of requests in flight check it: none arrives after this object is gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -24,7 +24,6 @@ const SpriteDraw* FindSprite(const RecordingRenderer& r, const std::string& name
 TEST_F(BattleFixture, TheLaneHasTwelveSlotsLikeTheBoardInTheUpperHalf) {
     Open(1);
     EXPECT_EQ(lane->Name(), "BattleManager");
-    EXPECT_EQ(IBoardLane::Current(), lane);
     ASSERT_EQ(lane->HeroList.size(), 12u);
     for (int i = 0; i < 12; ++i) {
         const Hero& hero = *lane->HeroList[static_cast<size_t>(i)];

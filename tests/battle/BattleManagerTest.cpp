@@ -101,7 +101,7 @@ TEST_F(BattleFixture, WavesStartEveryFiveSecondsAndPlaceOneEnemyEveryThreeTenths
 TEST_F(BattleFixture, HeroesWinTheLevelAndTheNextStartsTwoSecondsLater) {
     LevelTable({{1, 1, 1, 2, 1}, {2, 1, 3, 1, 2}, {2, 2, 3, 1, 2}});
     Open(1);
-    IBoardLane::Current()->GenerateHero(5, 3);
+    lane->GenerateHero(5, 3);
 
     ASSERT_TRUE(RunUntil([&] { return Player().GameLevel == 2; }, 8));
     EXPECT_TRUE(lane->CountingDown());
@@ -252,7 +252,7 @@ TEST_F(BattleFixture, DefeatStopsSpawnsAndBulletsAndKeepsAnOpenScreen) {
     // Tough enemies, a weak hero: the first enemy arrives while its wave is still placed.
     LevelTable({{9, 1, 2, 40, 1}, {6, 1, 3, 1, 1}});
     Open(9);
-    IBoardLane::Current()->GenerateHero(0, 1);
+    lane->GenerateHero(0, 1);
     Ui().ShowUI("ui_other");
     ASSERT_TRUE(RunUntil([&] { return lane->CountingDown(); }, 10));
     EXPECT_EQ(lane->RunningSpawns(), 0);

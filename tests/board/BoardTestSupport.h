@@ -2,8 +2,8 @@
 // The board tests' fixture: the shipped tables (with the chance rolls of the hero table
 // switched off unless a test turns them on), a registered DataManager on a store that counts
 // the player saves, the view manager with recording screens, the toast, the text service,
-// a recording battle lane and a main screen that holds its fly-in red packets — and the
-// board itself, driven by pointer input through the world.
+// a recording battle lane and a main screen that holds its fly-in red packets, handed to the
+// board in its context — and the board itself, driven by pointer input through the world.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/IBoardLane.h"
+#include "ui/GameContext.h"
 #include "ui/IBoardMainPage.h"
 #include "board/PackageGrid.h"
 #include "board/PackageItem.h"
@@ -166,20 +167,16 @@ protected:
                 name, [this, name] { return std::make_unique<RecordingScreen>(name, &shown); });
         }
         IUiHostBridge::SetCurrent(&bridge);
-        IBoardLane::SetCurrent(&lane);
-        IBoardMainPage::SetCurrent(&page);
-        PackageItemContainer::Instance().boxQueue.clear();
+        ctx.bridge = &bridge;
+        ctx.boardPage = &page;
     }
 
     void TearDown() override {
         world.reset();
-        IBoardMainPage::SetCurrent(nullptr);
-        IBoardLane::SetCurrent(nullptr);
         IUiHostBridge::SetCurrent(nullptr);
         for (const std::string& name : kBoardScreens) {
             UIManager::Unregister(name);
         }
-        PackageItemContainer::Instance().boxQueue.clear();
         TableManager::Clear();
         Random::Unseed();
         Log::ResetSink();
@@ -225,6 +222,7 @@ protected:
         DataManager& manager = world->PersistentRoot().Add<DataManager>(&store);
         manager.Init();
         data = &manager;
+        ctx.data = &manager;
         PlayerData& p = *manager.PlayerData();
         p.InGuide = false;
         p.Level = 5;
@@ -233,10 +231,10 @@ protected:
             prepare(p);
         }
         world->RegisterScene("main", [this](Node& root) {
-            root.Add<LocalizationManager>();
-            root.Add<UIManager>();
-            root.Add<TipsView>();
-            grid = &root.Add<PackageGrid>();
+            ctx.texts = &root.Add<LocalizationManager>();
+            ctx.ui = &root.Add<UIManager>();
+            ctx.tips = &root.Add<TipsView>();
+            grid = &root.Add<PackageGrid>(ctx, &lane);
         });
         world->LoadScene("main");
         world->Step(kDt);
@@ -261,6 +259,7 @@ protected:
     }
 
     PlayerData& Player() { return *data->PlayerData(); }
+    PackageItemContainer& Container() { return grid->Container(); }
     PackageItem& Cell(int index) { return *grid->Cells.at(static_cast<size_t>(index)); }
     // "Item:3", "Cell:0", … of a cell on the board.
     std::string CellText(int index) { return Describe(Cell(index).CurrentType, Cell(index).Level); }
@@ -348,6 +347,8 @@ protected:
     DefaultUiHostBridge bridge;
     RecordingLane lane;
     HoldingMainPage page;
+    // The services handed to the board (no SDK, sprites or sounds: their neutral answers).
+    GameContext ctx;
     std::vector<ShownUI> shown;
     std::unique_ptr<World> world;
     DataManager* data = nullptr;

@@ -185,6 +185,42 @@ TEST_F(PackageGridDragTest, TwoTopLevelHeroesLeaveOneAndAskForTheMaxLevelEnergy)
     EXPECT_EQ(SavedCell(Saved(), 0), "Cell:0");
 }
 
+TEST_F(PackageGridDragTest, EachActionWritesTheRecordOnce) {
+    // A merge counts its task and pays its money, a new top level sets its task count, a buy
+    // counts its task: each of these saves on the way, and the record is written once.
+    struct Case {
+        const char* what;
+        std::map<int, std::pair<ItemType, int>> cells;
+        std::function<void()> act;
+    };
+    const std::vector<Case> cases = {
+        {"move", {{0, {ItemType::Item, 3}}}, [this] { Drag(0, 4); }},
+        {"swap", {{0, {ItemType::Item, 3}}, {1, {ItemType::Item, 2}}}, [this] { Drag(0, 1); }},
+        {"merge", {{0, {ItemType::Item, 3}}, {1, {ItemType::Item, 3}}}, [this] { Drag(0, 1); }},
+        {"new top level", {{0, {ItemType::Item, 5}}, {1, {ItemType::Item, 5}}},
+         [this] { Drag(0, 1); }},
+        {"buy", {}, [this] { Tap(*grid->BuyBtn); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.reset();
+        ClearStore();
+        Start(WithCells(c.cells));
+        Run(PackageGrid::DragGuardSeconds);
+        const int writes = store.playerWrites;
+        c.act();
+        EXPECT_EQ(store.playerWrites, writes + 1);
+        // What the record holds is what the board holds.
+        const PlayerData saved = Saved();
+        for (int i = 0; i < PackageGrid::CellCount; ++i) {
+            EXPECT_EQ(SavedCell(saved, i), CellText(i)) << i;
+        }
+        EXPECT_EQ(saved.Money, Player().Money);
+        EXPECT_EQ(saved.Level, Player().Level);
+        EXPECT_EQ(saved.Energy, Player().Energy);
+    }
+}
+
 TEST_F(PackageGridDragTest, DropBackOnTheSameCellSavesNothingAndTheNextDragWorks) {
     Start(WithCells({{0, {ItemType::Item, 3}}}));
     Run(PackageGrid::DragGuardSeconds);

@@ -12,7 +12,7 @@ TEST_F(PackageGridTimersTest, RedBagComesOntoTheLowestFreeCellAfterItsPeriod) {
     EXPECT_GE(period, 90);   // "PackageMoneyTimeMin"
     EXPECT_LT(period, 151);  // "PackageMoneyTimeMax", excluded
     Run(period - 0.5f, 0.1f);
-    EXPECT_EQ(PackageItemContainer::Instance().GetBagCount(), 0);
+    EXPECT_EQ(Container().GetBagCount(), 0);
     Run(1, 0.1f);
     EXPECT_EQ(CellText(1), "Bag:0");
     EXPECT_TRUE(Cell(1).TopImage->ActiveSelf());
@@ -45,7 +45,7 @@ TEST_F(PackageGridTimersTest, NoRedBagDuringTheGuideInAuditModeOrOnAFullBoard) {
         ClearStore();
         Start(WithCells(c.cells, [&c](PlayerData& p) { p.InGuide = c.guide; }));
         Run(160, 0.1f);
-        EXPECT_EQ(PackageItemContainer::Instance().GetBagCount(), 0);
+        EXPECT_EQ(Container().GetBagCount(), 0);
     }
 }
 

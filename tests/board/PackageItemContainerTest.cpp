@@ -6,10 +6,6 @@ namespace {
 
 using PackageItemContainerTest = BoardFixture;
 
-PackageItemContainer& Container() {
-    return PackageItemContainer::Instance();
-}
-
 TEST_F(PackageItemContainerTest, NewPlayerBoardIsEmptyAndFirstRefreshWritesEveryCellInOrder) {
     Start();
     ASSERT_EQ(grid->Cells.size(), 12u);
@@ -81,6 +77,17 @@ TEST_F(PackageItemContainerTest, AddItemFillsTheLowestEmptyCellAndAFullBoardToas
     // A full board takes no red bag either, silently.
     Container().AddMoneyItem();
     EXPECT_EQ(Container().GetBagCount(), 0);
+}
+
+TEST_F(PackageItemContainerTest, TheBoardIsTheRewardScreensBoardWhileItLives) {
+    Start(WithCells({{2, {ItemType::Bag, 0}}, {4, {ItemType::Bag, 0}}}));
+    ASSERT_EQ(ctx.board, &Container());
+    EXPECT_EQ(ctx.board->GetBagCount(), 2);
+    ctx.board->AddBox(1);
+    EXPECT_EQ(CellText(0), "Box:0");
+    EXPECT_EQ(SavedCell(Saved(), 0), "Box:0");
+    world.reset();
+    EXPECT_EQ(ctx.board, nullptr);
 }
 
 TEST_F(PackageItemContainerTest, LookupsOutsideTheBoardFindNothing) {

@@ -33,7 +33,7 @@ TEST_F(PackageItemTest, BoxOpensHalfASecondAfterItWasPlacedIntoAHeroBelowTheTopL
 TEST_F(PackageItemTest, BoxWaitsWhileAScreenIsOpenAndOpensHalfASecondAfterItCloses) {
     Start();
     UIManager::Instance()->ShowUI("ui_getmoney", {1, EGetMoneyType::Board});
-    PackageItemContainer::Instance().AddBox(1);
+    Container().AddBox(1);
     Run(3);
     EXPECT_EQ(CellText(0), "Box:0");
     CloseScreen();
@@ -110,11 +110,11 @@ TEST_F(PackageItemTest, CollectedRedBagEmptiesTheCellAndAClosedPopUpKeepsIt) {
     EXPECT_EQ(shown.size(), 2u);
 }
 
-TEST_F(PackageItemTest, MergeEffectRaisesTheLevelByOneAfterPointThreeSeconds) {
+TEST_F(PackageItemTest, MergeEffectShowsTheLevelReachedAfterPointThreeSeconds) {
     Start(WithCells({{3, {ItemType::Item, 4}}}));
-    PackageItemContainer::Instance().RefreshPackageDic();
+    Container().RefreshPackageDic();
     bool finished = false;
-    Cell(3).LevelUp([&] { finished = true; });
+    Cell(3).ShowMerge(5, [&] { finished = true; });
     EXPECT_TRUE(Cell(3).PlayingEff());
     EXPECT_EQ(Cell(3).Image1->sprite, "hero_4");
     EXPECT_EQ(Cell(3).LevelLabel->text, "4");
@@ -128,8 +128,9 @@ TEST_F(PackageItemTest, MergeEffectRaisesTheLevelByOneAfterPointThreeSeconds) {
     EXPECT_EQ(CellText(3), "Item:5");
     EXPECT_EQ(Cell(3).LevelLabel->text, "5");
     EXPECT_EQ(lane.Slot(3), 5);
-    // The effect itself saves nothing: the record still holds level 4.
+    // The effect is only a picture: it saves nothing and the board keeps what it holds.
     EXPECT_EQ(SavedCell(Saved(), 3), "Item:4");
+    EXPECT_EQ(Container().GetBoard()[3], BoardCell::Hero(4));
 }
 
 }  // namespace

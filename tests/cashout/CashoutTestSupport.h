@@ -85,18 +85,21 @@ protected:
         Node& board = game->GetWorld().PersistentRoot().Add<Node>("TestBoard");
         std::vector<PackageItem*> cells;
         for (int i = 0; i < 12; ++i) {
-            auto& cell = board.Add<PackageItem>(std::to_string(i));
+            auto& cell = board.Add<PackageItem>(game->Context(), nullptr, std::to_string(i));
             cell.Index = i;
             cells.push_back(&cell);
         }
-        PackageItemContainer::Instance().Init(cells);
+        container = std::make_unique<PackageItemContainer>(game->Context());
+        container->Init(cells);
         Frame();
     }
     void TearDown() override {
-        PackageItemContainer::Instance().Init({});
-        PackageItemContainer::Instance().boxQueue.clear();
+        container.reset();
         HostedGameFixture::TearDown();
     }
+
+    // The board of the test (the game's ctx.board).
+    std::unique_ptr<PackageItemContainer> container;
 
     UIManager& Ui() { return game->GetUIManager(); }
     GameContext& Context() { return game->Context(); }
@@ -125,7 +128,7 @@ protected:
     // Puts red bags into the first count cells.
     void PlaceBags(int count) {
         for (int i = 0; i < count; ++i) {
-            PackageItemContainer::Instance().GetItemByIndex(i)->Init(ItemType::Bag, 0, 0);
+            container->AddMoneyItem();
         }
     }
 

@@ -116,7 +116,7 @@ TEST_F(GetMoneyViewTest, LayoutFollowsSourceAmountBagsAndAudit) {
         }
         Ui().ReturnHome();
         for (int i = 0; i < 12; ++i) {
-            PackageItemContainer::Instance().GetItemByIndex(i)->Init(ItemType::Cell, 0, 0);
+            container->ClearItemByIndex(i);
         }
     }
 }
