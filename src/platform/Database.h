@@ -33,7 +33,6 @@ struct OpenOptions {
     bool wal = true;         // the WAL journal (set by a writing connection)
     ESync sync = ESync::Normal;
     int busyMilliseconds = 5000;  // how long a statement waits for another connection's lock
-    bool mutex = false;           // the connection serialises its own use by several threads
 };
 
 class Database {
