@@ -16,7 +16,7 @@
 #include "save/ICryption.h"
 #include "save/NoCryption.h"
 #include "save/PlayerData.h"
-#include "server/JsonShape.h"
+#include "server/RequestBody.h"
 #include "server/ServerCrypto.h"
 
 namespace quox::server {
@@ -46,23 +46,6 @@ GameReply Refusal(ICryption& cipher, ERefusal code, std::string why, std::string
     NetError error{static_cast<int>(code), std::move(why), 1};
     return {200, Envelope(cipher, "fail", ToJsonText(error)), std::move(player),
             "refused:" + std::move(result)};
-}
-
-// A request body as record T, parsed into the unordered document (faster to build than the
-// ordered one, and member order does not matter when reading); none when a member is not of
-// its declared type and range (checked first: the record reader would convert some).
-template <class T>
-std::optional<T> ParseBody(const std::string& text) {
-    if (!JsonShape::Of<T>().Check(text)) {
-        return std::nullopt;
-    }
-    try {
-        T record{};
-        from_json(nlohmann::json::parse(text), record);
-        return record;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
 }
 
 // An id the server keeps: one printable field, neither empty nor over-long.
@@ -145,7 +128,7 @@ GameReply GameService::Connect(const std::string& plain, std::string_view addres
         return Refusal(app, ERefusal::TooManyConnects, "too many connects, try again later", "",
                        "too-many-connects");
     }
-    std::optional<ConnectReq> request = ParseBody<ConnectReq>(plain);
+    std::optional<ConnectReq> request = ReadRequestBody<ConnectReq>(plain);
     if (!request) {
         return Refusal(app, ERefusal::BadBody, "not a connect request", "", "bad-body");
     }
@@ -192,7 +175,7 @@ GameReply GameService::Connect(const std::string& plain, std::string_view addres
 
 GameReply GameService::CheckAudit(const std::string& plain) {
     Cryption app(_appKey);
-    std::optional<CheckAuditReq> request = ParseBody<CheckAuditReq>(plain);
+    std::optional<CheckAuditReq> request = ReadRequestBody<CheckAuditReq>(plain);
     if (!request) {
         return Refusal(app, ERefusal::BadBody, "not an audit report", "", "bad-body");
     }
@@ -281,16 +264,11 @@ std::optional<GameService::Answer> GameService::Parse(std::string_view id, const
         return badBody("the request has no body");
     }
     if (id == "addadcount") {
-        // The report of every rewarded video: checked while scanned; the impression it carries
-        // is not kept, so only its type is read.
-        std::optional<std::map<std::string, int64_t>> numbers =
-            JsonShape::Of<AddAdCountReq>().Check(plain);
-        if (!numbers) {
+        // The report of every rewarded video: its impression is checked, not kept.
+        parsed.ad = ReadRequestBody<AddAdCountReq>(plain);
+        if (!parsed.ad) {
             return badBody("not an ad report");
         }
-        parsed.ad = AddAdCountReq{};
-        auto adType = numbers->find("adType");
-        parsed.ad->adType = adType == numbers->end() ? 0 : static_cast<int>(adType->second);
         if (parsed.ad->adType != static_cast<int>(SyncAdType::Normal) &&
             parsed.ad->adType != static_cast<int>(SyncAdType::DailyBenifit)) {
             return badValue("unknown ad type");
@@ -298,7 +276,7 @@ std::optional<GameService::Answer> GameService::Parse(std::string_view id, const
         return std::nullopt;
     }
     if (id == "bindwechat") {
-        parsed.bind = ParseBody<BindWeChatReq>(plain);
+        parsed.bind = ReadRequestBody<BindWeChatReq>(plain);
         if (!parsed.bind) {
             return badBody("not a binding request");
         }
@@ -307,7 +285,7 @@ std::optional<GameService::Answer> GameService::Parse(std::string_view id, const
         }
         return std::nullopt;
     }
-    std::optional<WithdrawReq> request = ParseBody<WithdrawReq>(plain);
+    std::optional<WithdrawReq> request = ReadRequestBody<WithdrawReq>(plain);
     if (!request) {
         return badBody("not a withdrawal request");
     }

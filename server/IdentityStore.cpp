@@ -1,12 +1,11 @@
 #include "server/IdentityStore.h"
 
-#include <sqlite3.h>
-#include <sys/stat.h>
-
 #include <array>
 #include <mutex>
+#include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Database.h"
 #include "platform/Log.h"
 #include "server/IdCard.h"
 #include "server/ServerCrypto.h"
@@ -29,27 +28,16 @@ CREATE TABLE IF NOT EXISTS identities (
 );
 )sql";
 
-enum EStatement : int { kFind, kAdd, kLogin, kStatementCount };
-
-constexpr std::array<const char*, kStatementCount> kStatementText = {
+constexpr const char* kFindText =
     "SELECT player_id, masked_name, masked_card, card_hash, birth_date, status, pi, verified_at,"
-    " last_login_at FROM identities WHERE player_id = ?1",
+    " last_login_at FROM identities WHERE player_id = ?1";
+constexpr const char* kAddText =
     "INSERT INTO identities (player_id, masked_name, masked_card, card_hash, birth_date, status,"
     " pi, verified_at, last_login_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
-    " ON CONFLICT (player_id) DO NOTHING",
-    "UPDATE identities SET last_login_at = ?3 WHERE player_id = ?1 AND pi = ?2",
-};
-
-// Resets a statement when its run ends, so that no read stays open between requests.
-struct ResetOnExit {
-    sqlite3_stmt* statement;
-    ~ResetOnExit() { sqlite3_reset(statement); }
-};
-
-std::string ColumnText(sqlite3_stmt* statement, int column) {
-    const unsigned char* text = sqlite3_column_text(statement, column);
-    return text != nullptr ? reinterpret_cast<const char*>(text) : std::string();
-}
+    " ON CONFLICT (player_id) DO NOTHING";
+constexpr const char* kLoginText =
+    "UPDATE identities SET last_login_at = ?3 WHERE player_id = ?1 AND pi = ?2";
+constexpr const char* kRecordColumns = "tttttittt";
 
 // The earlier layout kept the MD5 of the number and its first 6 and last 4 characters: with
 // the birth date that is the number itself, which is rebuilt once to fingerprint and mask it
@@ -79,190 +67,141 @@ void RewriteCard(const std::string& hashKey, std::string& masked, std::string& h
     masked = IdCard::Mask(card ? card->Number() : masked);
 }
 
+// The table's layout tells the schema version (the file may be the game server's, whose
+// header version is the game store's): 0 without the table, 1 for the earlier layout.
+int IdentityVersion(db::Database& database) {
+    try {
+        database.QueryText("SELECT md5_card FROM identities LIMIT 0");
+        return 1;
+    } catch (const db::DatabaseError&) {
+    }
+    return database.QueryText("SELECT name FROM sqlite_master WHERE type = 'table'"
+                              " AND name = 'identities'")
+                   .empty()
+               ? 0
+               : 2;
+}
+
+// Rewrites the rows of the earlier layout (inside the migration's transaction); rewritten
+// receives their count.
+void RewriteEarlierRows(db::Database& database, const std::string& hashKey, int& rewritten) {
+    database.Exec(kSetAside);
+    database.Exec(kSchema);
+    database.Exec(kMoveBack);
+    db::Statement read(database, "SELECT player_id, masked_card, card_hash, birth_date FROM identities",
+                       "", "tttt");
+    db::Statement write(
+        database, "UPDATE identities SET masked_card = ?2, card_hash = ?3 WHERE player_id = ?1",
+        "ttt");
+    std::vector<std::array<std::string, 3>> rows;
+    for (bool row = read.Run(); row; row = read.Next()) {
+        std::string masked = read.TextAt(1);
+        std::string hash = read.TextAt(2);
+        RewriteCard(hashKey, masked, hash, read.TextAt(3));
+        rows.push_back({read.TextAt(0), std::move(masked), std::move(hash)});
+    }
+    for (const auto& [playerId, masked, hash] : rows) {
+        write.Text(1, playerId).Text(2, masked).Text(3, hash).Run();
+    }
+    rewritten = static_cast<int>(rows.size());
+}
+
 class SqliteIdentityStore final : public IdentityStore {
 public:
-    ~SqliteIdentityStore() override {
-        for (sqlite3_stmt* statement : _statements) {
-            sqlite3_finalize(statement);
-        }
-        sqlite3_close(_db);
-    }
-
-    bool Open(const std::string& path, const std::string& hashKey, std::string* error) {
-        // Owner-only when this connection creates the file.
-        const mode_t previous = umask(077);
-        int rc = sqlite3_open_v2(path.c_str(), &_db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                 nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_exec(_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        }
-        umask(previous);
-        if (rc != SQLITE_OK) {
-            *error = path + ": " + sqlite3_errmsg(_db);
-            return false;
-        }
-        if (!ServerCrypto::OwnerOnly(path, error)) {
-            return false;
-        }
-        sqlite3_busy_timeout(_db, 5000);
+    void Open(const std::string& path, const std::string& hashKey) {
+        db::OpenOptions options;
+        options.ownerOnly = true;
+        options.sync = db::ESync::Full;
+        options.busyMilliseconds = 5000;
+        _db = db::Database::Open(path, options);
         // Freed pages are zeroed: a rewritten or removed row leaves nothing behind.
-        if (!Exec("PRAGMA secure_delete=ON", path, error) ||
-            !Exec("PRAGMA synchronous=FULL", path, error) || !Exec(kSchema, path, error) ||
-            !Migrate(hashKey, path, error)) {
-            return false;
+        _db->Exec("PRAGMA secure_delete=ON");
+        int rewritten = 0;
+        const db::Schema schema = {
+            2,
+            kSchema,
+            {{1, [&](db::Database& d) { RewriteEarlierRows(d, hashKey, rewritten); }}},
+            IdentityVersion,
+            false,
+        };
+        if (db::Migrate(*_db, schema) == 1) {
+            // The old rows' bytes may still sit in the journal: fold it back and truncate it.
+            _db->QueryText("PRAGMA wal_checkpoint(TRUNCATE)");
+            Log::Info("identity store: " + std::to_string(rewritten) +
+                      " records moved to fingerprints and short masks");
         }
-        for (int i = 0; i < kStatementCount; ++i) {
-            if (sqlite3_prepare_v3(_db, kStatementText[i], -1, SQLITE_PREPARE_PERSISTENT,
-                                   &_statements[i], nullptr) != SQLITE_OK) {
-                *error = path + ": " + sqlite3_errmsg(_db);
-                return false;
-            }
-        }
-        return true;
+        _find.emplace(*_db, kFindText, "t", kRecordColumns);
+        _add.emplace(*_db, kAddText, kRecordColumns);
+        _login.emplace(*_db, kLoginText, "ttt");
     }
 
     bool Find(const std::string& playerId, std::optional<IdentityRecord>* record) override {
         std::lock_guard<std::mutex> lock(_lock);
-        sqlite3_stmt* find = Statement(kFind);
-        const ResetOnExit done{find};
-        Bind(find, 1, playerId);
-        const int rc = sqlite3_step(find);
-        if (rc == SQLITE_DONE) {
-            record->reset();
+        try {
+            db::Statement& find = *_find;
+            if (!find.Text(1, playerId).RunOne()) {
+                record->reset();
+                return true;
+            }
+            IdentityRecord row;
+            row.playerId = find.TextAt(0);
+            row.maskedName = find.TextAt(1);
+            row.maskedCard = find.TextAt(2);
+            row.cardHash = find.TextAt(3);
+            row.birthDate = find.TextAt(4);
+            row.status = static_cast<int>(find.IntAt(5));
+            row.pi = find.TextAt(6);
+            row.verifiedAt = find.TextAt(7);
+            row.lastLoginAt = find.TextAt(8);
+            *record = std::move(row);
             return true;
+        } catch (const std::exception& e) {
+            return Failed("find", e);
         }
-        if (rc != SQLITE_ROW) {
-            return Failed("find");
-        }
-        IdentityRecord row;
-        row.playerId = ColumnText(find, 0);
-        row.maskedName = ColumnText(find, 1);
-        row.maskedCard = ColumnText(find, 2);
-        row.cardHash = ColumnText(find, 3);
-        row.birthDate = ColumnText(find, 4);
-        row.status = sqlite3_column_int(find, 5);
-        row.pi = ColumnText(find, 6);
-        row.verifiedAt = ColumnText(find, 7);
-        row.lastLoginAt = ColumnText(find, 8);
-        *record = std::move(row);
-        return true;
     }
 
     bool Add(const IdentityRecord& record) override {
         std::lock_guard<std::mutex> lock(_lock);
-        sqlite3_stmt* add = Statement(kAdd);
-        const ResetOnExit done{add};
-        Bind(add, 1, record.playerId);
-        Bind(add, 2, record.maskedName);
-        Bind(add, 3, record.maskedCard);
-        Bind(add, 4, record.cardHash);
-        Bind(add, 5, record.birthDate);
-        sqlite3_bind_int(add, 6, record.status);
-        Bind(add, 7, record.pi);
-        Bind(add, 8, record.verifiedAt);
-        Bind(add, 9, record.lastLoginAt);
-        return sqlite3_step(add) == SQLITE_DONE || Failed("add");
+        try {
+            _add->Text(1, record.playerId)
+                .Text(2, record.maskedName)
+                .Text(3, record.maskedCard)
+                .Text(4, record.cardHash)
+                .Text(5, record.birthDate)
+                .Int(6, record.status)
+                .Text(7, record.pi)
+                .Text(8, record.verifiedAt)
+                .Text(9, record.lastLoginAt)
+                .Run();
+            return true;
+        } catch (const std::exception& e) {
+            return Failed("add", e);
+        }
     }
 
     bool RecordLogin(const std::string& playerId, const std::string& pi, const std::string& time,
                      bool* found) override {
         std::lock_guard<std::mutex> lock(_lock);
-        sqlite3_stmt* login = Statement(kLogin);
-        const ResetOnExit done{login};
-        Bind(login, 1, playerId);
-        Bind(login, 2, pi);
-        Bind(login, 3, time);
-        if (sqlite3_step(login) != SQLITE_DONE) {
-            return Failed("login");
+        try {
+            _login->Text(1, playerId).Text(2, pi).Text(3, time).Run();
+            *found = _login->Changes() > 0;
+            return true;
+        } catch (const std::exception& e) {
+            return Failed("login", e);
         }
-        *found = sqlite3_changes(_db) > 0;
-        return true;
     }
 
 private:
-    bool Exec(const char* sql, const std::string& path, std::string* error) {
-        char* message = nullptr;
-        if (sqlite3_exec(_db, sql, nullptr, nullptr, &message) == SQLITE_OK) {
-            return true;
-        }
-        *error = path + ": " + (message != nullptr ? message : sqlite3_errmsg(_db));
-        sqlite3_free(message);
-        return false;
-    }
-
-    // Rewrites the rows of the earlier layout, in one transaction; true when there were none.
-    bool Migrate(const std::string& hashKey, const std::string& path, std::string* error) {
-        sqlite3_stmt* probe = nullptr;
-        const bool earlier =
-            sqlite3_prepare_v2(_db, "SELECT md5_card FROM identities LIMIT 0", -1, &probe,
-                               nullptr) == SQLITE_OK;
-        sqlite3_finalize(probe);
-        if (!earlier) {
-            return true;
-        }
-        if (!Exec("BEGIN IMMEDIATE", path, error)) {
-            return false;
-        }
-        sqlite3_stmt* read = nullptr;
-        sqlite3_stmt* write = nullptr;
-        bool ok = Exec(kSetAside, path, error) && Exec(kSchema, path, error) &&
-                  Exec(kMoveBack, path, error) &&
-                  sqlite3_prepare_v2(_db,
-                                     "SELECT player_id, masked_card, card_hash, birth_date"
-                                     " FROM identities",
-                                     -1, &read, nullptr) == SQLITE_OK &&
-                  sqlite3_prepare_v2(_db,
-                                     "UPDATE identities SET masked_card = ?2, card_hash = ?3"
-                                     " WHERE player_id = ?1",
-                                     -1, &write, nullptr) == SQLITE_OK;
-        int rewritten = 0;
-        while (ok && sqlite3_step(read) == SQLITE_ROW) {
-            std::string masked = ColumnText(read, 1);
-            std::string hash = ColumnText(read, 2);
-            RewriteCard(hashKey, masked, hash, ColumnText(read, 3));
-            sqlite3_reset(write);
-            Bind(write, 1, ColumnText(read, 0));
-            Bind(write, 2, masked);
-            Bind(write, 3, hash);
-            ok = sqlite3_step(write) == SQLITE_DONE;
-            ++rewritten;
-        }
-        sqlite3_finalize(read);
-        sqlite3_finalize(write);
-        if (!ok || !Exec("COMMIT", path, error)) {
-            if (error->empty()) {
-                *error = path + ": " + sqlite3_errmsg(_db);
-            }
-            sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
-        }
-        // The old rows' bytes may still sit in the journal: fold it back and truncate it.
-        sqlite3_exec(_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-        Log::Info("identity store: " + std::to_string(rewritten) +
-                  " records moved to fingerprints and short masks");
-        return true;
-    }
-
-    // The statement, reset and cleared for a new run.
-    sqlite3_stmt* Statement(EStatement which) {
-        sqlite3_stmt* statement = _statements[which];
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-        return statement;
-    }
-    static void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
-        sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
-    }
-    bool Failed(const char* what) {
-        Log::Error(std::string("identity store: ") + what + " failed: " + sqlite3_errmsg(_db));
+    static bool Failed(const char* what, const std::exception& e) {
+        Log::Error(std::string("identity store: ") + what + " failed: " + e.what());
         return false;
     }
 
     std::mutex _lock;
-    sqlite3* _db = nullptr;
-    std::array<sqlite3_stmt*, kStatementCount> _statements{};
+    std::unique_ptr<db::Database> _db;  // first: the statements end before it closes
+    std::optional<db::Statement> _find;
+    std::optional<db::Statement> _add;
+    std::optional<db::Statement> _login;
 };
 
 }  // namespace
@@ -271,10 +210,11 @@ std::unique_ptr<IdentityStore> IdentityStore::OpenSqlite(const std::string& path
                                                          const std::string& hashKey,
                                                          std::string* error) {
     auto store = std::make_unique<SqliteIdentityStore>();
-    std::string why;
-    if (!store->Open(path, hashKey, &why)) {
+    try {
+        store->Open(path, hashKey);
+    } catch (const std::exception& e) {
         if (error != nullptr) {
-            *error = why;
+            *error = path + ": " + e.what();
         }
         return nullptr;
     }

@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/Database.h"
+
 namespace quox::server {
 
 namespace {
@@ -139,18 +141,7 @@ std::optional<std::string> ServerCrypto::HashingKey(const std::string& key,
 }
 
 bool ServerCrypto::OwnerOnly(const std::string& path, std::string* error) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        const std::string file = path + suffix;
-        struct stat info {};
-        if (stat(file.c_str(), &info) != 0) {
-            continue;  // not there
-        }
-        if ((info.st_mode & 077) != 0 && chmod(file.c_str(), info.st_mode & 0700) != 0) {
-            *error = file + ": " + std::strerror(errno);
-            return false;
-        }
-    }
-    return true;
+    return db::OwnerOnlyFiles(path, error);
 }
 
 }  // namespace quox::server

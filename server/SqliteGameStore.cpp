@@ -1,8 +1,5 @@
 #include "server/SqliteGameStore.h"
 
-#include <sqlite3.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
@@ -14,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Database.h"
 #include "platform/Log.h"
-#include "server/ServerCrypto.h"
 
 namespace quox::server {
 
@@ -98,66 +95,95 @@ enum EStatement : int {
     kStatementCount
 };
 
-constexpr const char* kStatementText[kStatementCount] = {
-    "PRAGMA synchronous=FULL",
-    "PRAGMA synchronous=NORMAL",
-    "BEGIN IMMEDIATE",
-    "BEGIN",
-    "COMMIT",
-    "ROLLBACK",
-    "SAVEPOINT request",
-    "RELEASE request",
-    "ROLLBACK TO request",
-    "SELECT token_hash, player_id, sign_key, revoked, created_at FROM sessions"
-    " WHERE token_hash = ?1",
-    "DELETE FROM sessions WHERE player_id = ?1 AND revoked = 1",
-    "UPDATE sessions SET revoked = 1 WHERE player_id = ?1 AND revoked = 0",
-    "INSERT INTO sessions (token_hash, player_id, sign_key, revoked, created_at)"
-    " VALUES (?1, ?2, ?3, 0, ?4)",
-    "SELECT player_id, game_id, ad_coin, ad_count, daily_ad_coin, ad_day, withdraw_videos,"
-    " IFNULL(open_id, ''), user_id, created_at, daily_withdraw_videos, last_ad_at"
-    " FROM players WHERE player_id = ?1",
-    "INSERT INTO players (player_id, game_id, ad_coin, ad_count, daily_ad_coin, ad_day,"
-    " withdraw_videos, open_id, user_id, created_at, daily_withdraw_videos, last_ad_at)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULLIF(?8, ''), ?9, ?10, ?11, ?12)",
-    "UPDATE players SET ad_coin = ?2, ad_count = ?3, daily_ad_coin = ?4, ad_day = ?5,"
-    " withdraw_videos = ?6, daily_withdraw_videos = ?7, last_ad_at = ?8 WHERE player_id = ?1",
-    "UPDATE players SET open_id = NULLIF(?2, ''), user_id = ?3 WHERE player_id = ?1",
-    "SELECT player_id FROM players WHERE open_id = ?1",
-    "SELECT id, player_id, withdraw_id, kind, row_id, use_number, amount_fen, price, open_id,"
-    " status, created_at, paid_at FROM payouts WHERE player_id = ?1 AND withdraw_id = ?2",
-    "SELECT id, player_id, withdraw_id, kind, row_id, use_number, amount_fen, price, open_id,"
-    " status, created_at, paid_at FROM payouts WHERE player_id = ?1 ORDER BY id",
-    "INSERT INTO payouts (player_id, withdraw_id, kind, row_id, use_number, amount_fen, price,"
-    " open_id, status, created_at, paid_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
-    "SELECT id, player_id, withdraw_id, kind, row_id, use_number, amount_fen, price, open_id,"
-    " status, created_at, paid_at FROM payouts ORDER BY id",
-    "UPDATE payouts SET status = 2, paid_at = ?2 WHERE id = ?1 AND status = 1",
+// Each statement: its text, its parameters and its result columns ('t' text, 'i' number).
+struct StatementSpec {
+    const char* text;
+    const char* params;
+    const char* columns;
 };
 
-std::string ColumnText(sqlite3_stmt* statement, int column) {
-    const unsigned char* text = sqlite3_column_text(statement, column);
-    return text ? std::string(reinterpret_cast<const char*>(text),
-                              static_cast<size_t>(sqlite3_column_bytes(statement, column)))
-                : std::string();
-}
+constexpr const char* kPayoutColumns = "itiiiiiititt";
 
-PayoutRow ReadPayout(sqlite3_stmt* s) {
+constexpr StatementSpec kStatementSpec[kStatementCount] = {
+    {"PRAGMA synchronous=FULL", "", ""},
+    {"PRAGMA synchronous=NORMAL", "", ""},
+    {"BEGIN IMMEDIATE", "", ""},
+    {"BEGIN", "", ""},
+    {"COMMIT", "", ""},
+    {"ROLLBACK", "", ""},
+    {"SAVEPOINT request", "", ""},
+    {"RELEASE request", "", ""},
+    {"ROLLBACK TO request", "", ""},
+    {"SELECT token_hash, player_id, sign_key, revoked, created_at FROM sessions"
+     " WHERE token_hash = ?1",
+     "t", "tttit"},
+    {"DELETE FROM sessions WHERE player_id = ?1 AND revoked = 1", "t", ""},
+    {"UPDATE sessions SET revoked = 1 WHERE player_id = ?1 AND revoked = 0", "t", ""},
+    {"INSERT INTO sessions (token_hash, player_id, sign_key, revoked, created_at)"
+     " VALUES (?1, ?2, ?3, 0, ?4)",
+     "tttt", ""},
+    {"SELECT player_id, game_id, ad_coin, ad_count, daily_ad_coin, ad_day, withdraw_videos,"
+     " IFNULL(open_id, ''), user_id, created_at, daily_withdraw_videos, last_ad_at"
+     " FROM players WHERE player_id = ?1",
+     "t", "ttiiititttii"},
+    {"INSERT INTO players (player_id, game_id, ad_coin, ad_count, daily_ad_coin, ad_day,"
+     " withdraw_videos, open_id, user_id, created_at, daily_withdraw_videos, last_ad_at)"
+     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULLIF(?8, ''), ?9, ?10, ?11, ?12)",
+     "ttiiititttii", ""},
+    {"UPDATE players SET ad_coin = ?2, ad_count = ?3, daily_ad_coin = ?4, ad_day = ?5,"
+     " withdraw_videos = ?6, daily_withdraw_videos = ?7, last_ad_at = ?8 WHERE player_id = ?1",
+     "tiiitiii", ""},
+    {"UPDATE players SET open_id = NULLIF(?2, ''), user_id = ?3 WHERE player_id = ?1", "ttt", ""},
+    {"SELECT player_id FROM players WHERE open_id = ?1", "t", "t"},
+    {"SELECT id, player_id, withdraw_id, kind, row_id, use_number, amount_fen, price, open_id,"
+     " status, created_at, paid_at FROM payouts WHERE player_id = ?1 AND withdraw_id = ?2",
+     "ti", kPayoutColumns},
+    {"SELECT id, player_id, withdraw_id, kind, row_id, use_number, amount_fen, price, open_id,"
+     " status, created_at, paid_at FROM payouts WHERE player_id = ?1 ORDER BY id",
+     "t", kPayoutColumns},
+    {"INSERT INTO payouts (player_id, withdraw_id, kind, row_id, use_number, amount_fen, price,"
+     " open_id, status, created_at, paid_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"
+     " RETURNING id",
+     "tiiiiiititt", "i"},
+    {"SELECT id, player_id, withdraw_id, kind, row_id, use_number, amount_fen, price, open_id,"
+     " status, created_at, paid_at FROM payouts ORDER BY id",
+     "", kPayoutColumns},
+    {"UPDATE payouts SET status = 2, paid_at = ?2 WHERE id = ?1 AND status = 1", "it", ""},
+};
+
+
+PayoutRow ReadPayout(const db::Statement& s) {
     PayoutRow row;
-    row.id = sqlite3_column_int64(s, 0);
-    row.playerId = ColumnText(s, 1);
-    row.withdrawId = sqlite3_column_int(s, 2);
-    row.kind = static_cast<EPayoutKind>(sqlite3_column_int(s, 3));
-    row.rowId = sqlite3_column_int(s, 4);
-    row.useNumber = sqlite3_column_int(s, 5);
-    row.amountFen = sqlite3_column_int64(s, 6);
-    row.price = sqlite3_column_int(s, 7);
-    row.openId = ColumnText(s, 8);
-    row.status = static_cast<EPayoutStatus>(sqlite3_column_int(s, 9));
-    row.createdAt = ColumnText(s, 10);
-    row.paidAt = ColumnText(s, 11);
+    row.id = s.IntAt(0);
+    row.playerId = s.TextAt(1);
+    row.withdrawId = static_cast<int>(s.IntAt(2));
+    row.kind = static_cast<EPayoutKind>(s.IntAt(3));
+    row.rowId = static_cast<int>(s.IntAt(4));
+    row.useNumber = static_cast<int>(s.IntAt(5));
+    row.amountFen = s.IntAt(6);
+    row.price = static_cast<int>(s.IntAt(7));
+    row.openId = s.TextAt(8);
+    row.status = static_cast<EPayoutStatus>(s.IntAt(9));
+    row.createdAt = s.TextAt(10);
+    row.paidAt = s.TextAt(11);
     return row;
 }
+
+// A connection with every statement prepared.
+struct Connection {
+    std::unique_ptr<db::Database> db;  // first: the statements end before it closes
+    std::vector<std::unique_ptr<db::Statement>> statements;
+
+    Connection(const std::string& path, const db::OpenOptions& options)
+        : db(db::Database::Open(path, options)) {}
+    void Prepare() {
+        for (const StatementSpec& spec : kStatementSpec) {
+            statements.push_back(
+                std::make_unique<db::Statement>(*db, spec.text, spec.params, spec.columns));
+        }
+    }
+    db::Statement& operator[](EStatement which) { return *statements[which]; }
+};
 
 }  // namespace
 
@@ -232,23 +258,11 @@ struct StoreJob {
     bool done = false;
 };
 
-// A read-only connection of the pool, with every statement prepared.
-struct Reader {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* statements[kStatementCount] = {};
-    ~Reader() {
-        for (sqlite3_stmt* statement : statements) {
-            sqlite3_finalize(statement);
-        }
-        sqlite3_close(db);
-    }
-};
-
 struct SqliteGameStore::Impl {
-    sqlite3* db = nullptr;
+    // Set up by Open, then used by the writer thread alone.
+    std::unique_ptr<Connection> writer;
     ESync sync = ESync::Mixed;
     bool syncFull = true;  // the connection's synchronous setting now
-    sqlite3_stmt* statements[kStatementCount] = {};
 
     // Requests queue their work; one writer thread runs what has queued up as one
     // transaction (each request inside its own savepoint) and wakes them all.
@@ -260,110 +274,33 @@ struct SqliteGameStore::Impl {
     std::string path;
     int busyMilliseconds = 5000;
     std::mutex readLock;
-    std::vector<std::unique_ptr<Reader>> readers;
+    std::vector<std::unique_ptr<Connection>> readers;
     SessionCache sessions;
     std::vector<std::string> changedPlayers;  // writer only
     bool stopping = false;
-    std::thread writer;
+    std::thread writerThread;
 
     ~Impl() {
-        if (writer.joinable()) {
+        if (writerThread.joinable()) {
             {
                 std::lock_guard<std::mutex> guard(queueLock);
                 stopping = true;
             }
             queued.notify_one();
-            writer.join();
+            writerThread.join();
         }
-        for (sqlite3_stmt*& statement : statements) {
-            sqlite3_finalize(statement);
-            statement = nullptr;
-        }
-        if (db) {
-            sqlite3_close(db);
-        }
-    }
-    std::string Error() const { return db ? sqlite3_errmsg(db) : "no database"; }
-    bool Exec(const char* sql, std::string* error) {
-        char* message = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) {
-            return true;
-        }
-        if (error) {
-            *error = message ? message : Error();
-        }
-        sqlite3_free(message);
-        return false;
     }
 };
 
 namespace {
 
-// One use of a prepared statement: bound, stepped, reset when it goes out of scope.
-class Bound {
-public:
-    Bound(sqlite3_stmt* statement, bool& failed) : _s(statement), _failed(failed) {}
-    ~Bound() {
-        sqlite3_reset(_s);
-        sqlite3_clear_bindings(_s);
-    }
-    Bound(const Bound&) = delete;
-    Bound& operator=(const Bound&) = delete;
-
-    Bound& Text(int index, std::string_view value) {
-        Check(sqlite3_bind_text(_s, index, value.data(), static_cast<int>(value.size()),
-                                SQLITE_TRANSIENT));
-        return *this;
-    }
-    Bound& Int(int index, int64_t value) {
-        Check(sqlite3_bind_int64(_s, index, value));
-        return *this;
-    }
-    // True when a row came; false at the end or on failure (marked).
-    bool Row() {
-        const int rc = sqlite3_step(_s);
-        if (rc == SQLITE_ROW) {
-            return true;
-        }
-        if (rc != SQLITE_DONE) {
-            Fail();
-        }
-        return false;
-    }
-    // Runs a statement without rows; false on failure.
-    bool Run() {
-        const int rc = sqlite3_step(_s);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-            Fail();
-            return false;
-        }
-        return true;
-    }
-    sqlite3_stmt* Get() const { return _s; }
-
-private:
-    void Check(int rc) {
-        if (rc != SQLITE_OK) {
-            Fail();
-        }
-    }
-    void Fail() {
-        if (!_failed) {
-            Log::Error(std::string("store: ") + sqlite3_errmsg(sqlite3_db_handle(_s)));
-        }
-        _failed = true;
-    }
-    sqlite3_stmt* _s;
-    bool& _failed;
-};
-
 class SqliteTransaction final : public IStoreTransaction {
 public:
-    // A transaction on statements. A reader's transaction answers sessions from cache; the
-    // writer's records in changedPlayers whose sessions it replaced.
-    SqliteTransaction(sqlite3_stmt* const* statements, SessionCache* cache,
+    // A transaction on a connection's statements. A reader's transaction answers sessions
+    // from cache; the writer's records in changedPlayers whose sessions it replaced.
+    SqliteTransaction(Connection& connection, SessionCache* cache,
                       std::vector<std::string>* changedPlayers)
-        : _statements(statements), _cache(cache), _changedPlayers(changedPlayers) {}
+        : _c(connection), _cache(cache), _changedPlayers(changedPlayers) {}
     bool Failed() const { return _failed; }
 
     std::optional<SessionRow> FindSession(std::string_view tokenHash) override {
@@ -374,137 +311,138 @@ public:
                 return cached;
             }
         }
-        Bound q = Use(kFindSession);
-        q.Text(1, tokenHash);
-        if (!q.Row()) {
-            return std::nullopt;
-        }
-        SessionRow row;
-        row.tokenHash = ColumnText(q.Get(), 0);
-        row.playerId = ColumnText(q.Get(), 1);
-        row.signKey = ColumnText(q.Get(), 2);
-        row.revoked = sqlite3_column_int(q.Get(), 3) != 0;
-        row.createdAt = ColumnText(q.Get(), 4);
-        if (_cache) {
-            _cache->Add(row, generation);
-        }
-        return row;
+        return Try([&]() -> std::optional<SessionRow> {
+            db::Statement& q = _c[kFindSession];
+            if (!q.Text(1, tokenHash).RunOne()) {
+                return std::nullopt;
+            }
+            SessionRow row;
+            row.tokenHash = q.TextAt(0);
+            row.playerId = q.TextAt(1);
+            row.signKey = q.TextAt(2);
+            row.revoked = q.IntAt(3) != 0;
+            row.createdAt = q.TextAt(4);
+            if (_cache) {
+                _cache->Add(row, generation);
+            }
+            return row;
+        });
     }
 
     bool ReplaceSessions(const SessionRow& session) override {
         if (_changedPlayers) {
             _changedPlayers->push_back(session.playerId);
         }
-        {
-            Bound drop = Use(kDropRevoked);
-            if (!drop.Text(1, session.playerId).Run()) {
-                return false;
-            }
-        }
-        {
-            Bound revoke = Use(kRevokeLive);
-            if (!revoke.Text(1, session.playerId).Run()) {
-                return false;
-            }
-        }
-        Bound insert = Use(kInsertSession);
-        insert.Text(1, session.tokenHash)
-            .Text(2, session.playerId)
-            .Text(3, session.signKey)
-            .Text(4, session.createdAt);
-        return insert.Run();
+        return Try([&] {
+            _c[kDropRevoked].Text(1, session.playerId).Run();
+            _c[kRevokeLive].Text(1, session.playerId).Run();
+            _c[kInsertSession]
+                .Text(1, session.tokenHash)
+                .Text(2, session.playerId)
+                .Text(3, session.signKey)
+                .Text(4, session.createdAt)
+                .Run();
+            return true;
+        });
     }
 
     std::optional<PlayerRow> FindPlayer(std::string_view playerId) override {
-        Bound q = Use(kFindPlayer);
-        q.Text(1, playerId);
-        if (!q.Row()) {
-            return std::nullopt;
-        }
-        sqlite3_stmt* s = q.Get();
-        PlayerRow row;
-        row.playerId = ColumnText(s, 0);
-        row.gameId = ColumnText(s, 1);
-        row.adCoin = sqlite3_column_int(s, 2);
-        row.adCount = sqlite3_column_int(s, 3);
-        row.dailyAdCoin = sqlite3_column_int(s, 4);
-        row.adDay = ColumnText(s, 5);
-        row.withdrawVideos = sqlite3_column_int(s, 6);
-        row.openId = ColumnText(s, 7);
-        row.userId = ColumnText(s, 8);
-        row.createdAt = ColumnText(s, 9);
-        row.dailyWithdrawVideos = sqlite3_column_int(s, 10);
-        row.lastAdTicks = sqlite3_column_int64(s, 11);
-        return row;
+        return Try([&]() -> std::optional<PlayerRow> {
+            db::Statement& s = _c[kFindPlayer];
+            if (!s.Text(1, playerId).RunOne()) {
+                return std::nullopt;
+            }
+            PlayerRow row;
+            row.playerId = s.TextAt(0);
+            row.gameId = s.TextAt(1);
+            row.adCoin = static_cast<int>(s.IntAt(2));
+            row.adCount = static_cast<int>(s.IntAt(3));
+            row.dailyAdCoin = static_cast<int>(s.IntAt(4));
+            row.adDay = s.TextAt(5);
+            row.withdrawVideos = static_cast<int>(s.IntAt(6));
+            row.openId = s.TextAt(7);
+            row.userId = s.TextAt(8);
+            row.createdAt = s.TextAt(9);
+            row.dailyWithdrawVideos = static_cast<int>(s.IntAt(10));
+            row.lastAdTicks = s.IntAt(11);
+            return row;
+        });
     }
 
     bool InsertPlayer(const PlayerRow& p) override {
-        Bound q = Use(kInsertPlayer);
-        q.Text(1, p.playerId)
-            .Text(2, p.gameId)
-            .Int(3, p.adCoin)
-            .Int(4, p.adCount)
-            .Int(5, p.dailyAdCoin)
-            .Text(6, p.adDay)
-            .Int(7, p.withdrawVideos)
-            .Text(8, p.openId)
-            .Text(9, p.userId)
-            .Text(10, p.createdAt)
-            .Int(11, p.dailyWithdrawVideos)
-            .Int(12, p.lastAdTicks);
-        return q.Run();
+        return Try([&] {
+            _c[kInsertPlayer]
+                .Text(1, p.playerId)
+                .Text(2, p.gameId)
+                .Int(3, p.adCoin)
+                .Int(4, p.adCount)
+                .Int(5, p.dailyAdCoin)
+                .Text(6, p.adDay)
+                .Int(7, p.withdrawVideos)
+                .Text(8, p.openId)
+                .Text(9, p.userId)
+                .Text(10, p.createdAt)
+                .Int(11, p.dailyWithdrawVideos)
+                .Int(12, p.lastAdTicks)
+                .Run();
+            return true;
+        });
     }
 
     bool UpdateCounters(const PlayerRow& p) override {
-        Bound q = Use(kUpdateCounters);
-        q.Text(1, p.playerId)
-            .Int(2, p.adCoin)
-            .Int(3, p.adCount)
-            .Int(4, p.dailyAdCoin)
-            .Text(5, p.adDay)
-            .Int(6, p.withdrawVideos)
-            .Int(7, p.dailyWithdrawVideos)
-            .Int(8, p.lastAdTicks);
-        return q.Run();
+        return Try([&] {
+            _c[kUpdateCounters]
+                .Text(1, p.playerId)
+                .Int(2, p.adCoin)
+                .Int(3, p.adCount)
+                .Int(4, p.dailyAdCoin)
+                .Text(5, p.adDay)
+                .Int(6, p.withdrawVideos)
+                .Int(7, p.dailyWithdrawVideos)
+                .Int(8, p.lastAdTicks)
+                .Run();
+            return true;
+        });
     }
 
     bool UpdateBinding(const PlayerRow& p) override {
-        Bound q = Use(kUpdateBinding);
-        q.Text(1, p.playerId).Text(2, p.openId).Text(3, p.userId);
-        return q.Run();
+        return Try([&] {
+            _c[kUpdateBinding].Text(1, p.playerId).Text(2, p.openId).Text(3, p.userId).Run();
+            return true;
+        });
     }
 
     std::optional<std::string> PlayerWithOpenId(std::string_view openId) override {
-        Bound q = Use(kPlayerWithOpenId);
-        q.Text(1, openId);
-        if (!q.Row()) {
-            return std::nullopt;
-        }
-        return ColumnText(q.Get(), 0);
+        return Try([&]() -> std::optional<std::string> {
+            db::Statement& q = _c[kPlayerWithOpenId];
+            if (!q.Text(1, openId).RunOne()) {
+                return std::nullopt;
+            }
+            return q.TextAt(0);
+        });
     }
 
     std::optional<PayoutRow> FindPayout(std::string_view playerId, int withdrawId) override {
-        Bound q = Use(kFindPayout);
-        q.Text(1, playerId).Int(2, withdrawId);
-        if (!q.Row()) {
-            return std::nullopt;
-        }
-        return ReadPayout(q.Get());
+        return Try([&]() -> std::optional<PayoutRow> {
+            db::Statement& q = _c[kFindPayout];
+            if (!q.Text(1, playerId).Int(2, withdrawId).RunOne()) {
+                return std::nullopt;
+            }
+            return ReadPayout(q);
+        });
     }
 
     std::vector<PayoutRow> PlayerPayouts(std::string_view playerId) override {
-        Bound q = Use(kPlayerPayouts);
-        q.Text(1, playerId);
-        std::vector<PayoutRow> rows;
-        while (q.Row()) {
-            rows.push_back(ReadPayout(q.Get()));
-        }
-        return rows;
+        return Try([&] {
+            db::Statement& q = _c[kPlayerPayouts];
+            q.Text(1, playerId);
+            return Payouts(q);
+        });
     }
 
     bool InsertPayout(PayoutRow& p) override {
-        {
-            Bound q = Use(kInsertPayout);
+        return Try([&] {
+            db::Statement& q = _c[kInsertPayout];
             q.Text(1, p.playerId)
                 .Int(2, p.withdrawId)
                 .Int(3, static_cast<int>(p.kind))
@@ -516,36 +454,51 @@ public:
                 .Int(9, static_cast<int>(p.status))
                 .Text(10, p.createdAt)
                 .Text(11, p.paidAt);
-            if (!q.Run()) {
+            if (!q.RunOne()) {
                 return false;
             }
-        }
-        p.id = sqlite3_last_insert_rowid(sqlite3_db_handle(_statements[kInsertPayout]));
-        return true;
+            p.id = q.IntAt(0);
+            return true;
+        });
     }
 
     std::vector<PayoutRow> ListPayouts() override {
-        Bound q = Use(kListPayouts);
+        return Try([&] { return Payouts(_c[kListPayouts]); });
+    }
+
+    bool MarkPaid(int64_t id, std::string_view paidAt) override {
+        return Try([&] {
+            db::Statement& q = _c[kMarkPaid];
+            q.Int(1, id).Text(2, paidAt).Run();
+            return q.Changes() == 1;
+        });
+    }
+
+private:
+    static std::vector<PayoutRow> Payouts(db::Statement& q) {
         std::vector<PayoutRow> rows;
-        while (q.Row()) {
-            rows.push_back(ReadPayout(q.Get()));
+        for (bool row = q.Run(); row; row = q.Next()) {
+            rows.push_back(ReadPayout(q));
         }
         return rows;
     }
 
-    bool MarkPaid(int64_t id, std::string_view paidAt) override {
-        Bound q = Use(kMarkPaid);
-        q.Int(1, id).Text(2, paidAt);
-        if (!q.Run()) {
-            return false;
+    // Runs work; a failed statement marks the transaction failed (logged once) and answers
+    // none (or false).
+    template <class F>
+    auto Try(F&& work) -> decltype(work()) {
+        try {
+            return work();
+        } catch (const std::exception& e) {
+            if (!_failed) {
+                Log::Error(std::string("store: ") + e.what());
+            }
+            _failed = true;
+            return {};
         }
-        return sqlite3_changes(sqlite3_db_handle(_statements[kMarkPaid])) == 1;
     }
 
-private:
-    Bound Use(EStatement which) { return Bound(_statements[which], _failed); }
-
-    sqlite3_stmt* const* _statements;
+    Connection& _c;
     SessionCache* _cache;
     std::vector<std::string>* _changedPlayers;
     bool _failed = false;
@@ -555,17 +508,22 @@ private:
 
 namespace {
 
-// Runs one prepared statement that returns no rows; false on failure.
-bool RunStatement(sqlite3_stmt* statement) {
-    bool failed = false;
-    Bound bound(statement, failed);
-    return bound.Run();
+// Runs one statement that returns no rows; false (logged) on failure.
+bool RunStatement(db::Statement& statement) {
+    try {
+        statement.Run();
+        return true;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("store: ") + e.what());
+        return false;
+    }
 }
 
 // Runs jobs as one transaction: each inside a savepoint that is released when its work keeps
 // its changes and rolled back otherwise; then one commit for all.
 void RunBatch(SqliteGameStore::Impl& impl, const std::vector<std::shared_ptr<StoreJob>>& jobs) {
-    sqlite3_stmt* const* st = impl.statements;
+    Connection& st = *impl.writer;
+    db::Database& database = *st.db;
     bool wantFull = impl.sync == SqliteGameStore::ESync::Full;
     for (const std::shared_ptr<StoreJob>& job : jobs) {
         wantFull = wantFull ||
@@ -581,7 +539,7 @@ void RunBatch(SqliteGameStore::Impl& impl, const std::vector<std::shared_ptr<Sto
     }
     std::vector<StoreJob*> kept;
     for (const std::shared_ptr<StoreJob>& job : jobs) {
-        if (sqlite3_get_autocommit(impl.db) != 0) {
+        if (!database.InTransaction()) {
             // A failure rolled the whole transaction back: what was kept so far is gone.
             kept.clear();
             if (!RunStatement(st[kBegin])) {
@@ -598,7 +556,7 @@ void RunBatch(SqliteGameStore::Impl& impl, const std::vector<std::shared_ptr<Sto
         } catch (const std::exception& e) {
             Log::Error(std::string("store: request abandoned: ") + e.what());
         }
-        if (sqlite3_get_autocommit(impl.db) != 0) {
+        if (!database.InTransaction()) {
             continue;
         }
         if (!keep || transaction.Failed()) {
@@ -608,7 +566,7 @@ void RunBatch(SqliteGameStore::Impl& impl, const std::vector<std::shared_ptr<Sto
         }
         RunStatement(st[kRelease]);
     }
-    if (sqlite3_get_autocommit(impl.db) != 0) {
+    if (!database.InTransaction()) {
         kept.clear();
     }
     if (!RunStatement(st[kCommit])) {
@@ -660,68 +618,35 @@ SqliteGameStore::~SqliteGameStore() = default;
 std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, ESync sync,
                                                        std::string* error, int busyMilliseconds) {
     auto impl = std::make_unique<Impl>();
-    auto fail = [&](const std::string& why) -> std::unique_ptr<SqliteGameStore> {
-        if (error) {
-            *error = path + ": " + why;
-        }
-        return nullptr;
-    };
-    // Owner-only from the first byte: the file holds the session keys.
-    const mode_t previous = umask(077);
-    // Set up here, then used by the writer thread alone: no locking of its own.
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &impl->db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK) {
-        // WAL and a first statement create the files while the mask holds.
-        impl->Exec("PRAGMA journal_mode=WAL", nullptr);
-    }
-    umask(previous);
-    if (rc != SQLITE_OK) {
-        return fail(impl->Error());
-    }
-    // A file made before (or by another program) keeps its mode otherwise.
-    std::string modeError;
-    if (!ServerCrypto::OwnerOnly(path, &modeError)) {
-        return fail(modeError);
-    }
-    sqlite3_busy_timeout(impl->db, busyMilliseconds);
+    impl->path = path;
     impl->busyMilliseconds = busyMilliseconds;
-    std::string why;
     impl->sync = sync;
     impl->syncFull = sync != ESync::Normal;
-    const char* syncPragma =
-        impl->syncFull ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
-    if (!impl->Exec("PRAGMA foreign_keys=ON", &why) || !impl->Exec(syncPragma, &why)) {
-        return fail(why);
-    }
-    int fileVersion = 0;
-    sqlite3_exec(
-        impl->db, "PRAGMA user_version",
-        [](void* out, int, char** values, char**) {
-            *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : 0;
-            return 0;
-        },
-        &fileVersion, nullptr);
-    if (fileVersion == 1 && !impl->Exec(kUpgradeFrom1, &why)) {
-        return fail(why);
-    }
-    if (!impl->Exec(kSchema, &why)) {
-        return fail(why);
-    }
-    const std::string version = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
-    if (!impl->Exec(version.c_str(), &why)) {
-        return fail(why);
-    }
-    for (int i = 0; i < kStatementCount; ++i) {
-        if (sqlite3_prepare_v3(impl->db, kStatementText[i], -1, SQLITE_PREPARE_PERSISTENT,
-                               &impl->statements[i], nullptr) != SQLITE_OK) {
-            return fail(impl->Error());
+    // Owner-only from the first byte: the file holds the session keys.
+    db::OpenOptions options;
+    options.ownerOnly = true;
+    options.sync = impl->syncFull ? db::ESync::Full : db::ESync::Normal;
+    options.busyMilliseconds = busyMilliseconds;
+    const db::Schema schema = {
+        kSchemaVersion,
+        kSchema,
+        {{1, [](db::Database& d) { d.Exec(kUpgradeFrom1); }}},
+        {},
+        true,
+    };
+    try {
+        impl->writer = std::make_unique<Connection>(path, options);
+        impl->writer->db->Exec("PRAGMA foreign_keys=ON");
+        db::Migrate(*impl->writer->db, schema);
+        impl->writer->Prepare();
+    } catch (const std::exception& e) {
+        if (error) {
+            *error = path + ": " + e.what();
         }
+        return nullptr;
     }
-    impl->path = path;
     SqliteGameStore::Impl* raw = impl.get();
-    impl->writer = std::thread([raw] { WriterLoop(*raw); });
+    impl->writerThread = std::thread([raw] { WriterLoop(*raw); });
     return std::make_unique<SqliteGameStore>(std::move(impl));
 }
 
@@ -755,7 +680,7 @@ bool SqliteGameStore::FindSession(std::string_view tokenHash, std::optional<Sess
 }
 
 bool SqliteGameStore::Read(const std::function<void(IStoreTransaction&)>& work) {
-    std::unique_ptr<Reader> reader;
+    std::unique_ptr<Connection> reader;
     {
         std::lock_guard<std::mutex> guard(_impl->readLock);
         if (!_impl->readers.empty()) {
@@ -764,34 +689,30 @@ bool SqliteGameStore::Read(const std::function<void(IStoreTransaction&)>& work) 
         }
     }
     if (!reader) {
-        reader = std::make_unique<Reader>();
         // A pooled reader serves one thread at a time.
-        if (sqlite3_open_v2(_impl->path.c_str(), &reader->db,
-                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-            Log::Error(std::string("store: no read connection: ") + sqlite3_errmsg(reader->db));
+        db::OpenOptions options;
+        options.readOnly = true;
+        options.busyMilliseconds = _impl->busyMilliseconds;
+        try {
+            reader = std::make_unique<Connection>(_impl->path, options);
+            reader->Prepare();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("store: no read connection: ") + e.what());
             return false;
         }
-        sqlite3_busy_timeout(reader->db, _impl->busyMilliseconds);
-        for (int i = 0; i < kStatementCount; ++i) {
-            if (sqlite3_prepare_v3(reader->db, kStatementText[i], -1, SQLITE_PREPARE_PERSISTENT,
-                                   &reader->statements[i], nullptr) != SQLITE_OK) {
-                Log::Error(std::string("store: ") + sqlite3_errmsg(reader->db));
-                return false;
-            }
-        }
     }
-    if (!RunStatement(reader->statements[kBeginRead])) {
+    if (!RunStatement((*reader)[kBeginRead])) {
         return false;
     }
     bool ok = true;
-    SqliteTransaction transaction(reader->statements, &_impl->sessions, nullptr);
+    SqliteTransaction transaction(*reader, &_impl->sessions, nullptr);
     try {
         work(transaction);
     } catch (const std::exception& e) {
         Log::Error(std::string("store: read abandoned: ") + e.what());
         ok = false;
     }
-    ok = RunStatement(reader->statements[kRollback]) && ok && !transaction.Failed();
+    ok = RunStatement((*reader)[kRollback]) && ok && !transaction.Failed();
     std::lock_guard<std::mutex> guard(_impl->readLock);
     _impl->readers.push_back(std::move(reader));
     return ok;

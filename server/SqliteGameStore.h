@@ -1,7 +1,8 @@
 #pragma once
-// The game server's storage in one SQLite file: WAL journal, one connection shared by the
-// server's threads under a lock, every statement prepared once with bound parameters. The
-// file is readable by its owner only. Another process (the operator's payout commands) may
+// The game server's storage in one SQLite file, on the database layer: WAL journal, one
+// writer connection (its own thread, group commit) and a pool of read-only connections,
+// every statement prepared once with bound parameters. The file is readable by its owner
+// only. Another process (the operator's payout commands) may
 // open the same file at the same time.
 
 #include <memory>

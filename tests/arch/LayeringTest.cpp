@@ -1,5 +1,5 @@
-// Keeps the layers apart: the game's subsystem folders reach SDL, libcurl, SQLite and
-// OpenSSL only through the platform layer, the headless platform never includes SDL, and
+// Keeps the layers apart: the game's subsystem folders reach SDL, libcurl, SQLite (and the
+// database layer on SOCI) and OpenSSL only through the platform layer's stores and services, the headless platform never includes SDL, and
 // every include of src/, server/, tests/ and bench/ follows the table of allowed includes
 // in src/README.md.
 
@@ -156,7 +156,8 @@ fs::path Resolve(const fs::path& file, const std::string& name) {
 }  // namespace
 
 TEST(Layering, SubsystemsUseOnlyPlatformInterfaces) {
-    const std::regex forbidden(R"(<(SDL2?/|SDL[_.]|curl/|sqlite3|openssl/|httplib))");
+    const std::regex forbidden(
+        R"(<(SDL2?/|SDL[_.]|curl/|sqlite3|soci/|openssl/|httplib)|"platform/Database\.h")");
     for (const char* sub : {"core", "tables", "save", "online", "ui", "board", "battle", "cashout",
                             "features", "boot"}) {
         auto v = FindIncludes(kSrc / sub, forbidden, true);

@@ -231,6 +231,40 @@ TEST_F(SqliteStoreTest, ReopenedFileReadsBackAndMissingFoldersAreCreated) {
     EXPECT_EQ(store->Keys().size(), StringCases().size() + 1);
 }
 
+// A save written before the store kept a schema version (the table as the game has always
+// made it, user version 0): it opens, reads as it was, and what the store writes lands in
+// the same rows and columns, so the game's earlier builds still read the file.
+TEST_F(SqliteStoreTest, SaveOfTheEarlierStoreOpensAndKeepsItsLayout) {
+    {
+        OtherConnection old(DbPath());
+        ASSERT_TRUE(old.Exec(
+            "PRAGMA journal_mode=WAL;"
+            "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, text TEXT,"
+            " number INTEGER);"
+            "INSERT INTO store VALUES ('Player_Quox', 1, '玩家', NULL), ('sound', 2, NULL, 1),"
+            " ('empty', 1, '', NULL), ('huge', 2, NULL, 4294967297);"));
+    }
+    {
+        auto store = SqliteStore::Open(DbPath().string());
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetString("Player_Quox"), "玩家");
+        EXPECT_EQ(store->GetInt("sound"), 1);
+        EXPECT_EQ(store->GetString("empty"), "");
+        EXPECT_EQ(store->GetInt("huge"), std::nullopt) << "out of an int's range";
+        EXPECT_EQ(store->Keys(), (std::vector<std::string>{"Player_Quox", "empty", "huge", "sound"}));
+        ASSERT_TRUE(store->SetInt("InAudit_Quox", 7));
+        ASSERT_TRUE(store->SetString("sound", "now text"));
+    }
+    OtherConnection after(DbPath());
+    EXPECT_EQ(after.Text("SELECT kind || '|' || IFNULL(text, 'NULL') || '|' || number FROM store"
+                         " WHERE key = 'InAudit_Quox'"),
+              "2|NULL|7");
+    EXPECT_EQ(after.Text("SELECT kind || '|' || text || '|' || IFNULL(number, 'NULL') FROM store"
+                         " WHERE key = 'sound'"),
+              "1|now text|NULL");
+    EXPECT_EQ(after.Text("PRAGMA user_version"), "1");
+}
+
 // What sits in the file before the game opens it; none of these may be changed or lost.
 struct BadFileCase {
     const char* name;
