@@ -1,8 +1,8 @@
 // The whole main scene in a busy frame: twelve heroes firing, 60 enemies walking (one boss
 // in ten) and the bullets in flight, under the top bar, the side buttons and a flying red
 // packet. Two measures: one headless frame of the scene (board, lane and main screen), and
-// the same frame drawn with the software renderer into a 720×1280 picture, reported as a
-// share of the 16.7 ms frame budget. The drawing measure needs the SDL backend in the
+// live frames drawn with the software renderer into a 720×1280 picture in the window's pixel
+// format, reported as a share of the 16.7 ms frame budget. The drawing measure needs the SDL backend in the
 // benchmark program (QUOX_BENCH_WITH_SDL, with quox_sdl linked).
 
 #include <benchmark/benchmark.h>
@@ -29,6 +29,8 @@
 #include "tables/TableManager.h"
 #include "ui/MainPage.h"
 #ifdef QUOX_BENCH_WITH_SDL
+#include <SDL.h>
+
 #include "platform/sdl/OffscreenCapture.h"
 #endif
 
@@ -154,32 +156,47 @@ void BM_MainSceneFrame(benchmark::State& state) {
 BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMicrosecond);
 
 #ifdef QUOX_BENCH_WITH_SDL
-// The same frame drawn into a 720×1280 picture by the software renderer, its sprite and
-// text textures already made (as in a running game: the first frame paints them).
+// The pixel format of a window of the running video driver (the dummy driver's when no
+// display is set), into which the game draws.
+uint32_t WindowPixelFormat() {
+    uint32_t format = SDL_PIXELFORMAT_RGB888;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return format;
+    if (SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 720, 1280, SDL_WINDOW_HIDDEN)) {
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window))
+            format = surface->format->format;
+        SDL_DestroyWindow(window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return format;
+}
+
+// Live frames drawn by the software renderer into a 720×1280 picture in the window's pixel
+// format: the scene steps between draws (timed apart), and the sprite and text caches age
+// frame by frame as in a running game. The first frame, which paints every sprite, is not
+// counted.
 void BM_MainSceneDrawSoftware(benchmark::State& state) {
-    constexpr int kFrames = 20;
     MainSceneRig rig;
     const quox::World& world = rig.game->GetWorld();
+    quox::OffscreenTarget target(720, 1280, "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                                 WindowPixelFormat());
+    const auto draw = [&](quox::IRenderer& renderer) { world.Draw(renderer); };
+    target.Draw(draw);
     int64_t frames = 0;
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        quox::RenderDrawingToImage(
-            [&](quox::IRenderer& renderer) {
-                world.Draw(renderer);  // paints and caches every sprite and text
-                state.ResumeTiming();
-                const auto start = Clock::now();
-                for (int i = 0; i < kFrames; ++i) {
-                    world.Draw(renderer);
-                }
-                seconds += std::chrono::duration<double>(Clock::now() - start).count();
-                state.PauseTiming();
-            },
-            720, 1280, "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
-        frames += kFrames;
+        rig.Step(kDt);
+        if (frames % 60 == 0)
+            rig.Rewind();
         state.ResumeTiming();
+        const auto start = Clock::now();
+        target.Draw(draw);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        ++frames;
     }
     state.SetItemsProcessed(frames);
+    state.SetLabel(SDL_GetPixelFormatName(WindowPixelFormat()));
     state.counters["frame_ms"] = frames > 0 ? seconds * 1000 / static_cast<double>(frames) : 0;
     state.counters["budget_%"] = BudgetShare(seconds, frames);
     state.counters["enemies"] = rig.Walking();

@@ -1,5 +1,5 @@
 // The cost of saving and loading the player record: one SavePlayerData of a full board with
-// a long money history (goal: under 1 ms with 1,000 records), how it grows with the history,
+// a long money history (goal: under 0.3 ms whatever the history), how it grows with the history,
 // and the read of the same record as LoadPlayerData does it.
 
 #include <benchmark/benchmark.h>
@@ -19,7 +19,8 @@ namespace {
 
 using quox::DataManager;
 
-// A player well into the game: 12 board cells, feature records, and records history lines.
+// A player well into the game: 12 board cells, feature records, and records history lines
+// gained as the game adds them (the record keeps the newest PlayerData::MaxRedRecords).
 void FillPlayer(quox::PlayerData& p, int records) {
     p.IsNewPlayer = false;
     p.Money = 123'456'789;
@@ -29,8 +30,7 @@ void FillPlayer(quox::PlayerData& p, int records) {
     p.RedRecordList.clear();
     p.RedRecordList.reserve(static_cast<size_t>(records));
     for (int i = 0; i < records; ++i)
-        p.RedRecordList.emplace_back("2026-03-10", 100.0f + 0.37f * static_cast<float>(i),
-                                     1 + i % 17);
+        p.AddRedRecord({"2026-03-10", 100.0f + 0.37f * static_cast<float>(i), 1 + i % 17});
     p.TaskData.Tasks = {{"t1", 3, false}, {"t2", 10, true}, {"t3", 7, false}};
     p.SignData.SignTimeList = {"2026-03-08", "2026-03-09", "2026-03-10"};
     p.WithDrawData.WithDrawRecordList.assign(
@@ -72,6 +72,8 @@ struct SaveSetup {
 void ReportSize(benchmark::State& state, SaveSetup& setup) {
     const std::string stored = setup.store->GetString(DataManager::PlayerKey).value_or("");
     state.counters["stored_bytes"] = static_cast<double>(stored.size());
+    state.counters["history_lines"] =
+        static_cast<double>(setup.manager->PlayerData()->RedRecordList.size());
 }
 
 void BM_SavePlayerData_Memory(benchmark::State& state) {

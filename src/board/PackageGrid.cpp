@@ -298,7 +298,6 @@ void PackageGrid::OnClickBuyBtn() {
         return;
     }
     // The buy's task count and the board are saved together.
-    DataManager::SaveHold hold(_ctx.data);
     const BuyResult buy = BoardRules::Buy(_itemContainer.EditBoard(), *player, _currentBuyLevel);
     if (buy.kind == BuyKind::NoEnergy) {
         _ctx.ShowUI("ui_getFreeEnergy", {false, Config::Get<int>("MaxEnergy")});
@@ -383,7 +382,6 @@ void PackageGrid::OnEndDrag(const PointerEvent& e) {
     MergeGuide->SetActive(false);
     _mergeTime = 0;
     // Whatever the drop's steps save on the way, the record is written once, at the drop.
-    DataManager::SaveHold hold(_ctx.data);
     if (_isDraging && _originalItem != nullptr) {
         if (e.target == nullptr) {
             Restore();

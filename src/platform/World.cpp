@@ -45,6 +45,7 @@ struct World::Impl {
     std::unordered_map<std::string, std::function<void(Node&)>> scenes;
     std::optional<std::string> pendingScene;
     std::deque<std::function<void()>> hooks;
+    std::deque<std::function<void()>> postHooks;
 
     double time = 0;
     float deltaTime = 0;
@@ -497,6 +498,12 @@ void World::AddPreFrameHook(std::function<void()> hook) {
     }
 }
 
+void World::AddPostFrameHook(std::function<void()> hook) {
+    if (hook) {
+        _impl->postHooks.push_back(std::move(hook));
+    }
+}
+
 void World::Step(float dt) {
     Impl& m = *_impl;
     if (m.inStep) {
@@ -553,6 +560,9 @@ void World::Step(float dt) {
         }
     }
     nodes.clear();
+    for (size_t i = 0; i < m.postHooks.size(); ++i) {
+        m.Guard(nullptr, "post-frame hook", [&] { m.postHooks[i](); });
+    }
     m.inStep = false;
 }
 

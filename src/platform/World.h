@@ -7,7 +7,8 @@
 // host callbacks, in order of registration); queued input; OnStart of enabled nodes not
 // yet started; Update of every enabled, started node (tree order, persistent objects
 // first); routines whose wait is over; end-of-frame routines; OnDisable/OnDestroy and
-// removal of destroyed nodes; a pending scene switch; the layout pass (OnLayout).
+// removal of destroyed nodes; a pending scene switch; the layout pass (OnLayout); the
+// post-frame hooks.
 // Drawing is separate (Draw): the scene first, the persistent objects on top.
 
 #include <cstdint>
@@ -64,6 +65,9 @@ public:
     // --- frames
     // Adds a hook run at the start of every Step.
     void AddPreFrameHook(std::function<void()> hook);
+    // Adds a hook run at the end of every Step, after the layout pass (work gathered over
+    // the frame, such as one save for many changes).
+    void AddPostFrameHook(std::function<void()> hook);
     // Runs one frame of dt real seconds (see the order above). Refused inside a Step.
     void Step(float dt);
     float Time() const;               // game seconds since start (sum of scaled dt)

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Crypto.h"
 #include "save/ICryption.h"
 
 namespace quox {
@@ -25,7 +26,7 @@ public:
     bool IsValid() const { return _valid; }
 
 private:
-    std::string _key;
+    crypto::AesEcbKey _key;  // its contexts and scratch reused by every call
     bool _valid = false;
 };
 

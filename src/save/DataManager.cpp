@@ -12,6 +12,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/World.h"
 #include "tables/Config.h"
 
 namespace quox {
@@ -67,10 +68,41 @@ const SaveHooks& DataManager::CurrentHooks() {
 
 void DataManager::SaveCurrentPlayer() {
     if (DataManager* manager = Instance()) {
-        manager->SavePlayerData();
+        manager->SaveAtFrameEnd();
         return;
     }
     Log::Info("no DataManager: the player record is not saved");
+}
+
+void DataManager::SaveAtFrameEnd() {
+    const World* world = GetWorld();
+    if (_frameHooked && world != nullptr && world->InStep()) {
+        _savePending = true;
+        return;
+    }
+    SavePlayerData();
+}
+
+void DataManager::FlushPendingSave() {
+    if (_savePending)
+        SavePlayerData();
+}
+
+void DataManager::OnCreate() {
+    SingletonBehaviour::OnCreate();
+    if (World* world = GetWorld(); world != nullptr && !_frameHooked) {
+        _frameHooked = true;
+        std::weak_ptr<bool> alive = _alive;
+        world->AddPostFrameHook([this, alive] {
+            if (!alive.expired())
+                FlushPendingSave();
+        });
+    }
+}
+
+void DataManager::OnDestroy() {
+    SingletonBehaviour::OnDestroy();
+    FlushPendingSave();
 }
 
 void DataManager::Init() {
@@ -210,29 +242,14 @@ void DataManager::ReportKept(const std::string& key, const std::string& backup, 
 }
 
 bool DataManager::SavePlayerData() {
+    _savePending = false;
     if (!_playerData)
         return false;
-    if (_saveHolds > 0) {
-        _playerSaveAsked = true;
-        return true;
-    }
     _playerData->EndTime = Clock::Now().Ticks;
     // One text buffer kept across saves: a save on every merge should not allocate it anew.
     _jsonBuffer.clear();
     SaveJsonWriter(_jsonBuffer).Write(*_playerData);
     return StoreRecord(PlayerKey, _jsonBuffer, "get error while save playerdata : {0} \n {1} ");
-}
-
-DataManager::SaveHold::SaveHold(DataManager* data) : _data(data) {
-    if (_data != nullptr)
-        ++_data->_saveHolds;
-}
-
-DataManager::SaveHold::~SaveHold() {
-    if (_data == nullptr || --_data->_saveHolds > 0 || !_data->_playerSaveAsked)
-        return;
-    _data->_playerSaveAsked = false;
-    _data->SavePlayerData();
 }
 
 bool DataManager::SavePublicData() {

@@ -42,8 +42,18 @@ public:
     const SaveHooks& Hooks() const { return _hooks; }
     // The hooks of the registered data manager, or empty hooks when there is none.
     static const SaveHooks& CurrentHooks();
-    // Saves the registered data manager's player record; logs when there is none.
+    // Saves the registered data manager's player record; logs when there is none. Inside a
+    // frame of its world the save is made once at the end of that frame, however many
+    // changes asked for it (several kills in a frame cost one save); elsewhere at once.
     static void SaveCurrentPlayer();
+    // The player-record save asked for in this frame and not yet made, made now (the quit
+    // path calls it; destroying the data manager does too).
+    void FlushPendingSave();
+    // Saves the player record at the end of the frame running now (at once outside a frame):
+    // the saves of one action, or of several kills in one frame, write the record once.
+    void SaveAtFrameEnd();
+    // A save was asked for and waits for the end of the frame.
+    bool SavePending() const { return _savePending; }
 
     // Builds the save cipher and (re)loads both records from the store, creating what is
     // missing or unreadable, then starts the robot schedule. Unsaved changes are discarded.
@@ -55,23 +65,9 @@ public:
     quox::PublicData* PublicData() { return _publicData ? &*_publicData : nullptr; }
 
     // Stamps EndTime with now and stores the enciphered player record; false (logged) when
-    // it could not, and the store keeps what it had. While a SaveHold lives it only notes
-    // the request (and answers true).
+    // it could not, and the store keeps what it had.
     bool SavePlayerData();
 
-    // Holds the player saves of one action: while it lives, SavePlayerData only notes the
-    // request; when the last hold goes, a noted request saves the record once. A hold on no
-    // data manager does nothing.
-    class SaveHold {
-    public:
-        explicit SaveHold(DataManager* data);
-        ~SaveHold();
-        SaveHold(const SaveHold&) = delete;
-        SaveHold& operator=(const SaveHold&) = delete;
-
-    private:
-        DataManager* _data;
-    };
     // Stores the enciphered public record; false (logged) when it could not.
     bool SavePublicData();
 
@@ -101,10 +97,15 @@ public:
     std::string BackupKeyFor(const std::string& key);
 
 protected:
+    // Hooks the end of every frame of its world, where a pending save is made.
+    void OnCreate() override;
+    // Makes a pending save before the data manager goes.
+    void OnDestroy() override;
     // Advances the records' clocks and the cool-down by the frame time.
     void Update(float dt) override;
 
 private:
+    // SaveCurrentPlayer of this data manager: pending until the frame ends inside a frame.
     void LoadPlayerData();
     // Energy regained while the game was closed, capped at "MaxEnergy".
     void AddOfflineEnergy();
@@ -129,8 +130,8 @@ private:
     IKeyValueStore* _store = nullptr;
     SaveHooks _hooks;
     std::string _jsonBuffer;  // the player record's text, reused by every save
-    int _saveHolds = 0;             // SaveHolds alive
-    bool _playerSaveAsked = false;  // a player save was asked for while held
+    bool _frameHooked = false;  // the world's end of frame makes pending saves
+    bool _savePending = false;
     // Answers of requests in flight check it: none arrives after this object is gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -155,6 +155,13 @@ PlayerData PlayerData::CreatePlayerData() {
     return p;
 }
 
+void PlayerData::AddRedRecord(RedPocketRecord record) {
+    if (RedRecordList.size() >= MaxRedRecords)
+        RedRecordList.erase(RedRecordList.begin(),
+                            RedRecordList.end() - static_cast<ptrdiff_t>(MaxRedRecords - 1));
+    RedRecordList.push_back(std::move(record));
+}
+
 bool PlayerData::HasIdentity() const {
     return !Id.empty() && !GUID.empty();
 }
@@ -179,6 +186,12 @@ void PlayerData::Repair() {
     RepairAtLeast(AdConut, "AdConut", 0);
     RepairAtLeast(FlyRedPocketDailyCount, "FlyRedPocketDailyCount", 0);
     RepairAtLeast(FlyRedPocketTime, "FlyRedPocketTime", 0.0f);
+    if (RedRecordList.size() > MaxRedRecords) {
+        Log::Info(Format("player record: the money history keeps its newest {0} of {1} lines",
+                         MaxRedRecords, RedRecordList.size()));
+        RedRecordList.erase(RedRecordList.begin(),
+                            RedRecordList.end() - static_cast<ptrdiff_t>(MaxRedRecords));
+    }
 }
 
 void PlayerData::DailyRefresh() {
@@ -217,8 +230,8 @@ int64_t PlayerData::AddMoney(int64_t addMoney, EGetMoneyType type) {
     if (type != EGetMoneyType::Enemy && type != EGetMoneyType::Merge) {
         if (type == EGetMoneyType::Board)
             SevenGoalDatas.AddTaskProgress(SevenGoalType::DropRedPocket, 1);
-        RedRecordList.emplace_back(Clock::Now().ToDateString(), static_cast<float>(addMoney),
-                                   static_cast<int>(type));
+        AddRedRecord({Clock::Now().ToDateString(), static_cast<float>(addMoney),
+                      static_cast<int>(type)});
     }
     Money = MyMath::SaturatingAdd(Money, addMoney);
     TaskData.AddTaskCount(ETaskType::TotalMoney,
@@ -234,7 +247,7 @@ int64_t PlayerData::UseMoney(int64_t useMoney) {
 }
 
 float PlayerData::UseMoney(float useMoney, EGetMoneyType type) {
-    RedRecordList.emplace_back(Clock::Now().ToDateString(), -useMoney, static_cast<int>(type));
+    AddRedRecord({Clock::Now().ToDateString(), -useMoney, static_cast<int>(type)});
     // Single-precision product, as the amounts are floats: 0.7 yuan is 7000 units, not 6999.
     const float units = useMoney * 10000.0f;
     Money -= static_cast<int64_t>(units);

@@ -32,6 +32,9 @@ struct HeroConfig;
 struct PlayerData {
     // Ad coins for withdrawals that videos can earn in one day.
     static constexpr int MaxDailyAdCoin = 50;
+    // Lines of the money history kept: the newest, so that a save costs the same after
+    // years of play (no screen lists the history; the withdrawal records are kept apart).
+    static constexpr size_t MaxRedRecords = 500;
 
     bool IsNewPlayer = false;       // true until the record is first loaded back from the store
     int PlayerLevel = 0;            // player level reached by experience
@@ -79,7 +82,7 @@ struct PlayerData {
     int FlyRedPocketDailyCount = 0;              // fly-in red packets taken today
     float FlyRedPocketTime = 0;                  // seconds since the last fly-in red packet
     std::vector<int> BossRedPocketList;          // boss amounts waiting to be collected
-    std::vector<RedPocketRecord> RedRecordList;  // money history
+    std::vector<RedPocketRecord> RedRecordList;  // money history, the newest MaxRedRecords
     std::vector<std::string> AddressList;        // name, phone, address
 
     // A new player's record (reported to the host with its GUID).
@@ -89,7 +92,8 @@ struct PlayerData {
     bool HasIdentity() const;
     // Puts every loaded value the game could never have made (a negative count, a level
     // below 1 or past its table, a save time outside the calendar) to the nearest valid
-    // one, with a log line per value.
+    // one, with a log line per value; a money history longer than MaxRedRecords (an older
+    // save) keeps its newest lines.
     void Repair();
 
     // The start-of-run refresh: event day, goal table, history trim, sign-in cycle; on the
@@ -136,6 +140,8 @@ struct PlayerData {
     DateTime getLoginDataTime() const;
     // Writes LoginDateTime.
     void setLoginDataTime(DateTime time);
+    // Appends a line to the money history, dropping the oldest past MaxRedRecords.
+    void AddRedRecord(RedPocketRecord record);
     // The piggy bank can be fed.
     bool HasRedPoint_Pig() const;
     // [stage, place in the stage] of a battle level: 1 → [1, 1], 5 → [1, 5], 6 → [2, 1].

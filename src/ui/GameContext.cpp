@@ -21,7 +21,7 @@ void GameContext::SavePlayer() const {
         Log::Info("no DataManager: the player record is not saved");
         return;
     }
-    data->SavePlayerData();
+    data->SaveAtFrameEnd();
 }
 
 IUiHostBridge& GameContext::Bridge() const {

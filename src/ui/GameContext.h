@@ -55,7 +55,8 @@ struct GameContext {
 
     // The player record, or none before it was loaded.
     PlayerData* Player() const;
-    // Saves the player record (DataManager.SavePlayerData); logged without a data manager.
+    // Saves the player record at the end of the frame (at once outside one); logged without
+    // a data manager.
     void SavePlayer() const;
     // The SDK bridge, or the default one (not in audit mode, every call logged) without it.
     IUiHostBridge& Bridge() const;

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace quox {
 namespace {
@@ -266,6 +268,72 @@ TEST(CryptoTest, Md5AgreesWithTheOpensslCommand) {
         ASSERT_TRUE(cli) << "openssl dgst failed";
         EXPECT_EQ(Md5Hex(text), cli->substr(0, 32));
     }
+}
+
+// The vector encoder against the plain one on random bytes of every length around its
+// 24-byte step and its 28-byte read, and on a save-sized text.
+TEST(CryptoTest, VectorBase64EqualsScalarOnRandomBytes) {
+    std::mt19937 random(20260310);
+    std::vector<size_t> sizes;
+    for (size_t n = 0; n <= 130; ++n)
+        sizes.push_back(n);
+    sizes.push_back(64 * 1024);
+    sizes.push_back(64 * 1024 + 17);
+    for (size_t size : sizes) {
+        std::vector<unsigned char> bytes(size);
+        for (unsigned char& b : bytes)
+            b = static_cast<unsigned char>(random());
+        std::string scalar((size + 2) / 3 * 4, '?');
+        std::string vector(scalar.size(), '?');
+        crypto::Base64EncodeScalar(bytes.data(), size, scalar.data());
+        crypto::Base64EncodeVector(bytes.data(), size, vector.data());
+        ASSERT_EQ(vector, scalar) << size << " bytes";
+        const std::string text(bytes.begin(), bytes.end());
+        ASSERT_EQ(Base64Decode(vector), text) << size << " bytes";
+    }
+    // Every 6-bit value in every position of a step, so that each range of the alphabet is
+    // met in each lane.
+    std::string all;
+    for (int i = 0; i < 4 * 64; ++i)
+        all += static_cast<char>(i * 37 + i / 64);
+    std::string scalar((all.size() + 2) / 3 * 4, '?');
+    std::string vector(scalar.size(), '?');
+    crypto::Base64EncodeScalar(reinterpret_cast<const unsigned char*>(all.data()), all.size(),
+                               scalar.data());
+    crypto::Base64EncodeVector(reinterpret_cast<const unsigned char*>(all.data()), all.size(),
+                               vector.data());
+    EXPECT_EQ(vector, scalar);
+}
+
+// A kept key gives what the one-shot functions give, message after message of changing
+// lengths (its reused buffers must not leak one message into the next), and refuses what
+// they refuse.
+TEST(CryptoTest, KeptKeyMatchesOneShotCallsAcrossMessages) {
+    const std::string key = "0123456789abcdef0123456789abcdef";
+    crypto::AesEcbKey kept(key);
+    ASSERT_TRUE(kept.Valid());
+    std::string encoded;
+    std::string decoded;
+    for (size_t size : {5000u, 0u, 15u, 16u, 17u, 300u, 4999u, 1u}) {
+        std::string plain(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            plain[i] = static_cast<char>('a' + (i * 7 + size) % 26);
+        ASSERT_TRUE(kept.EncryptBase64(plain, encoded));
+        EXPECT_EQ(encoded, Base64Encode(*AesEcbEncrypt(key, plain))) << size;
+        ASSERT_TRUE(kept.DecryptBase64(encoded, decoded));
+        EXPECT_EQ(decoded, plain) << size;
+    }
+    EXPECT_FALSE(kept.DecryptBase64("", decoded));
+    EXPECT_FALSE(kept.DecryptBase64("not base64!", decoded));
+    EXPECT_FALSE(kept.DecryptBase64(Base64Encode("fifteen bytes!!"), decoded));
+    const std::string otherKey = Base64Encode(*AesEcbEncrypt("fedcba9876543210", "text"));
+    EXPECT_FALSE(kept.DecryptBase64(otherKey, decoded));  // bad padding under this key
+    ASSERT_TRUE(kept.EncryptBase64("still usable", encoded));
+    ASSERT_TRUE(kept.DecryptBase64(encoded, decoded));
+    EXPECT_EQ(decoded, "still usable");
+    EXPECT_FALSE(crypto::AesEcbKey("short").Valid());
+    std::string untouched = "x";
+    EXPECT_FALSE(crypto::AesEcbKey("short").EncryptBase64("a", untouched));
 }
 
 }  // namespace

@@ -10,15 +10,17 @@ namespace quox::save_test {
 
 namespace {
 
-// A store whose writes can be refused on demand.
+// A store whose writes can be refused on demand, and that counts the player-record writes.
 class RefusingStore final : public IKeyValueStore {
 public:
     bool refuse = false;
+    int playerWrites = 0;
     std::optional<std::string> GetString(std::string_view key) override {
         return _inner.GetString(key);
     }
     std::optional<int> GetInt(std::string_view key) override { return _inner.GetInt(key); }
     bool SetString(std::string_view key, std::string_view value) override {
+        playerWrites += key == DataManager::PlayerKey ? 1 : 0;
         return !refuse && _inner.SetString(key, value);
     }
     bool SetInt(std::string_view key, int value) override {
@@ -43,9 +45,121 @@ bool HasLoadError(const LogCapture& log, const std::string& record) {
     return false;
 }
 
+// A node that, in its update, gains money several times and asks for a save after each
+// (as enemies dying in one frame do), and notes what the store held meanwhile.
+class Killer final : public Node {
+public:
+    Killer(DataManager& manager, RefusingStore& store) : _manager(manager), _store(store) {}
+    int kills = 0;
+    bool destroyManager = false;
+    int writesDuringFrame = -1;
+    bool pendingDuringFrame = false;
+
+protected:
+    void Update(float) override {
+        const int before = _store.playerWrites;
+        for (int i = 0; i < kills; ++i) {
+            _manager.PlayerData()->AddMoney(10, EGetMoneyType::Enemy);
+            DataManager::SaveCurrentPlayer();
+        }
+        writesDuringFrame = _store.playerWrites - before;
+        pendingDuringFrame = _manager.SavePending();
+        if (destroyManager)
+            _manager.Destroy();
+        kills = 0;
+    }
+
+private:
+    DataManager& _manager;
+    RefusingStore& _store;
+};
+
 }  // namespace
 
 using DataManagerTest = SaveFixture;
+
+TEST_F(DataManagerTest, SavesAskedForInAFrameAreMadeOnceAtItsEndAndSeenByARelaunch) {
+    RefusingStore counted;
+    DataManager& manager = Manager(&counted);
+    manager.Init();
+    Killer& killer = world->SceneRoot().Add<Killer>(manager, counted);
+    const int64_t money = manager.PlayerData()->Money;
+
+    killer.kills = 5;
+    int before = counted.playerWrites;
+    world->Step(1.0f / 60);
+    EXPECT_EQ(killer.writesDuringFrame, 0);
+    EXPECT_TRUE(killer.pendingDuringFrame);
+    EXPECT_EQ(counted.playerWrites - before, 1) << "five kills in a frame make one save";
+    EXPECT_FALSE(manager.SavePending());
+
+    // A frame without a kill saves nothing; outside a frame a save is made at once.
+    before = counted.playerWrites;
+    world->Step(1.0f / 60);
+    EXPECT_EQ(counted.playerWrites, before);
+    manager.PlayerData()->AddMoney(10, EGetMoneyType::Enemy);  // its task count saves too
+    const int afterMoney = counted.playerWrites;
+    EXPECT_GT(afterMoney, before);
+    DataManager::SaveCurrentPlayer();
+    EXPECT_EQ(counted.playerWrites, afterMoney + 1);
+
+    // What a relaunch reads from the store.
+    DataManager relaunch(&counted);
+    relaunch.Init();
+    EXPECT_EQ(relaunch.PlayerData()->Money, money + 60);
+}
+
+TEST_F(DataManagerTest, ADataManagerGoneInTheFrameOfAKillStillSavesIt) {
+    RefusingStore counted;
+    DataManager& manager = Manager(&counted);
+    manager.Init();
+    Killer& killer = world->SceneRoot().Add<Killer>(manager, counted);
+    const int64_t money = manager.PlayerData()->Money;
+    killer.kills = 3;
+    killer.destroyManager = true;
+    world->Step(1.0f / 60);
+    EXPECT_EQ(DataManager::Instance(), nullptr);
+    DataManager relaunch(&counted);
+    relaunch.Init();
+    EXPECT_EQ(relaunch.PlayerData()->Money, money + 30);
+}
+
+TEST_F(DataManagerTest, TheMoneyHistoryKeepsItsNewestLinesAndAnOldLongHistoryLoads) {
+    DataManager& manager = Manager();
+    manager.Init();
+    Json record = Json::parse(Stored(manager, DataManager::PlayerKey));
+    const size_t oldLines = 10'000;
+    Json history = Json::array();
+    for (size_t i = 0; i < oldLines; ++i)
+        history.push_back({{"Time", "2025-01-01"}, {"Rmb", static_cast<double>(i)},
+                           {"RedPocketType", 6}});
+    record["RedRecordList"] = history;
+    store.SetString(DataManager::PlayerKey, *manager.encrypt(record.dump()));
+    log.Clear();
+    manager.Init();
+
+    PlayerData& player = *manager.PlayerData();
+    EXPECT_FALSE(player.IsNewPlayer);
+    EXPECT_EQ(player.GUID, record["GUID"]);
+    ASSERT_EQ(player.RedRecordList.size(), PlayerData::MaxRedRecords);
+    EXPECT_EQ(player.RedRecordList.front().Rmb,
+              static_cast<float>(oldLines - PlayerData::MaxRedRecords));
+    EXPECT_EQ(player.RedRecordList.back().Rmb, static_cast<float>(oldLines - 1));
+    EXPECT_TRUE(log.Contains("the money history keeps its newest 500 of 10000 lines"));
+    EXPECT_FALSE(log.Contains("get error while"));
+
+    // New lines push the oldest out; the saved record holds what the player has.
+    player.AddMoney(1234, EGetMoneyType::Board);
+    player.UseMoney(0.3f, EGetMoneyType::WithDraw);
+    ASSERT_EQ(player.RedRecordList.size(), PlayerData::MaxRedRecords);
+    EXPECT_EQ(player.RedRecordList.front().Rmb,
+              static_cast<float>(oldLines - PlayerData::MaxRedRecords + 2));
+    EXPECT_EQ(player.RedRecordList[PlayerData::MaxRedRecords - 2].Rmb, 1234.0f);
+    EXPECT_EQ(player.RedRecordList.back().Rmb, -0.3f);
+    ASSERT_TRUE(manager.SavePlayerData());
+    const Json saved = Json::parse(Stored(manager, DataManager::PlayerKey));
+    EXPECT_EQ(saved["RedRecordList"].size(), PlayerData::MaxRedRecords);
+}
 
 TEST_F(DataManagerTest, FirstRunCreatesRefreshesAndSavesBothRecords) {
     int robotRuns = 0;

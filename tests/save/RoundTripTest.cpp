@@ -28,7 +28,8 @@ void FillPlayer(PlayerData& p) {
     p.WithDrawVideoDataList = {{1, 0.333333343f, false, 2}, {2, 1.00000012f, true, 0}};
     for (int i = 0; i < 12; ++i)
         p.ItemDatas.push_back({i, {i, i % 4 == 3 ? ItemType::Bag : ItemType::Item, i + 1, 0}});
-    for (int i = 0; i < 1000; ++i)
+    // A full money history: the lines kept, the last two below.
+    for (int i = 0; i < static_cast<int>(PlayerData::MaxRedRecords) - 2; ++i)
         p.RedRecordList.emplace_back("2026-03-0" + std::to_string(1 + i % 9),
                                      0.1f * float(i) + 1e-7f, 1 + i % 17);
     p.RedRecordList.emplace_back("2026-03-10", -0.3f, 10);
@@ -76,8 +77,8 @@ TEST_F(RoundTripTest, ASaveLoadedAndSavedAgainIsByteIdentical) {
 
     const PlayerData& back = *manager.PlayerData();
     EXPECT_EQ(back.Money, 9'007'199'254'740'993);
-    EXPECT_EQ(back.RedRecordList.size(), 1002u);
-    EXPECT_EQ(back.RedRecordList[1001].Rmb, std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(back.RedRecordList.size(), PlayerData::MaxRedRecords);
+    EXPECT_EQ(back.RedRecordList.back().Rmb, std::numeric_limits<float>::denorm_min());
     EXPECT_EQ(back.TotalOnlineTime, 3.4028235e38f);
     EXPECT_EQ(back.TechData.Datas[1].LastTotalSeconds, 1773135000.123456);
     EXPECT_EQ(back.OpenId, "o-123");

@@ -13,6 +13,7 @@
 #include "platform/World.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
+#include "save/DataManager.h"
 #include "ui/AudioManager.h"
 
 namespace quox {
@@ -44,7 +45,10 @@ int DesktopLaunch::Run(const SdlAppOptions& window, const Options& options) {
         DevScreen::Install(quox.GetWorld());
     }
     desktop.Attach(quox.GetWorld());  // last: the ad overlays draw above everything
-    return app.Run(quox.GetWorld());
+    const int status = app.Run(quox.GetWorld());
+    // Quitting: a save still waiting for the end of a frame is made before anything goes.
+    quox.GetDataManager().FlushPendingSave();
+    return status;
 }
 
 }  // namespace quox

@@ -3,7 +3,9 @@
 // RgbaImage or written as a PNG. Needs no video driver; the headless runner's snapshots
 // and the golden-image tests use it.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +16,29 @@
 namespace quox {
 
 class World;
+
+// A software-rendered picture kept from frame to frame, as a window's is: its sprite and
+// text caches age with every frame drawn. Its pixels are in an SDL pixel format of 32 bits
+// (by default ARGB8888, the format the software renderer blends fastest).
+class OffscreenTarget {
+public:
+    // A width × height target; Valid() is false (and an error logged) when SDL cannot make it.
+    OffscreenTarget(int width, int height, const std::string& fontPath = "",
+                    uint32_t pixelFormat = 0);
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    bool Valid() const;
+    // One frame: cleared to background, then draw runs with the camera of the target's size.
+    void Draw(const std::function<void(IRenderer&)>& draw, Color background = Color::Black());
+    // The picture as RGBA.
+    RgbaImage Read() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
 
 // Runs draw onto a width × height picture cleared to background, with the camera of that
 // size; fontPath empty = the font of the settings. None (and a logged error) when SDL

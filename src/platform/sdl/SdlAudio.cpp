@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <numbers>
+#include <utility>
 
 #include "platform/Log.h"
 
@@ -242,6 +245,10 @@ float CatalogueSeconds(std::string_view name) {
     return kMadeClipSeconds;
 }
 
+// Clips at least this long (the music) are synthesised on a worker thread from the start,
+// so that the first frame does not wait for them.
+constexpr float kBackgroundClipSeconds = 2.0f;
+
 }  // namespace
 
 struct SdlAudio::Impl {
@@ -280,8 +287,22 @@ struct SdlAudio::Impl {
         return true;
     }
 
-    bool Make(std::string_view name) {
-        std::vector<float> mono = Synthesise(name, rate);
+    // A play asked for before its clip was synthesised; it starts once the clip is ready.
+    struct Waiting {
+        AudioSourceId source = 0;
+        std::string clip;
+        bool loop = false;
+    };
+
+    std::map<std::string, std::future<std::vector<float>>, std::less<>> brewing;
+    std::vector<Waiting> waiting;
+
+    bool Known(std::string_view name) const {
+        return std::find(order.begin(), order.end(), name) != order.end();
+    }
+
+    // Turns synthesised samples into a mixer chunk of the device's format.
+    bool Load(std::string_view name, const std::vector<float>& mono) {
         Clip clip;
         clip.pcm.reserve(mono.size() * channels);
         for (float s : mono) {
@@ -295,9 +316,32 @@ struct SdlAudio::Impl {
                        " could not be made: " + Mix_GetError());
             return false;
         }
-        order.emplace_back(name);
         clips.emplace(std::string(name), std::move(clip));
         return true;
+    }
+
+    // The chunk of a known clip, synthesised now when it is not yet (a clip brewing on the
+    // worker is taken once ready); nullptr when it cannot be had yet.
+    Mix_Chunk* Chunk(const std::string& name) {
+        if (auto found = clips.find(name); found != clips.end()) {
+            return found->second.chunk;
+        }
+        if (auto brew = brewing.find(name); brew != brewing.end()) {
+            if (brew->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                return nullptr;
+            }
+            std::vector<float> mono = brew->second.get();
+            brewing.erase(brew);
+            return Load(name, mono) ? clips.at(name).chunk : nullptr;
+        }
+        if (!Known(name) || !Load(name, Synthesise(name, rate))) {
+            return nullptr;
+        }
+        return clips.at(name).chunk;
+    }
+
+    void Forget(AudioSourceId source) {
+        std::erase_if(waiting, [&](const Waiting& w) { return w.source == source; });
     }
 
     bool Valid(AudioSourceId source) const { return source >= 0 && source < sources; }
@@ -307,6 +351,9 @@ struct SdlAudio::Impl {
             return;
         }
         Mix_HaltChannel(-1);
+        for (auto& [name, brew] : brewing) {
+            brew.wait();
+        }
         for (auto& [name, clip] : clips) {
             Mix_FreeChunk(clip.chunk);
         }
@@ -320,8 +367,14 @@ SdlAudio::SdlAudio() : _impl(std::make_unique<Impl>()) {
     if (!_impl->open) {
         return;
     }
+    // Clips are made when first played; the long ones start on a worker at once.
     for (const AudioClipInfo& info : kGameAudioClips) {
-        _impl->Make(info.name);
+        _impl->order.emplace_back(info.name);
+        if (info.seconds >= kBackgroundClipSeconds) {
+            _impl->brewing.emplace(std::string(info.name),
+                                   std::async(std::launch::async, &SdlAudio::Synthesise,
+                                              std::string_view(info.name), _impl->rate));
+        }
     }
 }
 
@@ -354,7 +407,10 @@ bool SdlAudio::EnsureClip(const std::string& name) {
     if (name.empty()) {
         return false;
     }
-    return _impl->clips.contains(name) || _impl->Make(name);
+    if (!_impl->Known(name)) {
+        _impl->order.push_back(name);  // made on its first play
+    }
+    return true;
 }
 
 AudioSourceId SdlAudio::AddSource() {
@@ -377,11 +433,12 @@ void SdlAudio::Play(AudioSourceId source, const std::string& clip, float volume,
     }
     SetVolume(source, volume);
     Mix_HaltChannel(source);
-    auto found = _impl->clips.find(clip);
-    if (found == _impl->clips.end()) {
-        return;
+    _impl->Forget(source);
+    if (Mix_Chunk* chunk = _impl->Chunk(clip)) {
+        Mix_PlayChannel(source, chunk, loop ? -1 : 0);
+    } else if (_impl->brewing.contains(clip)) {
+        _impl->waiting.push_back({source, clip, loop});
     }
-    Mix_PlayChannel(source, found->second.chunk, loop ? -1 : 0);
 }
 
 void SdlAudio::Stop(AudioSourceId source) {
@@ -390,6 +447,7 @@ void SdlAudio::Stop(AudioSourceId source) {
         return;
     }
     if (_impl->Valid(source)) {
+        _impl->Forget(source);
         Mix_HaltChannel(source);
     }
 }
@@ -398,7 +456,12 @@ bool SdlAudio::IsPlaying(AudioSourceId source) const {
     if (!_impl->open) {
         return _impl->silent.IsPlaying(source);
     }
-    return _impl->Valid(source) && Mix_Playing(source) != 0;
+    if (!_impl->Valid(source)) {
+        return false;
+    }
+    const bool waiting = std::any_of(_impl->waiting.begin(), _impl->waiting.end(),
+                                     [&](const Impl::Waiting& w) { return w.source == source; });
+    return waiting || Mix_Playing(source) != 0;
 }
 
 void SdlAudio::SetVolume(AudioSourceId source, float volume) {
@@ -415,6 +478,17 @@ void SdlAudio::SetVolume(AudioSourceId source, float volume) {
 void SdlAudio::Advance(float dt) {
     if (!_impl->open) {
         _impl->silent.Advance(dt);
+        return;
+    }
+    // Plays that waited for a clip still being synthesised start once it is ready.
+    std::vector<Impl::Waiting> waiting = std::move(_impl->waiting);
+    _impl->waiting.clear();
+    for (Impl::Waiting& w : waiting) {
+        if (Mix_Chunk* chunk = _impl->Chunk(w.clip)) {
+            Mix_PlayChannel(w.source, chunk, w.loop ? -1 : 0);
+        } else if (_impl->brewing.contains(w.clip)) {
+            _impl->waiting.push_back(std::move(w));
+        }
     }
 }
 

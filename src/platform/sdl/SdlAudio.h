@@ -1,7 +1,8 @@
 #pragma once
-// Sound through SDL2_mixer. No sound files ship: every clip is synthesised at start as PCM
-// (short tones and noise envelopes for effects, a looping melody for the music "main").
-// Each source is one mixer channel.
+// Sound through SDL2_mixer. No sound files ship: every clip is synthesised as PCM (short
+// tones and noise envelopes for effects, a looping melody for the music "main"), the short
+// ones on their first play, the long ones on a worker thread from the start; a play asked
+// for before its clip is ready starts when it is. Each source is one mixer channel.
 
 #include <memory>
 #include <string>

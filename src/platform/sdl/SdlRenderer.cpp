@@ -67,8 +67,7 @@ void SdlRenderer::DrawSprite(const SpriteDraw& d) {
         DrawPlain(tinted, topLeft.x, topLeft.y, w, h);
         return;
     }
-    SDL_Texture* texture = _sprites.Texture(d.sprite, static_cast<int>(std::ceil(w)),
-                                            static_cast<int>(std::ceil(h)), d.grey);
+    SDL_Texture* texture = _sprites.Texture(d.sprite, w, h, d.grey);
     if (texture == nullptr)
         return;
     if (fill == FillMethod::Radial360) {
@@ -86,16 +85,17 @@ void SdlRenderer::DrawSprite(const SpriteDraw& d) {
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     SDL_Rect src{0, 0, tw, th};
-    SDL_FRect dst{topLeft.x, topLeft.y, w, h};
+    // The texture has the whole pixels of the drawn size: drawn texel for pixel.
+    SDL_FRect dst{topLeft.x, topLeft.y, static_cast<float>(tw), static_cast<float>(th)};
     // Cut at a whole texel so that the drawn part is not stretched.
     if (fill == FillMethod::Horizontal) {
         src.w = std::max(1, static_cast<int>(std::lround(tw * amount)));
-        dst.w = w * static_cast<float>(src.w) / static_cast<float>(tw);
+        dst.w = static_cast<float>(src.w);
     } else if (fill == FillMethod::Vertical) {
         src.h = std::max(1, static_cast<int>(std::lround(th * amount)));
         src.y = th - src.h;
-        dst.h = h * static_cast<float>(src.h) / static_cast<float>(th);
-        dst.y = topLeft.y + h - dst.h;
+        dst.h = static_cast<float>(src.h);
+        dst.y = topLeft.y + h - h * static_cast<float>(src.h) / static_cast<float>(th);
     }
     float angle = std::fmod(d.rotation, 360.0f);
     if (angle == 0) {
@@ -131,8 +131,7 @@ void SdlRenderer::DrawPlain(const SpriteDraw& d, float x, float y, float w, floa
             float l2 = std::round(2 * cx - (px + pw)), t2 = std::round(2 * cy - (py + ph));
             r = {l2, t2, std::round(2 * cx - px) - l2, std::round(2 * cy - py) - t2};
         }
-        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(_renderer, d.color.r, d.color.g, d.color.b, d.color.a);
+        SetDrawColor(d.color);
         SDL_RenderFillRectF(_renderer, &r);
         return;
     }
@@ -151,7 +150,14 @@ void SdlRenderer::DrawPlain(const SpriteDraw& d, float x, float y, float w, floa
     SDL_Vertex a = vertex(px, py), b = vertex(px + pw, py), c = vertex(px + pw, py + ph),
                e = vertex(px, py + ph);
     SDL_Vertex quad[6] = {a, b, c, a, c, e};
+    SetDrawColor(d.color);  // the blend mode of an untextured fill
     SDL_RenderGeometry(_renderer, nullptr, quad, 6, nullptr, 0);
+}
+
+void SdlRenderer::SetDrawColor(Color c) {
+    // An opaque fill replaces what is below: blending it would give the same pixels slower.
+    SDL_SetRenderDrawBlendMode(_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
 }
 
 void SdlRenderer::DrawRadial(const SpriteDraw& d, SDL_Texture* texture, float x, float y, float w,
@@ -175,6 +181,8 @@ void SdlRenderer::DrawRadial(const SpriteDraw& d, SDL_Texture* texture, float x,
         v.tex_coord = {(n.x + 1) / 2, (1 - n.y) / 2};  // ignored without a texture
         return v;
     };
+    if (texture == nullptr)
+        SetDrawColor(d.color);
     std::vector<SDL_Vertex> vertices;
     for (size_t i = 0; i + 1 < angles.size(); ++i) {
         vertices.push_back(vertex({0, 0}));

@@ -46,6 +46,8 @@ private:
     bool ClippedAway() const {
         return !_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0);
     }
+    // The colour and blend mode of plain fills (no blending for an opaque colour).
+    void SetDrawColor(Color c);
     void DrawPlain(const SpriteDraw& d, float x, float y, float w, float h);
     void DrawRadial(const SpriteDraw& d, SDL_Texture* texture, float x, float y, float w, float h);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -35,19 +36,42 @@ struct TextureDeleter {
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
 
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
 struct CachedTexture {
     std::unique_ptr<SDL_Texture, TextureDeleter> texture;
     uint64_t lastUsed = 0;
 };
+
+// A painted picture at its size bucket, in the renderer's fastest format.
+struct CachedPicture {
+    Surface surface;
+    uint64_t lastUsed = 0;
+};
+
+std::string CacheKey(const std::string& name, int w, int h, bool grey) {
+    return name + '\x1f' + std::to_string(w) + 'x' + std::to_string(h) + (grey ? "g" : "");
+}
 
 }  // namespace
 
 struct SpritePainter::Impl {
     SDL_Renderer* renderer = nullptr;
     std::vector<std::pair<std::string, SpriteFamilyPainter>> families;
-    std::unordered_map<std::string, CachedTexture> cache;
+    std::unordered_map<std::string, CachedPicture> pictures;  // by bucket size
+    std::unordered_map<std::string, CachedTexture> cache;     // by drawn size
     uint64_t frame = 0;
     bool loggedFailure = false;
+
+    void LogFailure(const char* what) {
+        if (!loggedFailure) {
+            Log::Error(std::string(what) + SDL_GetError());
+            loggedFailure = true;
+        }
+    }
 };
 
 SpritePainter::SpritePainter(SDL_Renderer* renderer) : _impl(std::make_unique<Impl>()) {
@@ -67,7 +91,9 @@ void SpritePainter::AddFamily(std::string prefix, SpriteFamilyPainter painter) {
     } else {
         fams.emplace_back(std::move(prefix), std::move(painter));
     }
-    _impl->cache.clear();  // a replaced painter must not leave stale pictures behind
+    // A replaced painter must not leave stale pictures behind.
+    _impl->cache.clear();
+    _impl->pictures.clear();
 }
 
 std::string SpritePainter::FamilyOf(std::string_view name) const {
@@ -113,30 +139,51 @@ int SpritePainter::Bucket(int pixels) {
     return std::min(kMaxSide, (pixels + step - 1) / step * step);
 }
 
-SDL_Texture* SpritePainter::Texture(const std::string& name, int width, int height, bool grey) {
-    // The plain rectangle is one white pixel, stretched and tinted.
-    int w = name.empty() ? 1 : Bucket(width);
-    int h = name.empty() ? 1 : Bucket(height);
-    std::string key =
-        name + '\x1f' + std::to_string(w) + 'x' + std::to_string(h) + (grey ? "g" : "");
+SDL_Texture* SpritePainter::Texture(const std::string& name, float width, float height,
+                                   bool grey) {
+    // The plain rectangle is one white pixel, stretched and tinted. Other pictures are
+    // painted at the size bucket that holds the drawn size, then scaled once to the whole
+    // pixels the renderer fills, so that drawing them copies without scaling.
+    const int drawW = name.empty() ? 1 : std::clamp(static_cast<int>(width), 1, kMaxSide);
+    const int drawH = name.empty() ? 1 : std::clamp(static_cast<int>(height), 1, kMaxSide);
+    const std::string key = CacheKey(name, drawW, drawH, grey);
     auto found = _impl->cache.find(key);
     if (found != _impl->cache.end()) {
         found->second.lastUsed = _impl->frame;
         return found->second.texture.get();
     }
-    RgbaImage picture = Paint(name, w, h, grey);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        picture.Bytes().data(), picture.Width(), picture.Height(), 32, picture.Width() * 4,
-        SDL_PIXELFORMAT_RGBA32);
-    SDL_Texture* texture =
-        surface ? SDL_CreateTextureFromSurface(_impl->renderer, surface) : nullptr;
-    if (surface)
-        SDL_FreeSurface(surface);
-    if (texture == nullptr) {
-        if (!_impl->loggedFailure) {
-            Log::Error(std::string("cannot make sprite texture: ") + SDL_GetError());
-            _impl->loggedFailure = true;
+    const int paintW = name.empty() ? 1 : Bucket(static_cast<int>(std::ceil(width)));
+    const int paintH = name.empty() ? 1 : Bucket(static_cast<int>(std::ceil(height)));
+    const std::string pictureKey = CacheKey(name, paintW, paintH, grey);
+    auto picture = _impl->pictures.find(pictureKey);
+    if (picture == _impl->pictures.end()) {
+        RgbaImage painted = Paint(name, paintW, paintH, grey);
+        Surface rgba(SDL_CreateRGBSurfaceWithFormatFrom(painted.Bytes().data(), painted.Width(),
+                                                        painted.Height(), 32, painted.Width() * 4,
+                                                        SDL_PIXELFORMAT_RGBA32));
+        Surface native(rgba ? SDL_ConvertSurfaceFormat(rgba.get(), SDL_PIXELFORMAT_ARGB8888, 0)
+                            : nullptr);
+        if (!native) {
+            _impl->LogFailure("cannot make sprite picture: ");
+            return nullptr;
         }
+        SDL_SetSurfaceBlendMode(native.get(), SDL_BLENDMODE_NONE);
+        picture = _impl->pictures.emplace(pictureKey, CachedPicture{std::move(native), 0}).first;
+    }
+    picture->second.lastUsed = _impl->frame;
+    SDL_Surface* source = picture->second.surface.get();
+    Surface scaled;
+    if (source->w != drawW || source->h != drawH) {
+        scaled.reset(SDL_CreateRGBSurfaceWithFormat(0, drawW, drawH, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!scaled || SDL_SoftStretchLinear(source, nullptr, scaled.get(), nullptr) != 0) {
+            _impl->LogFailure("cannot scale sprite picture: ");
+            return nullptr;
+        }
+        source = scaled.get();
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(_impl->renderer, source);
+    if (texture == nullptr) {
+        _impl->LogFailure("cannot make sprite texture: ");
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -150,6 +197,7 @@ SDL_Texture* SpritePainter::Texture(const std::string& name, int width, int heig
 void SpritePainter::BeginFrame() {
     ++_impl->frame;
     EvictIdleEntries(_impl->cache, _impl->frame, kCacheSoftLimit, kIdleFrames);
+    EvictIdleEntries(_impl->pictures, _impl->frame, kCacheSoftLimit, kIdleFrames);
 }
 
 size_t SpritePainter::CachedCount() const {

@@ -1,8 +1,9 @@
 #pragma once
 // Sprites painted from their names. A family painter is chosen by the longest matching name
-// prefix (case-insensitive); other names get the generic panel. Textures are made on first
-// use per name, grey look and size bucket, and cached; the cache drops textures that have
-// not been used for a while once it grows large.
+// prefix (case-insensitive); other names get the generic panel. Pictures are painted on
+// first use per name, grey look and size bucket; textures are made from them at the whole
+// pixel size drawn (so that a draw copies without scaling). Both are cached, and the caches
+// drop what has not been used for a while once they grow large.
 
 #include <cstddef>
 #include <memory>
@@ -34,9 +35,10 @@ public:
     // is plain white. Deterministic: the same arguments give the same pixels.
     RgbaImage Paint(std::string_view name, int width, int height, bool grey) const;
 
-    // The texture of name to draw at about width × height pixels (painted at the size
-    // bucket that holds it); none when SDL cannot make it.
-    SDL_Texture* Texture(const std::string& name, int width, int height, bool grey);
+    // The texture of name drawn at width × height pixels: painted at the size bucket that
+    // holds the size, scaled to its whole pixels (fractions cut, as the software renderer
+    // cuts a drawn rectangle); none when SDL cannot make it.
+    SDL_Texture* Texture(const std::string& name, float width, float height, bool grey);
     // Marks a new frame; may release textures unused for many frames.
     void BeginFrame();
     // Number of cached textures.
