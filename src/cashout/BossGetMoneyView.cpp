@@ -7,7 +7,6 @@
 #include "cashout/RewardServices.h"
 #include "core/Look.h"
 #include "platform/Button.h"
-#include "platform/Clock.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "save/PlayerData.h"
@@ -72,7 +71,6 @@ void BossGetMoneyView::OnClickGet() {
         if (!player->BossRedPocketList.empty()) {
             player->BossRedPocketList.erase(player->BossRedPocketList.begin());
         }
-        player->EndTime = Clock::Now().Ticks;
         RewardServices::SavePlayer();
     });
 }
