@@ -139,13 +139,21 @@ TEST(GameKillTest, KilledInPlayTheStoreHoldsTheLastSaveSeenOrALaterOne) {
     TempDir dir;
     const std::string script = dir.Write("play.txt", Scenario("game.db"));
 
-    // The uninterrupted run: every record in order, and how long the play lasts.
-    const auto started = std::chrono::steady_clock::now();
-    const SimRun whole = RunSim(dir, script, -1);
-    const double length =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    ASSERT_EQ(whole.exitCode, 0) << whole.err;
-    const std::vector<std::string> records = Printed(whole.out);
+    // The uninterrupted run, three times: every record in order (the same each time), and
+    // how long the play lasts at the quickest (a busy machine slows some runs).
+    std::vector<std::string> records;
+    double length = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        std::filesystem::remove(dir.File("game.db"));
+        const auto started = std::chrono::steady_clock::now();
+        const SimRun whole = RunSim(dir, script, -1);
+        length = std::min(length, std::chrono::duration<double>(
+                                      std::chrono::steady_clock::now() - started)
+                                      .count());
+        ASSERT_EQ(whole.exitCode, 0) << whole.err;
+        ASSERT_TRUE(run == 0 || Printed(whole.out) == records) << "the play is not repeatable";
+        records = Printed(whole.out);
+    }
     ASSERT_GT(records.size(), 50u);
     std::vector<Facts> facts;
     for (const std::string& record : records) {
