@@ -9,7 +9,6 @@
 #include "cashout/RewardView.h"
 #include "core/Look.h"
 #include "platform/Button.h"
-#include "platform/Clock.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "save/PlayerData.h"
@@ -80,7 +79,6 @@ void BossGetMoneyView::OnClickGet() {
         if (!player->BossRedPocketList.empty()) {
             player->BossRedPocketList.erase(player->BossRedPocketList.begin());
         }
-        player->EndTime = Clock::Now().Ticks;
         _ctx.SavePlayer();
     });
 }

@@ -245,7 +245,9 @@ bool DataManager::SavePlayerData() {
     _savePending = false;
     if (!_playerData)
         return false;
-    _playerData->EndTime = Clock::Now().Ticks;
+    // EndTime is the latest time the record has seen: a clock set back does not lower it, so
+    // that the way forward again is no time away for the offline energy (docs/clock.md).
+    _playerData->EndTime = std::max(_playerData->EndTime, Clock::Now().Ticks);
     // One text buffer kept across saves: a save on every merge should not allocate it anew.
     _jsonBuffer.clear();
     SaveJsonWriter(_jsonBuffer).Write(*_playerData);

@@ -64,8 +64,9 @@ public:
     // The public record; none before the first Init.
     quox::PublicData* PublicData() { return _publicData ? &*_publicData : nullptr; }
 
-    // Stamps EndTime with now and stores the enciphered player record; false (logged) when
-    // it could not, and the store keeps what it had.
+    // Stamps EndTime with now (kept when it is later: a clock set back) and stores the
+    // enciphered player record; false (logged) when it could not, and the store keeps what it
+    // had.
     bool SavePlayerData();
 
     // Stores the enciphered public record; false (logged) when it could not.

@@ -213,11 +213,36 @@ TEST_F(DataManagerTest, OfflineEnergyIsAddedOnLoadAndCutToTheMaximum) {
     for (const Case& c : cases) {
         clock.Set(DateTime::From(2026, 3, 10, 12, 0, 0));
         manager.PlayerData()->Energy = c.energy;
+        manager.PlayerData()->EndTime = 0;  // each case saved afresh at 12:00
         ASSERT_TRUE(manager.SavePlayerData());
         clock.Set(clock.Now().AddSeconds(c.secondsAway));
         manager.Init();
         EXPECT_EQ(manager.PlayerData()->Energy, c.expected)
             << c.energy << " energy, " << c.secondsAway << " s away";
+    }
+}
+
+TEST_F(DataManagerTest, AClockSetBackKeepsTheLatestSaveTimeForTheOfflineEnergy) {
+    SettingsTable({{"CreateEnergyTime", "300"}, {"MaxEnergy", "50"}});
+    const DateTime saved = DateTime::From(2026, 3, 10, 12, 0, 0);
+    for (const double back : {3600.0, 86400.0, 30 * 86400.0}) {
+        DataManager& manager = Manager();
+        clock.Set(saved);
+        manager.Init();
+        manager.PlayerData()->Energy = 10;
+        manager.PlayerData()->EndTime = 0;
+        ASSERT_TRUE(manager.SavePlayerData());
+        // A run at the earlier time saves (at its load and later) without lowering the mark.
+        clock.Set(saved.AddSeconds(-back));
+        manager.Init();
+        ASSERT_TRUE(manager.SavePlayerData());
+        EXPECT_EQ(manager.PlayerData()->EndTime, saved.Ticks) << back << " s back";
+        EXPECT_EQ(manager.PlayerData()->Energy, 10) << back << " s back";
+        // Forward to ten minutes after the real save: those ten minutes only.
+        clock.Set(saved.AddSeconds(600));
+        manager.Init();
+        EXPECT_EQ(manager.PlayerData()->Energy, 12) << back << " s back";
+        EXPECT_EQ(manager.PlayerData()->EndTime, saved.AddSeconds(600).Ticks);
     }
 }
 
