@@ -40,7 +40,7 @@ WithDrawView::~WithDrawView() = default;
 
 void WithDrawView::OnCreate() {
     UIBase::OnCreate();
-    CloseButton->onClick.AddListener([this] {
+    CloseButton->onClick.AddListener([] {
         if (UIManager* ui = UIManager::Instance())
             ui->CloseUI();
     });
