@@ -87,7 +87,6 @@ struct GameService::Parsed {
 GameService::GameService(IGameStore& store, const ServerTables& tables, std::string appKey,
                          double adGapSeconds, int connectsPerMinute)
     : _store(store),
-      _tables(tables),
       _rules(tables),
       _appKey(std::move(appKey)),
       _adGapTicks(TimeSpan::FromSeconds(adGapSeconds).Ticks),

@@ -80,7 +80,6 @@ private:
     bool Withdraw(int withdrawId, IStoreTransaction& tx, PlayerRow& p, Answer& answer) const;
 
     IGameStore& _store;
-    const ServerTables& _tables;
     WithdrawRules _rules;
     std::string _appKey;
     int64_t _adGapTicks;

@@ -81,6 +81,6 @@ std::string ToJsonText(const T& value, int indent = -1) {
     }                                                                                       \
     inline constexpr const char* const QuoxRecordFields_##Type[] = {                       \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(QUOX_JSON_NAME, __VA_ARGS__))};           \
-    inline std::span<const char* const> RecordFields(const Type*) {                         \
+    [[maybe_unused]] inline std::span<const char* const> RecordFields(const Type*) {        \
         return QuoxRecordFields_##Type;                                                     \
     }

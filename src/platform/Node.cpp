@@ -287,7 +287,8 @@ void Node::Destroy() {
 
 std::unique_ptr<Node> Node::Clone() const {
     std::unique_ptr<Node> copy = CloneSelf();
-    if (typeid(*copy) != typeid(*this)) {
+    const Node& made = *copy;
+    if (typeid(made) != typeid(*this)) {
         Log::Error("Clone: '" + _name + "' has no CloneSelf of its own and was copied as " +
                    "its base class");
     }
