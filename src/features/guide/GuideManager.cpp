@@ -53,8 +53,8 @@ void GuideManager::BuildLook() {
     const Vec2 buyAt = Grid->BuyBtn->WorldPosition();
     BuyButton = &AddButton(*this, "BuyButton", "ui_btn_buy", buyAt, Grid->BuyBtn->size);
     BuyImg = &AddImage(*BuyButton, "BuyImg", "", {-94, 0}, {80, 80});
-    BuyBtnText = &AddText(*BuyButton, "BuyBtnText", "", {42, 0}, {190, 60}, 28,
-                          Palette::Caption, TextAlign::Center, true);
+    BuyBtnText = &AddText(*BuyButton, "BuyBtnText", "", {42, 0}, {190, 60}, 28, Palette::Caption,
+                          TextAlign::Center, true);
     BuyButton->SetActive(false);
 
     // The two cells over the board's cells 0 and 1, their heroes over lane slots 0 and 1.
@@ -79,8 +79,7 @@ void GuideManager::BuildLook() {
 
     Dialog = &Add<Node>("Dialog");
     Dialog->size = kBubbleSize;
-    DialogBg = &AddImage(*Dialog, "DialogBg", "", Vec2{0, kBubbleLift}, kBubbleSize,
-                         kBubbleEdge);
+    DialogBg = &AddImage(*Dialog, "DialogBg", "", Vec2{0, kBubbleLift}, kBubbleSize, kBubbleEdge);
     AddImage(*DialogBg, "Body", "", {}, kBubbleSize - Vec2{8, 8}, kBubbleColor);
     // The tail under the bubble, towards the control it points at.
     Image& tail = AddImage(*DialogBg, "Tail", "", {27, -kBubbleSize.y / 2}, {26, 26}, kBubbleEdge);
@@ -146,8 +145,11 @@ void GuideManager::StartGuide(int guideStep) {
 
 Routine GuideManager::StepRoutine() {
     co_await WaitEndOfFrame{};
-    // Shown like every frame shows it: never in audit mode.
-    SetActive(!_ctx.InAudit());
+    // Never shown in audit mode (the frame step hides the overlay there).
+    if (_ctx.InAudit()) {
+        co_return;
+    }
+    SetActive(true);
     Dialog->SetActive(true);
     switch (_guideStep) {
         case 1:
