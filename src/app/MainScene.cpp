@@ -7,6 +7,7 @@
 #include "board/PackageGrid.h"
 #include "core/Look.h"
 #include "core/SceneLoader.h"
+#include "features/guide/GuideManager.h"
 #include "platform/Image.h"
 #include "ui/FxMainView.h"
 #include "ui/GameContext.h"
@@ -30,8 +31,9 @@ void MainScene::Build(Node& root, GameContext& ctx, IAudio* audio) {
     IBoardLane* boardLane = lane.get();
     root.AddChild(std::move(lane));
     root.Add<FxMainView>("FxMainView", 470.0f);
-    root.Add<PackageGrid>(ctx, boardLane);
+    PackageGrid& grid = root.Add<PackageGrid>(ctx, boardLane);
     root.Add<MainPage>(ctx);
+    root.Add<GuideManager>(ctx, grid);
 }
 
 }  // namespace quox

@@ -20,6 +20,7 @@
 #include "battle/Hero.h"
 #include "core/SceneLoader.h"
 #include "core/StringFormat.h"
+#include "features/guide/GuideManager.h"
 #include "online/IdAuthentic.h"
 #include "online/NetWork.h"
 #include "online/SDKManager.h"
@@ -273,6 +274,7 @@ ScriptRunner::Outcome ScriptRunner::Execute(std::string_view line) {
         {"video", &ScriptRunner::CommandVideo},
         {"fullscreen", &ScriptRunner::CommandFullScreen},
         {"wlogin", &ScriptRunner::CommandWLogin},
+        {"guide", &ScriptRunner::CommandGuide},
     };
     for (const auto& [name, handler] : kCommands) {
         if (word == name) {
@@ -282,7 +284,7 @@ ScriptRunner::Outcome ScriptRunner::Execute(std::string_view line) {
     return Error("unknown command \"" + std::string(word) +
                  "\"; expected one of clock, seed, store, table, host, server, boot, main, "
                  "tick, click, drag, press, move, release, restart, type, expect, let, print, "
-                 "snapshot, show, close, home, toast, video, fullscreen, wlogin");
+                 "snapshot, show, close, home, toast, video, fullscreen, wlogin, guide");
 }
 
 // --- set-up commands
@@ -871,6 +873,20 @@ ScriptRunner::Outcome ScriptRunner::CommandShow(std::string_view rest) {
         }
     }
     _game->GetUIManager().ShowUI(words->front().text, std::move(parms));
+    return {};
+}
+
+ScriptRunner::Outcome ScriptRunner::CommandGuide(std::string_view rest) {
+    if (rest != "stop") {
+        return Error("expected guide stop");
+    }
+    EnsureGame();
+    auto* guide = dynamic_cast<GuideManager*>(_game->GetWorld().Find("GuideManager"));
+    if (guide == nullptr) {
+        return Error("no first-run guide (the main scene is not open)");
+    }
+    guide->StopGuide();
+    Frame(kDefaultDt);
     return {};
 }
 

@@ -92,6 +92,7 @@ private:
     Outcome CommandVideo(std::string_view rest);
     Outcome CommandFullScreen(std::string_view rest);
     Outcome CommandWLogin(std::string_view rest);
+    Outcome CommandGuide(std::string_view rest);
 
     // The value of an expression, or none with error set.
     std::optional<std::string> Evaluate(std::string_view expr, std::string* error);
