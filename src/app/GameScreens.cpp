@@ -10,6 +10,7 @@
 #include "cashout/GetMoneyView.h"
 #include "cashout/RewardView.h"
 #include "cashout/WithDrawView.h"
+#include "features/sign/SignView.h"
 #include "ui/GameContext.h"
 #include "ui/TipsPage.h"
 #include "ui/UIManager.h"
@@ -53,6 +54,7 @@ void GameScreens::RegisterAll() {
     RegisterScreen<AdRewardView>(AdRewardView::UiName);
     RegisterScreen<WithDrawView>(WithDrawView::UiName);
     RegisterScreen<UserCenterView>(UserCenterView::UiName);
+    RegisterScreen<SignView>(SignView::UiName);
 }
 
 }  // namespace quox

@@ -53,4 +53,12 @@ void PlayInteractionAd(SDKManager* sdk) {
     sdk->PlayInteractionAd();
 }
 
+void PlayBannerAd(SDKManager* sdk) {
+    if (sdk == nullptr) {
+        Log::Error("no SDKManager: banner not played");
+        return;
+    }
+    sdk->PlayBannerAd();
+}
+
 }  // namespace quox

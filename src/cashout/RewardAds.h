@@ -23,5 +23,7 @@ void PlayFullScreenAd(SDKManager* sdk, std::function<void()> callback);
 void PlayFeedAd(IUiHostBridge* bridge, std::function<void()> before, std::function<void()> after);
 // Shows an interstitial ad (logged without an SDK bridge).
 void PlayInteractionAd(SDKManager* sdk);
+// Shows the banner ad (logged without an SDK bridge).
+void PlayBannerAd(SDKManager* sdk);
 
 }  // namespace quox

@@ -20,7 +20,6 @@
 #include "tables/Config.h"
 #include "tables/LevelUpRewardTbl.h"
 #include "tables/LevelUpTbl.h"
-#include "tables/SignOnlineRewardTbl.h"
 #include "tables/TableManager.h"
 #include "ui/FlyBigRed.h"
 #include "ui/FlyRed.h"
@@ -43,20 +42,9 @@ bool Contains(const std::vector<int>& list, int value) {
 MainPage::FeatureQueries DefaultQueries() {
     MainPage::FeatureQueries q;
     q.signedToday = [](const PlayerData& player) {
-        const std::string today = Clock::Now().ToDateString();
-        const auto& list = player.SignData.SignTimeList;
-        return std::find(list.begin(), list.end(), today) != list.end();
+        return !player.SignData.IsCanSign(Clock::Now());
     };
-    q.canOnline = [](const PlayerData& player) {
-        const auto table = TableManager::GetTable<SignOnlineRewardTbl>();
-        if (!table) {
-            return false;
-        }
-        const auto minutes = static_cast<int64_t>(player.SignData.OnlineTime / 60);
-        return std::any_of(table->list.begin(), table->list.end(), [&](const auto& row) {
-            return minutes >= row.min && !Contains(player.SignData.OnlineRewardGet, row.min);
-        });
-    };
+    q.canOnline = [](const PlayerData& player) { return player.SignData.IsCanOnline(); };
     q.rouletteLeaveCount = [](const PlayerData& player) {
         const int count = Config::Get<int>("RouletteCount", 5);
         // A new part of the day starts with every draw back (the roulette resets it).

@@ -55,7 +55,7 @@ public:
     // The answers of the feature records that the red points and the automatic pop-ups
     // read. Each feature may install its own; the defaults follow the features' rules.
     struct FeatureQueries {
-        // Signed in today (SignData.Signed).
+        // Nothing to sign today: signed, or the clock was set back (!SignData.IsCanSign).
         std::function<bool(const PlayerData&)> signedToday;
         // An online-time prize of the sign-in can be claimed (SignData.IsCanOnline()).
         std::function<bool(const PlayerData&)> canOnline;

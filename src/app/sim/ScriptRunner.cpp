@@ -1076,7 +1076,7 @@ std::optional<std::string> ScriptRunner::EvaluateRecord(std::string_view expr, s
 
 std::optional<std::string> ScriptRunner::EvaluateNode(std::string_view rest, std::string* error) {
     constexpr const char* kForm =
-        "expected node PATH text|visible|enabled|x|y|width|height|sprite|angle|color";
+        "expected node PATH text|visible|enabled|x|y|width|height|sprite|angle|color|fill|grey";
     const size_t space = rest.find_last_of(" \t");
     if (space == std::string_view::npos) {
         *error = kForm;
@@ -1085,7 +1085,8 @@ std::optional<std::string> ScriptRunner::EvaluateNode(std::string_view rest, std
     const std::string_view path = Trim(rest.substr(0, space));
     const std::string_view property = rest.substr(space + 1);
     static constexpr std::string_view kProperties[] = {
-        "text", "visible", "enabled", "x", "y", "width", "height", "sprite", "angle", "color"};
+        "text",  "visible", "enabled", "x",    "y",   "width",
+        "height", "sprite", "angle",  "color", "fill", "grey"};
     if (std::find(std::begin(kProperties), std::end(kProperties), property) ==
         std::end(kProperties)) {
         *error = kForm;
@@ -1111,10 +1112,16 @@ std::optional<std::string> ScriptRunner::EvaluateNode(std::string_view rest, std
     }
     const auto* image = dynamic_cast<const Image*>(node);
     const auto* label = dynamic_cast<const Text*>(node);
-    if (property == "sprite") {
+    if (property == "sprite" || property == "fill" || property == "grey") {
         if (image == nullptr) {
             *error = std::string(path) + " is not a picture";
             return std::nullopt;
+        }
+        if (property == "fill") {
+            return FloatToText(image->fillAmount);
+        }
+        if (property == "grey") {
+            return image->grey ? "true" : "false";
         }
         return image->sprite.empty() ? "none" : image->sprite;
     }
