@@ -10,6 +10,8 @@
 #include "cashout/GetMoneyView.h"
 #include "cashout/RewardView.h"
 #include "cashout/WithDrawView.h"
+#include "features/roulette/RouletteView.h"
+#include "features/roulette/ZXView.h"
 #include "ui/GameContext.h"
 #include "ui/TipsPage.h"
 #include "ui/UIManager.h"
@@ -53,6 +55,8 @@ void GameScreens::RegisterAll() {
     RegisterScreen<AdRewardView>(AdRewardView::UiName);
     RegisterScreen<WithDrawView>(WithDrawView::UiName);
     RegisterScreen<UserCenterView>(UserCenterView::UiName);
+    RegisterScreen<ZXView>(ZXView::UiName);
+    RegisterScreen<RouletteView>(RouletteView::UiName);
 }
 
 }  // namespace quox
