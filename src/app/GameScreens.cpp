@@ -10,6 +10,8 @@
 #include "cashout/GetMoneyView.h"
 #include "cashout/RewardView.h"
 #include "cashout/WithDrawView.h"
+#include "features/roulette/RouletteView.h"
+#include "features/roulette/ZXView.h"
 #include "features/sign/SignView.h"
 #include "ui/GameContext.h"
 #include "ui/TipsPage.h"
@@ -55,6 +57,8 @@ void GameScreens::RegisterAll() {
     RegisterScreen<WithDrawView>(WithDrawView::UiName);
     RegisterScreen<UserCenterView>(UserCenterView::UiName);
     RegisterScreen<SignView>(SignView::UiName);
+    RegisterScreen<ZXView>(ZXView::UiName);
+    RegisterScreen<RouletteView>(RouletteView::UiName);
 }
 
 }  // namespace quox

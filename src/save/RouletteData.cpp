@@ -1,8 +1,46 @@
 #include "save/RouletteData.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <string_view>
+
 #include "platform/Clock.h"
+#include "platform/Log.h"
+#include "tables/Config.h"
 
 namespace quox {
+
+namespace {
+
+// The comma-separated draw numbers; a part that is no whole number is skipped (logged).
+std::vector<int> ParseAdCounts(std::string_view text) {
+    std::vector<int> counts;
+    while (!text.empty()) {
+        const size_t comma = text.find(',');
+        std::string_view part = text.substr(0, comma);
+        while (!part.empty() && part.front() == ' ') {
+            part.remove_prefix(1);
+        }
+        while (!part.empty() && part.back() == ' ') {
+            part.remove_suffix(1);
+        }
+        int value = 0;
+        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (ec == std::errc() && end == part.data() + part.size() && !part.empty()) {
+            counts.push_back(value);
+        } else {
+            Log::Error("RouletteAdCountList: not a draw number: " + std::string(part));
+        }
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(comma + 1);
+    }
+    return counts;
+}
+
+}  // namespace
 
 RouletteData::RouletteData() {
     LastResetHour = CurrentPeriod();  // after Hours is built
@@ -16,6 +54,28 @@ int RouletteData::CurrentPeriod() const {
             period = h;
     }
     return period;
+}
+
+bool RouletteData::CheckReset() {
+    const int period = CurrentPeriod();
+    if (period == LastResetHour) {
+        return false;
+    }
+    TodayCount = 0;
+    LastResetHour = period;
+    return true;
+}
+
+int RouletteData::LeaveCount() {
+    CheckReset();
+    return Config::Get<int>("RouletteCount", 5) - TodayCount;
+}
+
+bool RouletteData::IsAdRoulette() {
+    if (AdCountList.empty()) {
+        AdCountList = ParseAdCounts(Config::Get<std::string>("RouletteAdCountList", "4,7,10"));
+    }
+    return std::find(AdCountList.begin(), AdCountList.end(), TodayCount + 1) != AdCountList.end();
 }
 
 }  // namespace quox

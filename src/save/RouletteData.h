@@ -17,6 +17,14 @@ struct RouletteData {
     RouletteData();
     // The last reset hour that is not after the current local hour.
     int CurrentPeriod() const;
+    // In a new period: TodayCount back to 0 and the period stored. True when it reset (the
+    // caller saves the record).
+    bool CheckReset();
+    // Draws left in the current period ("RouletteCount" − TodayCount), after CheckReset.
+    int LeaveCount();
+    // True when the next draw needs a video: TodayCount + 1 is one of the draw numbers of
+    // "RouletteAdCountList" (read into AdCountList on first use).
+    bool IsAdRoulette();
 };
 QUOX_SAVE_RECORD(RouletteData, TodayCount, LastResetHour, Hours, AdCountList)
 

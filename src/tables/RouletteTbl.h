@@ -1,10 +1,12 @@
 #pragma once
 // The roulette table: one row per slot, drawn by weight.
 
+#include "core/RandomByWeight.h"
 #include "platform/JsonRecord.h"
 #include "tables/TableClass.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,11 @@ struct RouletteConfig {
     std::string icon;
     int weight = 0;
     int ad = 0;
+
+    // The relative chance of this slot.
+    int Weight() const { return weight; }
+    // True when this slot's prize is taken by video.
+    bool Ad() const { return ad == 1; }
 };
 QUOX_RECORD(RouletteConfig, index, rewardType, count, rewardName, icon, weight, ad)
 
@@ -27,6 +34,19 @@ class RouletteTbl : public TableClass<RouletteConfig> {
 public:
     // The asset whose text holds this table.
     static constexpr std::string_view AssetName = "Roulette";
+
+    // One row drawn by weight; none for an empty table or one whose weights are all 0.
+    std::optional<RouletteConfig> Random() const {
+        if (!_picker) {
+            _picker.emplace(list);
+        }
+        return _picker->Random();
+    }
+
+private:
+    // Built on the first draw (frame thread), from the rows as loaded; never part of the
+    // table text.
+    mutable std::optional<RandomByWeight<RouletteConfig>> _picker;
 };
 
 }  // namespace quox

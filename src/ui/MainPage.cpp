@@ -314,7 +314,10 @@ void MainPage::CheckAutoPopups() {
         return;
     }
     const UIManager* ui = _ctx.ui;
-    if (_player->IsNewPlayer || ui == nullptr || !ui->Inited() || ui->ShowingUI()) {
+    // Never over a first-run guide still running (a relaunch in its middle loads the record
+    // back, so IsNewPlayer alone no longer says so): the pop-up would hide its buttons.
+    if (_player->IsNewPlayer || _player->InGuide || ui == nullptr || !ui->Inited() ||
+        ui->ShowingUI()) {
         return;
     }
     const FeatureQueries& q = Queries();

@@ -94,6 +94,11 @@ public:
         }
         world.LoadScene("main");
         Step();
+        // The main screen opens the card-pick roulette once per run by itself; these games
+        // look at the main screen alone.
+        if (const UIBase* shown = Ui().CurrentUI(); shown != nullptr && shown->Name() == "ui_zx") {
+            Ui().ReturnHome();
+        }
     }
     ~MainGame() {
         _game.reset();
