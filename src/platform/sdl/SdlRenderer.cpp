@@ -149,6 +149,14 @@ void SdlRenderer::DrawPlain(const SpriteDraw& d, float x, float y, float w, floa
     };
     SDL_Vertex a = vertex(px, py), b = vertex(px + pw, py), c = vertex(px + pw, py + ph),
                e = vertex(px, py + ph);
+    if (_surface != nullptr) {
+        PixelRect clip = _clips.empty() ? PixelRect{0, 0, _surface->w, _surface->h} : _clips.back();
+        auto at = [](const SDL_Vertex& v) { return Vec2{v.position.x, v.position.y}; };
+        const Vec2 corners[4] = {at(a), at(b), at(c), at(e)};
+        SDL_RenderFlush(_renderer);
+        if (FillQuad(_surface, clip, corners, d.color))
+            return;
+    }
     SDL_Vertex quad[6] = {a, b, c, a, c, e};
     SetDrawColor(d.color);  // the blend mode of an untextured fill
     SDL_RenderGeometry(_renderer, nullptr, quad, 6, nullptr, 0);
@@ -202,13 +210,13 @@ void SdlRenderer::DrawText(const TextDraw& d) {
 void SdlRenderer::PushClip(const Rect& r) {
     Vec2 a = _camera.ToScreen({r.Left(), r.Top()});
     Vec2 b = _camera.ToScreen({r.Right(), r.Bottom()});
-    PixelClip clip;
+    PixelRect clip;
     clip.x = static_cast<int>(std::lround(a.x));
     clip.y = static_cast<int>(std::lround(a.y));
     int right = static_cast<int>(std::lround(b.x));
     int bottom = static_cast<int>(std::lround(b.y));
     if (!_clips.empty()) {
-        const PixelClip& outer = _clips.back();
+        const PixelRect& outer = _clips.back();
         right = std::min(right, outer.x + outer.w);
         bottom = std::min(bottom, outer.y + outer.h);
         clip.x = std::max(clip.x, outer.x);
@@ -236,7 +244,7 @@ void SdlRenderer::ApplyClip() {
     }
     // An empty clip draws nothing; that is checked before each draw, since SDL treats an
     // empty clip rectangle as no clip at all on some renderers.
-    const PixelClip& c = _clips.back();
+    const PixelRect& c = _clips.back();
     SDL_Rect rect{c.x, c.y, std::max(c.w, 1), std::max(c.h, 1)};
     SDL_RenderSetClipRect(_renderer, &rect);
 }
