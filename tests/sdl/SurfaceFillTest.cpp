@@ -1,11 +1,12 @@
-// Turned plain rectangles filled straight into a surface give the software renderer's own
-// triangle fills: the same pixels (ties on an edge aside) and the same blend, in the pixel
-// formats the game draws into, and nothing outside the clip.
+// Plain rectangles filled straight into a surface give the software renderer's own fills:
+// turned ones its triangles' pixels (ties on an edge aside), upright ones its rectangles',
+// with the same blend in the pixel formats the game draws into, and nothing outside the clip.
 
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -88,6 +89,40 @@ TEST_P(SurfaceFill, MatchesTheRenderersTriangles) {
     EXPECT_NEAR(filled, 24 * 60, 24 * 60 / 10);
     // Centres exactly on an edge may fall either way; nothing else differs.
     EXPECT_LE(differing, 12) << "of " << filled << " filled pixels";
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(expected);
+    SDL_FreeSurface(actual);
+}
+
+TEST_P(SurfaceFill, AnUprightRectangleMatchesTheRenderersFill) {
+    const FillCase& c = GetParam();
+    const PixelRect clip{10, 20, 70, 60};
+    const PixelRect rect{4, 15, 37, 50};
+
+    SDL_Surface* expected = Background(c.format);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(expected);
+    ASSERT_NE(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+    const SDL_Rect sdlClip{clip.x, clip.y, clip.w, clip.h};
+    SDL_RenderSetClipRect(renderer, &sdlClip);
+    const SDL_Rect sdlRect{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderFillRect(renderer, &sdlRect);
+    SDL_RenderFlush(renderer);
+
+    SDL_Surface* actual = Background(c.format);
+    ASSERT_TRUE(FillRect(actual, clip, rect, c.color));
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            Color e = PixelAt(expected, x, y), a = PixelAt(actual, x, y);
+            // The renderer rounds its blend down; this one to the nearest.
+            ASSERT_LE(std::max({std::abs(e.r - a.r), std::abs(e.g - a.g), std::abs(e.b - a.b)}), 2)
+                << x << "," << y;
+            if (SDL_ISPIXELFORMAT_ALPHA(c.format)) {
+                ASSERT_LE(std::abs(e.a - a.a), 1) << x << "," << y;
+            }
+        }
+    }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(expected);
     SDL_FreeSurface(actual);

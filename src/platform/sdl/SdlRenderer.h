@@ -29,7 +29,7 @@ public:
 
     void SetCamera(const ScreenCamera& camera) { _camera = camera; }
     const ScreenCamera& Camera() const { return _camera; }
-    // The surface a software renderer draws onto (none for other renderers): turned plain
+    // The surface a software renderer draws onto (none for other renderers): plain
     // rectangles are then filled straight into its pixels.
     void SetTargetSurface(SDL_Surface* surface) { _surface = surface; }
     // Starts a frame: clears to background, drops any clip left over, ticks the caches.
@@ -48,6 +48,8 @@ private:
     bool ClippedAway() const {
         return !_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0);
     }
+    // The clip in force on the target surface (the whole surface when none).
+    PixelRect SurfaceClip() const;
     // The colour and blend mode of plain fills (no blending for an opaque colour).
     void SetDrawColor(Color c);
     void DrawPlain(const SpriteDraw& d, float x, float y, float w, float h);

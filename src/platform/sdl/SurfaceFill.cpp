@@ -10,16 +10,59 @@ namespace quox {
 
 namespace {
 
-// One channel blended over: d + (s - d) · a / 255.
-uint32_t BlendChannel(uint32_t d, uint32_t s, uint32_t a) {
-    return (s * a + d * (255 - a) + 127) / 255;
+constexpr uint32_t kLanes = 0x00ff00ff;
+
+// (x + 127) / 255 in each 16-bit lane of x, rounded down (exact for x up to 65407).
+uint32_t DivideLanes(uint32_t x) {
+    x += 0x007f007f;
+    return (x + (x >> 8 & kLanes) + 0x00010001) >> 8 & kLanes;
+}
+
+// Blends the colour src (all four bytes, alpha byte 255) at alpha a over n pixels: every
+// byte becomes (s · a + d · (255 - a) + 127) / 255, two bytes at a time. A destination alpha
+// byte so becomes a + d · (255 - a) / 255, "over".
+void BlendSpan(uint32_t* row, int n, uint32_t src, uint32_t a) {
+    const uint32_t inverse = 255 - a;
+    const uint32_t low = (src & kLanes) * a;
+    const uint32_t high = (src >> 8 & kLanes) * a;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t d = row[i];
+        row[i] = DivideLanes((d & kLanes) * inverse + low) |
+                 DivideLanes((d >> 8 & kLanes) * inverse + high) << 8;
+    }
+}
+
+bool Fillable(const SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    return f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0;
+}
+
+// Fills n pixels of row with color (mapped to src with alpha 255).
+void FillSpan(uint32_t* row, int n, uint32_t src, uint8_t alpha) {
+    if (n <= 0)
+        return;
+    if (alpha == 255) {
+        std::fill(row, row + n, src);
+    } else {
+        BlendSpan(row, n, src, alpha);
+    }
+}
+
+uint32_t* Row(SDL_Surface* surface, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                       static_cast<ptrdiff_t>(y) * surface->pitch);
+}
+
+// The four bytes of color in the surface's format, alpha (or the unused byte) 255.
+uint32_t Mapped(const SDL_Surface* surface, Color color) {
+    const SDL_PixelFormat* f = surface->format;
+    return SDL_MapRGBA(f, color.r, color.g, color.b, 255) | ~(f->Rmask | f->Gmask | f->Bmask);
 }
 
 }  // namespace
 
 bool FillQuad(SDL_Surface* surface, const PixelRect& clip, const Vec2 (&corners)[4], Color color) {
-    const SDL_PixelFormat* f = surface->format;
-    if (f->BytesPerPixel != 4 || f->Rloss != 0 || f->Gloss != 0 || f->Bloss != 0)
+    if (!Fillable(surface))
         return false;
     // Whole-pixel corners, cut as the renderer cuts its vertices.
     float px[4], py[4];
@@ -40,9 +83,7 @@ bool FillQuad(SDL_Surface* surface, const PixelRect& clip, const Vec2 (&corners)
     const int y0 = std::max(top, static_cast<int>(std::ceil(minY - 0.5f)));
     const int y1 = std::min(bottom, static_cast<int>(std::ceil(maxY - 0.5f)));
 
-    const uint32_t a = color.a;
-    const uint32_t opaque = SDL_MapRGBA(f, color.r, color.g, color.b, 255);
-    auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    const uint32_t src = Mapped(surface, color);
     for (int y = y0; y < y1; ++y) {
         const float cy = static_cast<float>(y) + 0.5f;
         // The centres inside every edge's half-plane: lo <= x centre < hi.
@@ -65,22 +106,21 @@ bool FillQuad(SDL_Surface* surface, const PixelRect& clip, const Vec2 (&corners)
             continue;
         const int x0 = std::max(left, static_cast<int>(std::ceil(lo - 0.5f)));
         const int x1 = std::min(right, static_cast<int>(std::ceil(hi - 0.5f)));
-        auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * surface->pitch);
-        if (a == 255) {
-            if (x1 > x0)
-                std::fill(row + x0, row + x1, opaque);
-            continue;
-        }
-        for (int x = x0; x < x1; ++x) {
-            const uint32_t p = row[x];
-            const uint32_t da = f->Amask != 0 ? (p & f->Amask) >> f->Ashift : 255;
-            const uint32_t outA = a + da * (255 - a) / 255;
-            row[x] = BlendChannel(p >> f->Rshift & 0xff, color.r, a) << f->Rshift |
-                     BlendChannel(p >> f->Gshift & 0xff, color.g, a) << f->Gshift |
-                     BlendChannel(p >> f->Bshift & 0xff, color.b, a) << f->Bshift |
-                     (outA << f->Ashift & f->Amask);
-        }
+        FillSpan(Row(surface, y) + x0, x1 - x0, src, color.a);
     }
+    return true;
+}
+
+bool FillRect(SDL_Surface* surface, const PixelRect& clip, const PixelRect& rect, Color color) {
+    if (!Fillable(surface))
+        return false;
+    const int x0 = std::max({rect.x, clip.x, 0});
+    const int y0 = std::max({rect.y, clip.y, 0});
+    const int x1 = std::min({rect.x + std::max(rect.w, 1), clip.x + clip.w, surface->w});
+    const int y1 = std::min({rect.y + std::max(rect.h, 1), clip.y + clip.h, surface->h});
+    const uint32_t src = Mapped(surface, color);
+    for (int y = y0; y < y1; ++y)
+        FillSpan(Row(surface, y) + x0, x1 - x0, src, color.a);
     return true;
 }
 
