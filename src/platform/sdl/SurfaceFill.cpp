@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace quox {
 
@@ -18,14 +19,38 @@ uint32_t DivideLanes(uint32_t x) {
     return (x + (x >> 8 & kLanes) + 0x00010001) >> 8 & kLanes;
 }
 
+// Four pixels at once as eight 16-bit lanes (the compiler's vector registers), each lane a
+// channel byte times at most 255 plus a rounding: no lane overflows.
+using Lanes8 = uint16_t __attribute__((vector_size(16)));
+
+Lanes8 DivideLanes(Lanes8 x) {
+    x += 127;
+    return (x + (x >> 8) + 1) >> 8;
+}
+
 // Blends the colour src (all four bytes, alpha byte 255) at alpha a over n pixels: every
-// byte becomes (s · a + d · (255 - a) + 127) / 255, two bytes at a time. A destination alpha
+// byte becomes (s · a + d · (255 - a) + 127) / 255, four pixels at a time. A destination alpha
 // byte so becomes a + d · (255 - a) / 255, "over".
 void BlendSpan(uint32_t* row, int n, uint32_t src, uint32_t a) {
     const uint32_t inverse = 255 - a;
     const uint32_t low = (src & kLanes) * a;
     const uint32_t high = (src >> 8 & kLanes) * a;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    if (n >= 4) {
+        const uint32_t lows[4] = {low, low, low, low}, highs[4] = {high, high, high, high};
+        Lanes8 low8, high8;
+        std::memcpy(&low8, lows, sizeof low8);
+        std::memcpy(&high8, highs, sizeof high8);
+        const auto inverse8 = static_cast<uint16_t>(inverse);
+        for (; i + 4 <= n; i += 4) {
+            Lanes8 d;
+            std::memcpy(&d, row + i, sizeof d);
+            d = DivideLanes((d & 0xff) * inverse8 + low8) |
+                DivideLanes((d >> 8) * inverse8 + high8) << 8;
+            std::memcpy(row + i, &d, sizeof d);
+        }
+    }
+    for (; i < n; ++i) {
         const uint32_t d = row[i];
         row[i] = DivideLanes((d & kLanes) * inverse + low) |
                  DivideLanes((d >> 8 & kLanes) * inverse + high) << 8;

@@ -1,8 +1,8 @@
 #pragma once
 // Plain rectangles and convex quads filled straight into a 32-bit surface, for the software
 // renderer: a turned rectangle costs one pass over its rows instead of two triangle fills
-// that each allocate, fill and blit a scratch surface, and a see-through one blends two
-// channels at a time. Quad corners are snapped to whole pixels and a pixel is filled when
+// that each allocate, fill and blit a scratch surface, and a see-through one blends four
+// pixels at a time. Quad corners are snapped to whole pixels and a pixel is filled when
 // its centre is inside, as the renderer's own triangles are.
 
 #include "platform/Geometry.h"
