@@ -67,7 +67,12 @@ void FillSpan(uint32_t* row, int n, uint32_t src, uint8_t alpha) {
     if (n <= 0)
         return;
     if (alpha == 255) {
-        std::fill(row, row + n, src);
+        // Four pixels a store.
+        const uint32_t four[4] = {src, src, src, src};
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            std::memcpy(row + i, four, sizeof four);
+        std::fill(row + i, row + n, src);
     } else {
         BlendSpan(row, n, src, alpha);
     }
