@@ -32,6 +32,9 @@
 #include <SDL.h>
 
 #include "platform/sdl/OffscreenCapture.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SpritePainter.h"
+#include "platform/sdl/TextPainter.h"
 #endif
 
 namespace {
@@ -203,6 +206,62 @@ void BM_MainSceneDrawSoftware(benchmark::State& state) {
     state.counters["bullets"] = rig.Flying();
 }
 BENCHMARK(BM_MainSceneDrawSoftware)->Unit(benchmark::kMillisecond);
+
+// The same live frames drawn by the window's accelerated renderer into a 720×1280 window,
+// presented each frame (skipped when the video driver has no such renderer, as the dummy
+// one has not).
+void BM_MainSceneDrawWindow(benchmark::State& state) {
+    MainSceneRig rig;
+    const quox::World& world = rig.game->GetWorld();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no video driver");
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 720, 1280, 0);
+    SDL_Renderer* renderer =
+        window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (renderer == nullptr) {
+        state.SkipWithError("no accelerated renderer");
+    } else {
+        SDL_RendererInfo info;
+        SDL_GetRendererInfo(renderer, &info);
+        // The painters hold textures of the renderer: they go before it.
+        {
+            quox::SpritePainter sprites(renderer);
+            quox::TextPainter texts(renderer, "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+            quox::SdlRenderer out(renderer, sprites, texts);
+            out.SetCamera(quox::ScreenCamera::Fit(720, 1280));
+            const auto frame = [&] {
+                out.BeginFrame();
+                world.Draw(out);
+                SDL_RenderPresent(renderer);
+            };
+            frame();
+            int64_t frames = 0;
+            double seconds = 0;
+            for (auto _ : state) {
+                state.PauseTiming();
+                rig.Step(kDt);
+                if (frames % 60 == 0)
+                    rig.Rewind();
+                state.ResumeTiming();
+                const auto start = Clock::now();
+                frame();
+                seconds += std::chrono::duration<double>(Clock::now() - start).count();
+                ++frames;
+            }
+            state.SetLabel(info.name);
+            state.counters["frame_ms"] =
+                frames > 0 ? seconds * 1000 / static_cast<double>(frames) : 0;
+            state.counters["budget_%"] = BudgetShare(seconds, frames);
+        }
+        SDL_DestroyRenderer(renderer);
+    }
+    if (window != nullptr)
+        SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_MainSceneDrawWindow)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
