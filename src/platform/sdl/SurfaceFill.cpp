@@ -113,27 +113,44 @@ bool FillQuad(SDL_Surface* surface, const PixelRect& clip, const Vec2 (&corners)
     const int y0 = std::max(top, static_cast<int>(std::ceil(minY - 0.5f)));
     const int y1 = std::min(bottom, static_cast<int>(std::ceil(maxY - 0.5f)));
 
+    // Each edge's half-plane, winding · ((b - a) × (p - a)) >= 0, bounds the centre's x on a
+    // row from below or above, at slope · y + offset; a level edge keeps or drops the row.
+    struct Bound {
+        float slope = 0, offset = 0;
+    };
+    Bound lower[4], upper[4];
+    int lowers = 0, uppers = 0;
+    float levelTop = -1e9f, levelBottom = 1e9f;  // rows whose centre is inside level edges
+    for (int i = 0, j = 3; i < 4; j = i++) {
+        float ex = (px[i] - px[j]) * winding, ey = (py[i] - py[j]) * winding;
+        // Inside: ex · (y - ay) - ey · (x - ax) >= 0.
+        if (ey == 0) {
+            if (ex > 0) {
+                levelTop = std::max(levelTop, py[j]);
+            } else {
+                levelBottom = std::min(levelBottom, py[j]);
+            }
+            continue;
+        }
+        Bound bound{ex / ey, px[j] - ex / ey * py[j]};
+        if (ey < 0) {
+            lower[lowers++] = bound;
+        } else {
+            upper[uppers++] = bound;
+        }
+    }
+
     const uint32_t src = Mapped(surface, color);
     for (int y = y0; y < y1; ++y) {
         const float cy = static_cast<float>(y) + 0.5f;
-        // The centres inside every edge's half-plane: lo <= x centre < hi.
-        float lo = -1e9f, hi = 1e9f;
-        bool empty = false;
-        for (int i = 0, j = 3; i < 4; j = i++) {
-            // Inside: winding · ((b - a) × (p - a)) >= 0, linear in the centre's x.
-            float ex = px[i] - px[j], ey = py[i] - py[j];
-            float k = -ey * winding;               // coefficient of x
-            float c = (ex * (cy - py[j]) + ey * px[j]) * winding;  // the rest
-            if (k > 0) {
-                lo = std::max(lo, -c / k);
-            } else if (k < 0) {
-                hi = std::min(hi, -c / k);
-            } else if (c < 0) {
-                empty = true;
-            }
-        }
-        if (empty)
+        if (cy < levelTop || cy > levelBottom)
             continue;
+        // The centres inside every edge: lo <= x centre < hi.
+        float lo = -1e9f, hi = 1e9f;
+        for (int i = 0; i < lowers; ++i)
+            lo = std::max(lo, lower[i].slope * cy + lower[i].offset);
+        for (int i = 0; i < uppers; ++i)
+            hi = std::min(hi, upper[i].slope * cy + upper[i].offset);
         const int x0 = std::max(left, static_cast<int>(std::ceil(lo - 0.5f)));
         const int x1 = std::min(right, static_cast<int>(std::ceil(hi - 0.5f)));
         FillSpan(Row(surface, y) + x0, x1 - x0, src, color.a);
