@@ -1,8 +1,9 @@
 // The whole main scene in a busy frame: twelve heroes firing, 60 enemies walking (one boss
 // in ten) and the bullets in flight, under the top bar, the side buttons and a flying red
-// packet. Two measures: one headless frame of the scene (board, lane and main screen), and
+// packet. Three measures: one headless frame of the scene (board, lane and main screen),
 // live frames drawn with the software renderer into a 720×1280 picture in the window's pixel
-// format, reported as a share of the 16.7 ms frame budget. The drawing measure needs the SDL backend in the
+// format, and the same drawn by the window's accelerated renderer (where the video driver
+// has one), reported as a share of the 16.7 ms frame budget. The drawing measure needs the SDL backend in the
 // benchmark program (QUOX_BENCH_WITH_SDL, with quox_sdl linked).
 
 #include <benchmark/benchmark.h>
@@ -174,17 +175,12 @@ uint32_t WindowPixelFormat() {
     return format;
 }
 
-// Live frames drawn by the software renderer into a 720×1280 picture in the window's pixel
-// format: the scene steps between draws (timed apart), and the sprite and text caches age
-// frame by frame as in a running game. The first frame, which paints every sprite, is not
-// counted.
-void BM_MainSceneDrawSoftware(benchmark::State& state) {
-    MainSceneRig rig;
-    const quox::World& world = rig.game->GetWorld();
-    quox::OffscreenTarget target(720, 1280, "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-                                 WindowPixelFormat());
-    const auto draw = [&](quox::IRenderer& renderer) { world.Draw(renderer); };
-    target.Draw(draw);
+// Runs the benchmark's frames: the scene steps between draws (timed apart, its enemies
+// walked back every second), draw is timed. The first draw, which paints every sprite, is
+// not counted.
+template <class Draw>
+void TimeLiveFrames(benchmark::State& state, MainSceneRig& rig, const Draw& draw) {
+    draw();
     int64_t frames = 0;
     double seconds = 0;
     for (auto _ : state) {
@@ -194,14 +190,25 @@ void BM_MainSceneDrawSoftware(benchmark::State& state) {
             rig.Rewind();
         state.ResumeTiming();
         const auto start = Clock::now();
-        target.Draw(draw);
+        draw();
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
         ++frames;
     }
     state.SetItemsProcessed(frames);
-    state.SetLabel(SDL_GetPixelFormatName(WindowPixelFormat()));
     state.counters["frame_ms"] = frames > 0 ? seconds * 1000 / static_cast<double>(frames) : 0;
     state.counters["budget_%"] = BudgetShare(seconds, frames);
+}
+
+// Live frames drawn by the software renderer into a 720×1280 picture in the window's pixel
+// format; the sprite and text caches age frame by frame as in a running game.
+void BM_MainSceneDrawSoftware(benchmark::State& state) {
+    MainSceneRig rig;
+    const quox::World& world = rig.game->GetWorld();
+    quox::OffscreenTarget target(720, 1280, "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                                 WindowPixelFormat());
+    const auto draw = [&](quox::IRenderer& renderer) { world.Draw(renderer); };
+    TimeLiveFrames(state, rig, [&] { target.Draw(draw); });
+    state.SetLabel(SDL_GetPixelFormatName(WindowPixelFormat()));
     state.counters["enemies"] = rig.Walking();
     state.counters["bullets"] = rig.Flying();
 }
@@ -236,24 +243,8 @@ void BM_MainSceneDrawWindow(benchmark::State& state) {
                 world.Draw(out);
                 SDL_RenderPresent(renderer);
             };
-            frame();
-            int64_t frames = 0;
-            double seconds = 0;
-            for (auto _ : state) {
-                state.PauseTiming();
-                rig.Step(kDt);
-                if (frames % 60 == 0)
-                    rig.Rewind();
-                state.ResumeTiming();
-                const auto start = Clock::now();
-                frame();
-                seconds += std::chrono::duration<double>(Clock::now() - start).count();
-                ++frames;
-            }
+            TimeLiveFrames(state, rig, frame);
             state.SetLabel(info.name);
-            state.counters["frame_ms"] =
-                frames > 0 ? seconds * 1000 / static_cast<double>(frames) : 0;
-            state.counters["budget_%"] = BudgetShare(seconds, frames);
         }
         SDL_DestroyRenderer(renderer);
     }
