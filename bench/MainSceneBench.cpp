@@ -3,8 +3,8 @@
 // packet. Three measures: one headless frame of the scene (board, lane and main screen),
 // live frames drawn with the software renderer into a 720×1280 picture in the window's pixel
 // format, and the same drawn by the window's accelerated renderer (where the video driver
-// has one), reported as a share of the 16.7 ms frame budget. The drawing measure needs the SDL backend in the
-// benchmark program (QUOX_BENCH_WITH_SDL, with quox_sdl linked).
+// has one), reported as a share of the 16.7 ms frame budget. The drawing measures need the
+// SDL backend in the benchmark program (QUOX_BENCH_WITH_SDL, with quox_sdl linked).
 
 #include <benchmark/benchmark.h>
 
