@@ -1,9 +1,10 @@
 // The whole main scene in a busy frame: twelve heroes firing, 60 enemies walking (one boss
 // in ten) and the bullets in flight, under the top bar, the side buttons and a flying red
-// packet. Two measures: one headless frame of the scene (board, lane and main screen), and
+// packet. Three measures: one headless frame of the scene (board, lane and main screen),
 // live frames drawn with the software renderer into a 720×1280 picture in the window's pixel
-// format, reported as a share of the 16.7 ms frame budget. The drawing measure needs the SDL backend in the
-// benchmark program (QUOX_BENCH_WITH_SDL, with quox_sdl linked).
+// format, and the same drawn by the window's accelerated renderer (where the video driver
+// has one), reported as a share of the 16.7 ms frame budget. The drawing measures need the
+// SDL backend in the benchmark program (QUOX_BENCH_WITH_SDL, with quox_sdl linked).
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +33,9 @@
 #include <SDL.h>
 
 #include "platform/sdl/OffscreenCapture.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SpritePainter.h"
+#include "platform/sdl/TextPainter.h"
 #endif
 
 namespace {
@@ -171,17 +175,12 @@ uint32_t WindowPixelFormat() {
     return format;
 }
 
-// Live frames drawn by the software renderer into a 720×1280 picture in the window's pixel
-// format: the scene steps between draws (timed apart), and the sprite and text caches age
-// frame by frame as in a running game. The first frame, which paints every sprite, is not
-// counted.
-void BM_MainSceneDrawSoftware(benchmark::State& state) {
-    MainSceneRig rig;
-    const quox::World& world = rig.game->GetWorld();
-    quox::OffscreenTarget target(720, 1280, "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-                                 WindowPixelFormat());
-    const auto draw = [&](quox::IRenderer& renderer) { world.Draw(renderer); };
-    target.Draw(draw);
+// Runs the benchmark's frames: the scene steps between draws (timed apart, its enemies
+// walked back every second), draw is timed. The first draw, which paints every sprite, is
+// not counted.
+template <class Draw>
+void TimeLiveFrames(benchmark::State& state, MainSceneRig& rig, const Draw& draw) {
+    draw();
     int64_t frames = 0;
     double seconds = 0;
     for (auto _ : state) {
@@ -191,18 +190,69 @@ void BM_MainSceneDrawSoftware(benchmark::State& state) {
             rig.Rewind();
         state.ResumeTiming();
         const auto start = Clock::now();
-        target.Draw(draw);
+        draw();
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
         ++frames;
     }
     state.SetItemsProcessed(frames);
-    state.SetLabel(SDL_GetPixelFormatName(WindowPixelFormat()));
     state.counters["frame_ms"] = frames > 0 ? seconds * 1000 / static_cast<double>(frames) : 0;
     state.counters["budget_%"] = BudgetShare(seconds, frames);
+}
+
+// Live frames drawn by the software renderer into a 720×1280 picture in the window's pixel
+// format; the sprite and text caches age frame by frame as in a running game.
+void BM_MainSceneDrawSoftware(benchmark::State& state) {
+    MainSceneRig rig;
+    const quox::World& world = rig.game->GetWorld();
+    quox::OffscreenTarget target(720, 1280, "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                                 WindowPixelFormat());
+    const auto draw = [&](quox::IRenderer& renderer) { world.Draw(renderer); };
+    TimeLiveFrames(state, rig, [&] { target.Draw(draw); });
+    state.SetLabel(SDL_GetPixelFormatName(WindowPixelFormat()));
     state.counters["enemies"] = rig.Walking();
     state.counters["bullets"] = rig.Flying();
 }
 BENCHMARK(BM_MainSceneDrawSoftware)->Unit(benchmark::kMillisecond);
+
+// The same live frames drawn by the window's accelerated renderer into a 720×1280 window,
+// presented each frame (skipped when the video driver has no such renderer, as the dummy
+// one has not).
+void BM_MainSceneDrawWindow(benchmark::State& state) {
+    MainSceneRig rig;
+    const quox::World& world = rig.game->GetWorld();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no video driver");
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 720, 1280, 0);
+    SDL_Renderer* renderer =
+        window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (renderer == nullptr) {
+        state.SkipWithError("no accelerated renderer");
+    } else {
+        SDL_RendererInfo info;
+        SDL_GetRendererInfo(renderer, &info);
+        // The painters hold textures of the renderer: they go before it.
+        {
+            quox::SpritePainter sprites(renderer);
+            quox::TextPainter texts(renderer, "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+            quox::SdlRenderer out(renderer, sprites, texts);
+            out.SetCamera(quox::ScreenCamera::Fit(720, 1280));
+            const auto frame = [&] {
+                out.BeginFrame();
+                world.Draw(out);
+                SDL_RenderPresent(renderer);
+            };
+            TimeLiveFrames(state, rig, frame);
+            state.SetLabel(info.name);
+        }
+        SDL_DestroyRenderer(renderer);
+    }
+    if (window != nullptr)
+        SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_MainSceneDrawWindow)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -59,6 +59,7 @@ OffscreenTarget::OffscreenTarget(int width, int height, const std::string& fontP
     m.texts = std::make_unique<TextPainter>(m.renderer, fontPath);
     m.out = std::make_unique<SdlRenderer>(m.renderer, *m.sprites, *m.texts);
     m.out->SetCamera(ScreenCamera::Fit(width, height));
+    m.out->SetTargetSurface(m.surface);
 }
 
 OffscreenTarget::~OffscreenTarget() = default;

@@ -35,6 +35,7 @@ struct SdlApp::Impl {
     std::unique_ptr<SpritePainter> sprites;
     std::unique_ptr<TextPainter> texts;
     std::unique_ptr<SdlRenderer> out;
+    bool software = false;  // the software renderer, drawing onto the window's surface
     bool quit = false;
     bool pointerHeld = false;
     int frames = 0;
@@ -152,6 +153,7 @@ bool SdlApp::Open() {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(_impl->renderer.get(), &info) == 0) {
         Log::Info(std::string("window renderer: ") + info.name);
+        _impl->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     _impl->sprites = std::make_unique<SpritePainter>(_impl->renderer.get());
     _impl->texts = std::make_unique<TextPainter>(_impl->renderer.get(), o.fontPath);
@@ -181,6 +183,9 @@ int SdlApp::Run(World& world) {
 
         world.Step(dt);
         _impl->out->SetCamera(ScreenCamera::Of(world));
+        // The window's surface is made anew when the window changes size.
+        if (_impl->software)
+            _impl->out->SetTargetSurface(SDL_GetWindowSurface(_impl->window.get()));
         _impl->out->BeginFrame();
         world.Draw(*_impl->out);
         if (last && !o.screenshot.empty()) {

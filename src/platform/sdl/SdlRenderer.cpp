@@ -131,6 +131,13 @@ void SdlRenderer::DrawPlain(const SpriteDraw& d, float x, float y, float w, floa
             float l2 = std::round(2 * cx - (px + pw)), t2 = std::round(2 * cy - (py + ph));
             r = {l2, t2, std::round(2 * cx - px) - l2, std::round(2 * cy - py) - t2};
         }
+        if (_surface != nullptr) {
+            SDL_RenderFlush(_renderer);
+            PixelRect whole{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+                            static_cast<int>(r.h)};
+            if (FillRect(_surface, SurfaceClip(), whole, d.color))
+                return;
+        }
         SetDrawColor(d.color);
         SDL_RenderFillRectF(_renderer, &r);
         return;
@@ -149,9 +156,20 @@ void SdlRenderer::DrawPlain(const SpriteDraw& d, float x, float y, float w, floa
     };
     SDL_Vertex a = vertex(px, py), b = vertex(px + pw, py), c = vertex(px + pw, py + ph),
                e = vertex(px, py + ph);
+    if (_surface != nullptr) {
+        auto at = [](const SDL_Vertex& v) { return Vec2{v.position.x, v.position.y}; };
+        const Vec2 corners[4] = {at(a), at(b), at(c), at(e)};
+        SDL_RenderFlush(_renderer);
+        if (FillQuad(_surface, SurfaceClip(), corners, d.color))
+            return;
+    }
     SDL_Vertex quad[6] = {a, b, c, a, c, e};
     SetDrawColor(d.color);  // the blend mode of an untextured fill
     SDL_RenderGeometry(_renderer, nullptr, quad, 6, nullptr, 0);
+}
+
+PixelRect SdlRenderer::SurfaceClip() const {
+    return _clips.empty() ? PixelRect{0, 0, _surface->w, _surface->h} : _clips.back();
 }
 
 void SdlRenderer::SetDrawColor(Color c) {
@@ -202,13 +220,13 @@ void SdlRenderer::DrawText(const TextDraw& d) {
 void SdlRenderer::PushClip(const Rect& r) {
     Vec2 a = _camera.ToScreen({r.Left(), r.Top()});
     Vec2 b = _camera.ToScreen({r.Right(), r.Bottom()});
-    PixelClip clip;
+    PixelRect clip;
     clip.x = static_cast<int>(std::lround(a.x));
     clip.y = static_cast<int>(std::lround(a.y));
     int right = static_cast<int>(std::lround(b.x));
     int bottom = static_cast<int>(std::lround(b.y));
     if (!_clips.empty()) {
-        const PixelClip& outer = _clips.back();
+        const PixelRect& outer = _clips.back();
         right = std::min(right, outer.x + outer.w);
         bottom = std::min(bottom, outer.y + outer.h);
         clip.x = std::max(clip.x, outer.x);
@@ -236,7 +254,7 @@ void SdlRenderer::ApplyClip() {
     }
     // An empty clip draws nothing; that is checked before each draw, since SDL treats an
     // empty clip rectangle as no clip at all on some renderers.
-    const PixelClip& c = _clips.back();
+    const PixelRect& c = _clips.back();
     SDL_Rect rect{c.x, c.y, std::max(c.w, 1), std::max(c.h, 1)};
     SDL_RenderSetClipRect(_renderer, &rect);
 }

@@ -11,8 +11,10 @@
 
 #include "platform/Renderer.h"
 #include "platform/sdl/ScreenCamera.h"
+#include "platform/sdl/SurfaceFill.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace quox {
@@ -27,6 +29,9 @@ public:
 
     void SetCamera(const ScreenCamera& camera) { _camera = camera; }
     const ScreenCamera& Camera() const { return _camera; }
+    // The surface a software renderer draws onto (none for other renderers): plain
+    // rectangles are then filled straight into its pixels.
+    void SetTargetSurface(SDL_Surface* surface) { _surface = surface; }
     // Starts a frame: clears to background, drops any clip left over, ticks the caches.
     void BeginFrame(Color background = Color::Black());
 
@@ -39,13 +44,12 @@ public:
     size_t ClipDepth() const { return _clips.size(); }
 
 private:
-    struct PixelClip {
-        int x = 0, y = 0, w = 0, h = 0;
-    };
     void ApplyClip();
     bool ClippedAway() const {
         return !_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0);
     }
+    // The clip in force on the target surface (the whole surface when none).
+    PixelRect SurfaceClip() const;
     // The colour and blend mode of plain fills (no blending for an opaque colour).
     void SetDrawColor(Color c);
     void DrawPlain(const SpriteDraw& d, float x, float y, float w, float h);
@@ -55,7 +59,8 @@ private:
     SpritePainter& _sprites;
     TextPainter& _texts;
     ScreenCamera _camera;
-    std::vector<PixelClip> _clips;
+    SDL_Surface* _surface = nullptr;
+    std::vector<PixelRect> _clips;
 };
 
 }  // namespace quox
