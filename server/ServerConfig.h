@@ -29,6 +29,7 @@ struct ServerConfig {
     std::string ipCountry = "China";
     std::string ipRegion;
     std::string logFile;         // "": standard error
+    std::string logFormat = "text";  // "text" or "json" (one object per line)
     int threads = 64;            // worker threads (each serves one connection at a time)
     std::string sync = "mixed";  // "mixed", "full" or "normal": how commits reach disk
     // Two ad reports of a player closer together than this are refused; below 0: the
@@ -50,7 +51,7 @@ struct ServerConfig {
 };
 QUOX_RECORD(ServerConfig, listen, db, tables, appKey, appSecret, hashKey, dataVersion, updateType,
             updateUrl, audit, checkIds, guide, regionNames, ipStatus, ipCountry, ipRegion, logFile,
-            threads, sync, adGapSeconds, connectsPerMinute, benchEndpoint, riskBlockAccounts,
+            logFormat, threads, sync, adGapSeconds, connectsPerMinute, benchEndpoint, riskBlockAccounts,
             riskBlockDevices)
 
 // HOST:PORT split; none unless HOST is not empty and PORT is 0-65535.

@@ -1,6 +1,6 @@
 // quox-server: the reference game server. Serves the game-server protocol, the version
 // document, the table-update package, the IP-country reply, real-name verification and the
-// risk-control report; `payouts list` and
+// risk-control report; `payouts list`, `payouts export --csv` and
 // `payouts mark-paid ID` are the operator's view of granted withdrawals.
 
 #include <fmt/format.h>
@@ -101,7 +101,44 @@ nlohmann::ordered_json PayoutJson(const PayoutRow& row) {
             {"paid", row.paidAt.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(row.paidAt)}};
 }
 
-int ListPayouts(const ServerConfig& config, bool pendingOnly, bool json) {
+// A text as one field of a CSV record (RFC 4180): quoted when it holds a comma, a quote or a
+// line break, its quotes doubled; a text a spreadsheet would run as a formula (starting with
+// =, +, - or @) gets a leading ' so that it shows as text.
+std::string CsvField(std::string_view text) {
+    std::string field(text);
+    if (!field.empty() && std::string_view("=+-@").find(field.front()) != std::string_view::npos) {
+        field.insert(0, 1, '\'');
+    }
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+        return field;
+    }
+    std::string quoted = "\"";
+    for (char c : field) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+// Every payout as CSV records (CRLF line ends, a title record first).
+void ExportCsv(const std::vector<PayoutRow>& rows) {
+    std::cout << "id,status,player,withdrawId,kind,yuan,adCoins,openId,created,paid\r\n";
+    for (const PayoutRow& row : rows) {
+        std::cout << fmt::format("{},{},{},{},{},{}.{:02},{},{},{},{}\r\n", row.id,
+                                 row.status == EPayoutStatus::Paid ? "paid" : "pending",
+                                 CsvField(row.playerId), row.withdrawId, KindName(row.kind),
+                                 row.amountFen / 100, row.amountFen % 100, row.price,
+                                 CsvField(row.openId), CsvField(row.createdAt),
+                                 CsvField(row.paidAt));
+    }
+}
+
+// How `payouts list` and `payouts export` print.
+enum class EPayoutFormat : int { Tabs = 1, Json = 2, Csv = 3 };
+
+int ListPayouts(const ServerConfig& config, bool pendingOnly, EPayoutFormat format) {
     auto store = OpenStore(config);
     if (!store) {
         return 1;
@@ -116,7 +153,11 @@ int ListPayouts(const ServerConfig& config, bool pendingOnly, bool json) {
     std::erase_if(rows, [&](const PayoutRow& row) {
         return pendingOnly && row.status != EPayoutStatus::Pending;
     });
-    if (json) {
+    if (format == EPayoutFormat::Csv) {
+        ExportCsv(rows);
+        return 0;
+    }
+    if (format == EPayoutFormat::Json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const PayoutRow& row : rows) {
             list.push_back(PayoutJson(row));
@@ -174,6 +215,10 @@ int Serve(ServerConfig config) {
         std::cerr << "quox-server: --sync wants full, mixed or normal\n";
         return 2;
     }
+    if (config.logFormat != "text" && config.logFormat != "json") {
+        std::cerr << "quox-server: --log-format wants text or json\n";
+        return 2;
+    }
     if (config.appKey.empty()) {
         config.appKey = quox::Settings::Get("AppCipherKey").value_or("");
     }
@@ -198,7 +243,9 @@ int Serve(ServerConfig config) {
         std::cerr << "quox-server: " << error << "\n";
         return 1;
     }
-    std::unique_ptr<RequestLog> log = RequestLog::Open(config.logFile, *hashKey, &error);
+    std::unique_ptr<RequestLog> log = RequestLog::Open(
+        config.logFile, *hashKey, config.logFormat == "json" ? ELogFormat::Json : ELogFormat::Text,
+        &error);
     if (!log) {
         std::cerr << "quox-server: " << error << "\n";
         return 1;
@@ -302,6 +349,8 @@ int main(int argc, char** argv) {
     app.add_option("--ip-country", config.ipCountry, "country of /json/");
     app.add_option("--ip-region", config.ipRegion, "regionName of /json/");
     app.add_option("--log-file", config.logFile, "Append the log here (default: stderr)");
+    app.add_option("--log-format", config.logFormat,
+                   "Log lines as text or json (one object per line)");
     app.add_option("--threads", config.threads, "Worker threads");
     app.add_option("--sync", config.sync,
                    "Commit durability: mixed (money and sessions on disk at once, ad reports at "
@@ -322,6 +371,12 @@ int main(int argc, char** argv) {
     list->add_flag("--pending", pendingOnly, "Only those not yet paid");
     bool json = false;
     list->add_flag("--json", json, "A JSON array instead of tab-separated lines");
+    auto* exportRows = payouts->add_subcommand("export", "Export granted withdrawals");
+    exportRows->fallthrough();
+    exportRows->add_flag("--pending", pendingOnly, "Only those not yet paid");
+    bool csv = false;
+    exportRows->add_flag("--csv", csv, "As CSV (RFC 4180), safe to open in a spreadsheet")
+        ->required();
     int64_t paidId = 0;
     auto* markPaid = payouts->add_subcommand("mark-paid", "Mark a pending payout paid");
     markPaid->fallthrough();
@@ -333,7 +388,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (*list) {
-        return ListPayouts(config, pendingOnly, json);
+        return ListPayouts(config, pendingOnly, json ? EPayoutFormat::Json : EPayoutFormat::Tabs);
+    }
+    if (*exportRows) {
+        return ListPayouts(config, pendingOnly, EPayoutFormat::Csv);
     }
     if (*markPaid) {
         return MarkPaid(config, paidId);
