@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "platform/Settings.h"
 #include "server/GameHttpServer.h"
 #include "server/GameService.h"
+#include "server/PostgresGameStore.h"
 #include "server/RequestLog.h"
 #include "server/ServerCrypto.h"
 #include "server/ServerConfig.h"
@@ -48,15 +50,34 @@ std::string ConfigPath(int argc, char** argv) {
     return "";
 }
 
-std::unique_ptr<SqliteGameStore> OpenStore(const ServerConfig& config) {
+// The store --db names: a PostgreSQL database (postgresql://…) or an SQLite file.
+std::unique_ptr<IGameStore> OpenStore(const ServerConfig& config) {
     std::string error;
-    auto sync =
-        config.sync == "normal" ? SqliteGameStore::ESync::Normal : SqliteGameStore::ESync::Full;
-    auto store = SqliteGameStore::Open(config.db, sync, &error);
+    std::unique_ptr<IGameStore> store;
+    if (PostgresGameStore::IsUrl(config.db)) {
+        store = PostgresGameStore::Open(config.db, &error, std::clamp(config.threads, 1, 32));
+    } else {
+        auto sync = config.sync == "normal" ? SqliteGameStore::ESync::Normal
+                                            : SqliteGameStore::ESync::Full;
+        store = SqliteGameStore::Open(config.db, sync, &error);
+    }
     if (!store) {
         std::cerr << "quox-server: " << error << "\n";
     }
     return store;
+}
+
+// The database as the log shows it: a URL without its user, password and parameters.
+std::string ShownDb(const std::string& db) {
+    if (!PostgresGameStore::IsUrl(db)) {
+        return db;
+    }
+    const size_t start = db.find("://") + 3;
+    std::string rest = db.substr(start, db.find('?', start) - start);
+    if (const size_t at = rest.rfind('@'); at != std::string::npos) {
+        rest.erase(0, at + 1);
+    }
+    return db.substr(0, start) + rest;
 }
 
 const char* KindName(EPayoutKind kind) {
@@ -236,6 +257,19 @@ int Serve(ServerConfig config) {
         config.appSecret = VerificationService::ShippedAppSecret(config.appKey).value_or("");
     }
 
+    const bool postgres = PostgresGameStore::IsUrl(config.db);
+    if (postgres && config.hashKey.empty()) {
+        // Every server on the database must tag players and fingerprint cards alike.
+        std::cerr << "quox-server: a PostgreSQL --db needs --hash-key (or QUOX_HASH_KEY), the "
+                     "same on every server of that database\n";
+        return 2;
+    }
+    if (postgres && config.identityDb.empty()) {
+        std::cerr << "quox-server: a PostgreSQL --db needs --identity-db FILE for the "
+                     "real-name records\n";
+        return 2;
+    }
+    const std::string identityDb = config.identityDb.empty() ? config.db : config.identityDb;
     std::string error;
     const std::optional<std::string> hashKey =
         ServerCrypto::HashingKey(config.hashKey, config.db + ".key", &error);
@@ -269,7 +303,7 @@ int Serve(ServerConfig config) {
     GameService game(*store, *tables, config.appKey, adGap, config.connectsPerMinute);
     GameHttpServer server(game, config, *tables, *log);
     MountVerificationRoutes(server.Routes(),
-                            {config.db, config.appSecret, *hashKey, config.riskBlockAccounts,
+                            {identityDb, config.appSecret, *hashKey, config.riskBlockAccounts,
                              config.riskBlockDevices, &GameHttpServer::NoteRequest});
     std::optional<int> port = server.Bind(address->host, address->port);
     if (!port) {
@@ -279,7 +313,7 @@ int Serve(ServerConfig config) {
     log->Line(fmt::format(
         "tables {} ({} tiers, {} video rows, {} tables packed), db {}, ad reports {} s apart",
         config.tables, tables->Tiers().size(), tables->Videos().size(),
-        tables->PackedNames().size(), config.db, adGap));
+        tables->PackedNames().size(), ShownDb(config.db), adGap));
 
     std::atomic<bool> done{false};
     std::thread stopper([&] {
@@ -319,7 +353,10 @@ int main(int argc, char** argv) {
     std::string configPath;
     app.add_option("--config", configPath, "JSON file of settings; flags override it");
     app.add_option("--listen", config.listen, "HOST:PORT to listen on (port 0: a free one)");
-    app.add_option("--db", config.db, "SQLite database file");
+    app.add_option("--db", config.db,
+                   "SQLite database file, or a PostgreSQL database (postgresql://…)");
+    app.add_option("--identity-db", config.identityDb,
+                   "SQLite file of the real-name records (default: --db; needed with PostgreSQL)");
     app.add_option("--tables", config.tables, "Folder of tables (default: assets/Config)");
     app.add_option("--app-key", config.appKey,
                    "The app's fixed key (default: setting AppCipherKey)")

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -156,8 +157,12 @@ TEST_F(ServerOperatorTest, TheJsonLogHasTheFactsOfTheTextLineAndNoSecret) {
     EXPECT_EQ(connect["result"], "connected");
     EXPECT_EQ(connect["status"], 200);
     EXPECT_TRUE(connect["ms"].is_number());
-    EXPECT_EQ(requests[4]["path"], "/version");
-    EXPECT_EQ(requests[4]["player"], "-");
+    // The last request came on another connection: its line may come before the one above.
+    const auto version = std::find_if(requests.begin(), requests.end(),
+                                      [](const nlohmann::json& r) { return r["path"] == "/version"; });
+    ASSERT_NE(version, requests.end()) << text;
+    EXPECT_EQ((*version)["player"], "-");
+    EXPECT_EQ((*version)["id"], "-");
     for (const std::string& secret :
          {player->session.token, player->session.signKey, std::string("open-secret-id"),
           std::string("identity-secret"), AppKey(), std::string("player-secret-7")}) {
