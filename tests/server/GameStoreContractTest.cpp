@@ -258,6 +258,28 @@ TEST(PostgresGameStoreTest, TheServerRunsOnAPostgresqlDatabase) {
     player.WatchVideos(2);
     EXPECT_TRUE(player.Withdraw("101").success);
     EXPECT_EQ(player.Counters().adCoin, 0);
+
+    // The database goes away, then comes back: the health check and the metrics say so.
+    auto health = [&] {
+        auto reply = player.Get("/healthz");
+        return reply ? reply->status : 0;
+    };
+    EXPECT_EQ(health(), 200);
+    const size_t start = url.find("@/") + 2;
+    const std::string name = url.substr(start, url.find('?') - start);
+    auto admin = [&](const std::string& allow) {
+        soci::session sql(*soci::factory_postgresql(), cluster->Url("postgres"));
+        sql << "ALTER DATABASE " + name + " ALLOW_CONNECTIONS " + allow;
+        sql << "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = '" +
+                   name + "'";
+    };
+    admin("false");
+    EXPECT_EQ(health(), 503);
+    auto metrics = player.Get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_NE(metrics->body.find("\nquox_store_up 0\n"), std::string::npos) << metrics->body;
+    admin("true");
+    EXPECT_EQ(health(), 200) << "a broken connection is opened again";
     EXPECT_EQ(server->Stop(), 0);
     const std::string log = server->Log();
     EXPECT_NE(log.find(", db postgresql:///quox_test_"), std::string::npos) << log;
