@@ -11,6 +11,7 @@
 #include "online/VersionJson.h"
 #include "platform/JsonRecord.h"
 #include "save/Cryption.h"
+#include "server/ServerMetrics.h"
 
 namespace quox::server {
 
@@ -26,6 +27,7 @@ struct RequestNote {
     std::string id;
     std::string player;
     std::string result;
+    bool gameRoute = false;  // the id came from the request, not from the server's code
     bool quiet = false;
 };
 thread_local RequestNote tNote;
@@ -37,6 +39,7 @@ constexpr const char* kJsonType = "application/json; charset=utf-8";
 
 struct GameHttpServer::Impl {
     httplib::Server http;
+    ServerMetrics metrics;
     std::string package;
     std::string constant;
 };
@@ -96,7 +99,8 @@ GameHttpServer::GameHttpServer(GameService& game, const ServerConfig& config,
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    http.set_logger([&log](const httplib::Request& req, const httplib::Response& res) {
+    ServerMetrics& metrics = _impl->metrics;
+    http.set_logger([&log, &metrics](const httplib::Request& req, const httplib::Response& res) {
         const RequestNote note = std::exchange(tNote, RequestNote{});
         if (note.quiet) {
             return;
@@ -110,11 +114,16 @@ GameHttpServer::GameHttpServer(GameService& game, const ServerConfig& config,
             result = res.status == 404 ? "not-found" : res.status >= 400 ? "rejected" : "ok";
         }
         log.Request(req.method, req.path, note.id, note.player, result, res.status, ms);
+        // Only ids the server knows become labels, and results without the withdrawal id
+        // they may name: a peer cannot grow the metrics.
+        const bool known = !note.gameRoute || GameService::KnownId(note.id);
+        metrics.Request(known ? note.id : "unknown", result.substr(0, result.find(' ')), ms);
     });
 
     auto serveGame = [&game](const std::string& id, const httplib::Request& req,
                              httplib::Response& res) {
         tNote.id = id;
+        tNote.gameRoute = true;
         GameReply reply = game.Handle(id, req.get_header_value("token"), req.body, req.remote_addr);
         tNote.player = reply.player;
         tNote.result = reply.result;
@@ -143,6 +152,17 @@ GameHttpServer::GameHttpServer(GameService& game, const ServerConfig& config,
         tNote.result = "ip";
         res.set_content(ToJsonText(info), kJsonType);
     };
+    http.Get("/healthz", [&game](const httplib::Request&, httplib::Response& res) {
+        const bool reachable = game.CountPayouts().has_value();
+        tNote.result = reachable ? "health" : "health:store-down";
+        res.status = reachable ? 200 : 503;
+        res.set_content(reachable ? "ok" : "store unreachable", kTextType);
+    });
+    http.Get("/metrics", [&game, &metrics](const httplib::Request&, httplib::Response& res) {
+        tNote.result = "metrics";
+        res.set_content(metrics.Text(game.CountPayouts(), game.AdCoinsGranted()),
+                        "text/plain; version=0.0.4; charset=utf-8");
+    });
     http.Get("/json/", serveIp);
     http.Get("/json", serveIp);
     if (config.benchEndpoint) {

@@ -1,8 +1,9 @@
 #pragma once
 // quox-server's HTTP side: the game-server requests under /game/ (POST /game/ID, or POST
 // /game/ with the id in the "url" header), the version document at /version, the table-update
-// package at /update and the IP-country reply at /json/. Bodies are capped, slow peers time
-// out, and every request gets one log line.
+// package at /update and the IP-country reply at /json/; for the operator the health check at
+// /healthz and the metrics at /metrics (Prometheus text). Bodies are capped, slow peers time
+// out, and every request gets one log line and is counted.
 
 #include <memory>
 #include <optional>
@@ -33,7 +34,8 @@ public:
     std::optional<int> Bind(const std::string& host, int port);
     // Accepts and answers until Stop; false when it could not serve.
     bool Serve();
-    // Ends Serve; safe from any thread.
+    // Ends Serve: no new connection is taken, requests under way are answered first. Safe from
+    // any thread.
     void Stop();
 
     // The version document as served (its AppSecret enciphered with the app key).

@@ -74,6 +74,7 @@ struct GameService::Answer {
     std::string why;
     std::string payload;
     std::string result;
+    int adCoinsGranted = 0;  // by this request, once committed
 };
 
 // The body of a request, read and checked.
@@ -245,7 +246,18 @@ GameReply GameService::WithSession(std::string_view id, std::string_view token,
     if (answer.refused) {
         return refuse(answer);
     }
+    if (keep) {
+        _adCoinsGranted += answer.adCoinsGranted;
+    }
     return Success(key, std::move(answer.payload), playerId, std::move(answer.result));
+}
+
+std::optional<PayoutCounts> GameService::CountPayouts() {
+    PayoutCounts counts;
+    if (!_store.Read([&](IStoreTransaction& tx) { counts = tx.CountPayouts(); })) {
+        return std::nullopt;
+    }
+    return counts;
 }
 
 std::optional<GameService::Answer> GameService::Parse(std::string_view id, const std::string& plain,
@@ -341,6 +353,7 @@ bool GameService::AddAdCount(int adType, DateTime at, IStoreTransaction& tx, Pla
         if (p.dailyAdCoin < PlayerData::MaxDailyAdCoin) {
             p.dailyAdCoin += 1;
             p.adCoin += 1;
+            answer.adCoinsGranted = 1;
             answer.result = "coin";
         } else {
             answer.result = "daily-cap";

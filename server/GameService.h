@@ -7,6 +7,7 @@
 // "success" with the payload, or "fail" with a NetError. Each request runs in one store
 // transaction; a refusal changes nothing stored.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,6 +53,12 @@ public:
     GameReply Handle(std::string_view id, std::string_view token, std::string_view body,
                      std::string_view address = {});
 
+    // The counts of granted withdrawals, read on a snapshot; none when the store cannot be
+    // read (the health check's answer).
+    std::optional<PayoutCounts> CountPayouts();
+    // Ad coins granted for rewarded videos since the service started (committed ones only).
+    int64_t AdCoinsGranted() const { return _adCoinsGranted; }
+
     // True for the six request ids.
     static bool KnownId(std::string_view id);
     // The largest body accepted, bytes.
@@ -85,6 +92,7 @@ private:
     int64_t _adGapTicks;
     int _dailyWithdrawVideos;
     ConnectLimit _connects;
+    std::atomic<int64_t> _adCoinsGranted{0};
 };
 
 }  // namespace quox::server

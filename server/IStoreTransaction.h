@@ -38,6 +38,8 @@ public:
     virtual bool InsertPayout(PayoutRow& payout) = 0;
     // Every granted withdrawal, oldest first.
     virtual std::vector<PayoutRow> ListPayouts() = 0;
+    // The counts of granted withdrawals by status.
+    virtual PayoutCounts CountPayouts() = 0;
     // Marks a pending payout paid; false when no pending payout has that id.
     virtual bool MarkPaid(int64_t id, std::string_view paidAt) = 0;
 };

@@ -5,11 +5,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include <fmt/format.h>
 
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -40,9 +42,9 @@ std::string Field(std::string_view text) {
 }  // namespace
 
 std::unique_ptr<RequestLog> RequestLog::Open(const std::string& path, std::string playerKey,
-                                             std::string* error) {
+                                             ELogFormat format, std::string* error) {
     if (path.empty()) {
-        return std::make_unique<RequestLog>(STDERR_FILENO, false, std::move(playerKey));
+        return std::make_unique<RequestLog>(STDERR_FILENO, false, std::move(playerKey), format);
     }
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -51,11 +53,11 @@ std::unique_ptr<RequestLog> RequestLog::Open(const std::string& path, std::strin
         }
         return nullptr;
     }
-    return std::make_unique<RequestLog>(fd, true, std::move(playerKey));
+    return std::make_unique<RequestLog>(fd, true, std::move(playerKey), format);
 }
 
-RequestLog::RequestLog(int fd, bool owned, std::string playerKey)
-    : _fd(fd), _owned(owned), _playerKey(std::move(playerKey)) {
+RequestLog::RequestLog(int fd, bool owned, std::string playerKey, ELogFormat format)
+    : _fd(fd), _owned(owned), _playerKey(std::move(playerKey)), _format(format) {
     _writer = std::thread([this] { WriterLoop(); });
 }
 
@@ -145,19 +147,42 @@ void RequestLog::WriterLoop() {
                 shownSecond = second;
                 shownTime = DateTime{entry.ticks}.ToString();
             }
-            if (!entry.request) {
-                text += shownTime + " " + entry.text + "\n";
-                continue;
-            }
-            fmt::format_to(std::back_inserter(text),
-                           "{} #{} {} {} id={} player={} result={} status={} ms={:.3f}\n",
-                           shownTime, entry.number, Field(entry.method), Field(entry.path),
-                           Field(entry.id), Field(ServerCrypto::PlayerTag(_playerKey, entry.player)), Field(entry.result), entry.status,
-                           entry.milliseconds);
+            Format(entry, shownTime, text);
         }
         batch.clear();
         WriteAll(text);
     }
+}
+
+void RequestLog::Format(const Entry& entry, const std::string& shownTime,
+                        std::string& text) const {
+    if (_format == ELogFormat::Json) {
+        nlohmann::ordered_json line{{"time", shownTime}};
+        if (entry.request) {
+            line["n"] = entry.number;
+            line["method"] = Field(entry.method);
+            line["path"] = Field(entry.path);
+            line["id"] = Field(entry.id);
+            line["player"] = Field(ServerCrypto::PlayerTag(_playerKey, entry.player));
+            line["result"] = Field(entry.result);
+            line["status"] = entry.status;
+            line["ms"] = std::round(entry.milliseconds * 1000) / 1000;
+        } else {
+            line["msg"] = entry.text;
+        }
+        text += line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        text += '\n';
+        return;
+    }
+    if (!entry.request) {
+        text += shownTime + " " + entry.text + "\n";
+        return;
+    }
+    fmt::format_to(std::back_inserter(text),
+                   "{} #{} {} {} id={} player={} result={} status={} ms={:.3f}\n", shownTime,
+                   entry.number, Field(entry.method), Field(entry.path), Field(entry.id),
+                   Field(ServerCrypto::PlayerTag(_playerKey, entry.player)), Field(entry.result),
+                   entry.status, entry.milliseconds);
 }
 
 void RequestLog::WriteAll(const std::string& text) {

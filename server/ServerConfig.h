@@ -13,7 +13,8 @@ namespace quox::server {
 
 struct ServerConfig {
     std::string listen = "127.0.0.1:8080";  // HOST:PORT; port 0 picks a free one
-    std::string db = "quox-server.db";
+    std::string db = "quox-server.db";  // an SQLite file, or postgresql://… (a PostgreSQL database)
+    std::string identityDb;             // SQLite file of the real-name records; "": db
     std::string tables;     // the withdrawal tables and the update package; "": assets/Config
     std::string appKey;     // the app's fixed key; "": the setting AppCipherKey
     std::string appSecret;  // the identity service's secret, sent enciphered in /version
@@ -29,6 +30,7 @@ struct ServerConfig {
     std::string ipCountry = "China";
     std::string ipRegion;
     std::string logFile;         // "": standard error
+    std::string logFormat = "text";  // "text" or "json" (one object per line)
     int threads = 64;            // worker threads (each serves one connection at a time)
     std::string sync = "mixed";  // "mixed", "full" or "normal": how commits reach disk
     // Two ad reports of a player closer together than this are refused; below 0: the
@@ -48,9 +50,9 @@ struct ServerConfig {
     // Why a setting that no longer exists was removed ("" for any other name).
     static std::string Removed(std::string_view name);
 };
-QUOX_RECORD(ServerConfig, listen, db, tables, appKey, appSecret, hashKey, dataVersion, updateType,
+QUOX_RECORD(ServerConfig, listen, db, identityDb, tables, appKey, appSecret, hashKey, dataVersion, updateType,
             updateUrl, audit, checkIds, guide, regionNames, ipStatus, ipCountry, ipRegion, logFile,
-            threads, sync, adGapSeconds, connectsPerMinute, benchEndpoint, riskBlockAccounts,
+            logFormat, threads, sync, adGapSeconds, connectsPerMinute, benchEndpoint, riskBlockAccounts,
             riskBlockDevices)
 
 // HOST:PORT split; none unless HOST is not empty and PORT is 0-65535.

@@ -91,6 +91,7 @@ enum EStatement : int {
     kPlayerPayouts,
     kInsertPayout,
     kListPayouts,
+    kCountPayouts,
     kMarkPaid,
     kStatementCount
 };
@@ -148,6 +149,7 @@ constexpr StatementSpec kStatementSpec[kStatementCount] = {
     {"SELECT id, player_id, withdraw_id, kind, row_id, use_number, amount_fen, price, open_id,"
      " status, created_at, paid_at FROM payouts ORDER BY id",
      "", kPayoutColumns},
+    {"SELECT IFNULL(SUM(status = 1), 0), IFNULL(SUM(status = 2), 0) FROM payouts", "", "ii"},
     {"UPDATE payouts SET status = 2, paid_at = ?2 WHERE id = ?1 AND status = 1", "it", ""},
 };
 
@@ -464,6 +466,18 @@ public:
 
     std::vector<PayoutRow> ListPayouts() override {
         return Try([&] { return Payouts(_c[kListPayouts]); });
+    }
+
+    PayoutCounts CountPayouts() override {
+        return Try([&] {
+            db::Statement& q = _c[kCountPayouts];
+            PayoutCounts counts;
+            if (q.RunOne()) {
+                counts.pending = q.IntAt(0);
+                counts.paid = q.IntAt(1);
+            }
+            return counts;
+        });
     }
 
     bool MarkPaid(int64_t id, std::string_view paidAt) override {

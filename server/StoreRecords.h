@@ -74,4 +74,10 @@ struct PayoutRow {
     std::string paidAt;  // "" while pending
 };
 
+// How many granted withdrawals wait for the operator and how many are paid.
+struct PayoutCounts {
+    int64_t pending = 0;
+    int64_t paid = 0;
+};
+
 }  // namespace quox::server

@@ -1,6 +1,6 @@
 // quox-server: the reference game server. Serves the game-server protocol, the version
 // document, the table-update package, the IP-country reply, real-name verification and the
-// risk-control report; `payouts list` and
+// risk-control report; `payouts list`, `payouts export --csv` and
 // `payouts mark-paid ID` are the operator's view of granted withdrawals.
 
 #include <fmt/format.h>
@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "platform/Settings.h"
 #include "server/GameHttpServer.h"
 #include "server/GameService.h"
+#include "server/PostgresGameStore.h"
 #include "server/RequestLog.h"
 #include "server/ServerCrypto.h"
 #include "server/ServerConfig.h"
@@ -48,15 +50,34 @@ std::string ConfigPath(int argc, char** argv) {
     return "";
 }
 
-std::unique_ptr<SqliteGameStore> OpenStore(const ServerConfig& config) {
+// The store --db names: a PostgreSQL database (postgresql://…) or an SQLite file.
+std::unique_ptr<IGameStore> OpenStore(const ServerConfig& config) {
     std::string error;
-    auto sync =
-        config.sync == "normal" ? SqliteGameStore::ESync::Normal : SqliteGameStore::ESync::Full;
-    auto store = SqliteGameStore::Open(config.db, sync, &error);
+    std::unique_ptr<IGameStore> store;
+    if (PostgresGameStore::IsUrl(config.db)) {
+        store = PostgresGameStore::Open(config.db, &error, std::clamp(config.threads, 1, 32));
+    } else {
+        auto sync = config.sync == "normal" ? SqliteGameStore::ESync::Normal
+                                            : SqliteGameStore::ESync::Full;
+        store = SqliteGameStore::Open(config.db, sync, &error);
+    }
     if (!store) {
         std::cerr << "quox-server: " << error << "\n";
     }
     return store;
+}
+
+// The database as the log shows it: a URL without its user, password and parameters.
+std::string ShownDb(const std::string& db) {
+    if (!PostgresGameStore::IsUrl(db)) {
+        return db;
+    }
+    const size_t start = db.find("://") + 3;
+    std::string rest = db.substr(start, db.find('?', start) - start);
+    if (const size_t at = rest.rfind('@'); at != std::string::npos) {
+        rest.erase(0, at + 1);
+    }
+    return db.substr(0, start) + rest;
 }
 
 const char* KindName(EPayoutKind kind) {
@@ -101,7 +122,44 @@ nlohmann::ordered_json PayoutJson(const PayoutRow& row) {
             {"paid", row.paidAt.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(row.paidAt)}};
 }
 
-int ListPayouts(const ServerConfig& config, bool pendingOnly, bool json) {
+// A text as one field of a CSV record (RFC 4180): quoted when it holds a comma, a quote or a
+// line break, its quotes doubled; a text a spreadsheet would run as a formula (starting with
+// =, +, - or @) gets a leading ' so that it shows as text.
+std::string CsvField(std::string_view text) {
+    std::string field(text);
+    if (!field.empty() && std::string_view("=+-@").find(field.front()) != std::string_view::npos) {
+        field.insert(0, 1, '\'');
+    }
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+        return field;
+    }
+    std::string quoted = "\"";
+    for (char c : field) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+// Every payout as CSV records (CRLF line ends, a title record first).
+void ExportCsv(const std::vector<PayoutRow>& rows) {
+    std::cout << "id,status,player,withdrawId,kind,yuan,adCoins,openId,created,paid\r\n";
+    for (const PayoutRow& row : rows) {
+        std::cout << fmt::format("{},{},{},{},{},{}.{:02},{},{},{},{}\r\n", row.id,
+                                 row.status == EPayoutStatus::Paid ? "paid" : "pending",
+                                 CsvField(row.playerId), row.withdrawId, KindName(row.kind),
+                                 row.amountFen / 100, row.amountFen % 100, row.price,
+                                 CsvField(row.openId), CsvField(row.createdAt),
+                                 CsvField(row.paidAt));
+    }
+}
+
+// How `payouts list` and `payouts export` print.
+enum class EPayoutFormat : int { Tabs = 1, Json = 2, Csv = 3 };
+
+int ListPayouts(const ServerConfig& config, bool pendingOnly, EPayoutFormat format) {
     auto store = OpenStore(config);
     if (!store) {
         return 1;
@@ -116,7 +174,11 @@ int ListPayouts(const ServerConfig& config, bool pendingOnly, bool json) {
     std::erase_if(rows, [&](const PayoutRow& row) {
         return pendingOnly && row.status != EPayoutStatus::Pending;
     });
-    if (json) {
+    if (format == EPayoutFormat::Csv) {
+        ExportCsv(rows);
+        return 0;
+    }
+    if (format == EPayoutFormat::Json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const PayoutRow& row : rows) {
             list.push_back(PayoutJson(row));
@@ -174,6 +236,10 @@ int Serve(ServerConfig config) {
         std::cerr << "quox-server: --sync wants full, mixed or normal\n";
         return 2;
     }
+    if (config.logFormat != "text" && config.logFormat != "json") {
+        std::cerr << "quox-server: --log-format wants text or json\n";
+        return 2;
+    }
     if (config.appKey.empty()) {
         config.appKey = quox::Settings::Get("AppCipherKey").value_or("");
     }
@@ -191,6 +257,19 @@ int Serve(ServerConfig config) {
         config.appSecret = VerificationService::ShippedAppSecret(config.appKey).value_or("");
     }
 
+    const bool postgres = PostgresGameStore::IsUrl(config.db);
+    if (postgres && config.hashKey.empty()) {
+        // Every server on the database must tag players and fingerprint cards alike.
+        std::cerr << "quox-server: a PostgreSQL --db needs --hash-key (or QUOX_HASH_KEY), the "
+                     "same on every server of that database\n";
+        return 2;
+    }
+    if (postgres && config.identityDb.empty()) {
+        std::cerr << "quox-server: a PostgreSQL --db needs --identity-db FILE for the "
+                     "real-name records\n";
+        return 2;
+    }
+    const std::string identityDb = config.identityDb.empty() ? config.db : config.identityDb;
     std::string error;
     const std::optional<std::string> hashKey =
         ServerCrypto::HashingKey(config.hashKey, config.db + ".key", &error);
@@ -198,7 +277,9 @@ int Serve(ServerConfig config) {
         std::cerr << "quox-server: " << error << "\n";
         return 1;
     }
-    std::unique_ptr<RequestLog> log = RequestLog::Open(config.logFile, *hashKey, &error);
+    std::unique_ptr<RequestLog> log = RequestLog::Open(
+        config.logFile, *hashKey, config.logFormat == "json" ? ELogFormat::Json : ELogFormat::Text,
+        &error);
     if (!log) {
         std::cerr << "quox-server: " << error << "\n";
         return 1;
@@ -222,7 +303,7 @@ int Serve(ServerConfig config) {
     GameService game(*store, *tables, config.appKey, adGap, config.connectsPerMinute);
     GameHttpServer server(game, config, *tables, *log);
     MountVerificationRoutes(server.Routes(),
-                            {config.db, config.appSecret, *hashKey, config.riskBlockAccounts,
+                            {identityDb, config.appSecret, *hashKey, config.riskBlockAccounts,
                              config.riskBlockDevices, &GameHttpServer::NoteRequest});
     std::optional<int> port = server.Bind(address->host, address->port);
     if (!port) {
@@ -232,7 +313,7 @@ int Serve(ServerConfig config) {
     log->Line(fmt::format(
         "tables {} ({} tiers, {} video rows, {} tables packed), db {}, ad reports {} s apart",
         config.tables, tables->Tiers().size(), tables->Videos().size(),
-        tables->PackedNames().size(), config.db, adGap));
+        tables->PackedNames().size(), ShownDb(config.db), adGap));
 
     std::atomic<bool> done{false};
     std::thread stopper([&] {
@@ -272,7 +353,10 @@ int main(int argc, char** argv) {
     std::string configPath;
     app.add_option("--config", configPath, "JSON file of settings; flags override it");
     app.add_option("--listen", config.listen, "HOST:PORT to listen on (port 0: a free one)");
-    app.add_option("--db", config.db, "SQLite database file");
+    app.add_option("--db", config.db,
+                   "SQLite database file, or a PostgreSQL database (postgresql://…)");
+    app.add_option("--identity-db", config.identityDb,
+                   "SQLite file of the real-name records (default: --db; needed with PostgreSQL)");
     app.add_option("--tables", config.tables, "Folder of tables (default: assets/Config)");
     app.add_option("--app-key", config.appKey,
                    "The app's fixed key (default: setting AppCipherKey)")
@@ -302,6 +386,8 @@ int main(int argc, char** argv) {
     app.add_option("--ip-country", config.ipCountry, "country of /json/");
     app.add_option("--ip-region", config.ipRegion, "regionName of /json/");
     app.add_option("--log-file", config.logFile, "Append the log here (default: stderr)");
+    app.add_option("--log-format", config.logFormat,
+                   "Log lines as text or json (one object per line)");
     app.add_option("--threads", config.threads, "Worker threads");
     app.add_option("--sync", config.sync,
                    "Commit durability: mixed (money and sessions on disk at once, ad reports at "
@@ -322,6 +408,12 @@ int main(int argc, char** argv) {
     list->add_flag("--pending", pendingOnly, "Only those not yet paid");
     bool json = false;
     list->add_flag("--json", json, "A JSON array instead of tab-separated lines");
+    auto* exportRows = payouts->add_subcommand("export", "Export granted withdrawals");
+    exportRows->fallthrough();
+    exportRows->add_flag("--pending", pendingOnly, "Only those not yet paid");
+    bool csv = false;
+    exportRows->add_flag("--csv", csv, "As CSV (RFC 4180), safe to open in a spreadsheet")
+        ->required();
     int64_t paidId = 0;
     auto* markPaid = payouts->add_subcommand("mark-paid", "Mark a pending payout paid");
     markPaid->fallthrough();
@@ -333,7 +425,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (*list) {
-        return ListPayouts(config, pendingOnly, json);
+        return ListPayouts(config, pendingOnly, json ? EPayoutFormat::Json : EPayoutFormat::Tabs);
+    }
+    if (*exportRows) {
+        return ListPayouts(config, pendingOnly, EPayoutFormat::Csv);
     }
     if (*markPaid) {
         return MarkPaid(config, paidId);
