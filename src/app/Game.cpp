@@ -87,13 +87,7 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
     hooks.screenVisible = [this] {
         return _uiManager != nullptr && _uiManager->CurrentUI() != nullptr;
     };
-    hooks.showUI = [this](const std::string& name, std::vector<std::any> parameters) {
-        if (_uiManager != nullptr) {
-            _uiManager->ShowUI(name, std::move(parameters));
-            return;
-        }
-        Log::Error("no UIManager: screen not shown: " + name);
-    };
+    hooks.showMoney = [this](const MoneyPopup& popup) { _rewardScreens.ShowMoney(popup); };
     hooks.deviceUniqueIdentifier = std::move(deviceId);
     hooks.requestSyncAdCount = [this](std::function<void(const std::string& reply)> onReply) {
         _netWork->RequestSyncAdCount(std::move(onReply));
@@ -161,6 +155,7 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
     _sdkManager->SetShell(_tipsView, _mask);
     _context.ui = _uiManager;
     _context.tips = _tipsView;
+    _context.rewardScreens = &_rewardScreens;
 }
 
 StartPage::Services Game::BootServices() {

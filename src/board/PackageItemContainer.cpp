@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/PackageItem.h"
+#include "cashout/GetMoneyView.h"
 #include "platform/Log.h"
 #include "save/EGetMoneyType.h"
 #include "save/PlayerData.h"
@@ -190,7 +191,10 @@ void PackageItemContainer::OnBagTap(int index) {
             ClearItemByIndex(index);
         }
     };
-    _ctx.ShowUI("ui_getmoney", {amount, EGetMoneyType::Board, std::any{}, collect, collect});
+    GetMoneyView::Show(_ctx, {.amount = amount,
+                              .source = EGetMoneyType::Board,
+                              .onGet = collect,
+                              .onAdGet = collect});
 }
 
 void PackageItemContainer::OnBoxDue(int index) {

@@ -26,6 +26,7 @@ class LocalizationManager;
 class SDKManager;
 class TipsView;
 class UIManager;
+struct MoneyPopup;
 struct PlayerData;
 
 // The board as the reward screens reach it (the board's item container implements it).
@@ -36,6 +37,19 @@ public:
     virtual void AddBox(int count) = 0;
     // The red bags on the board.
     virtual int GetBagCount() const = 0;
+};
+
+// The reward pop-ups as the layers below them open them (the builder installs the reward
+// screens' own openers).
+class IRewardScreens {
+public:
+    virtual ~IRewardScreens() = default;
+    // The money pop-up of one amount, or the boss red packet pop-up.
+    virtual void ShowMoney(const MoneyPopup& popup) = 0;
+    // The energy pop-up by reward video; onGet runs after the grant.
+    virtual void ShowEnergy(int energy, UIAction onGet) = 0;
+    // The withdrawal screen.
+    virtual void ShowWithdraw() = 0;
 };
 
 struct GameContext {
@@ -52,6 +66,8 @@ struct GameContext {
     IBattleMainPage* battlePage = nullptr;
     // The board, set by the board while it lives.
     IBoardRewards* board = nullptr;
+    // The reward pop-ups' openers, set by the builder.
+    IRewardScreens* rewardScreens = nullptr;
 
     // The player record, or none before it was loaded.
     PlayerData* Player() const;

@@ -25,6 +25,8 @@ public:
     virtual void ShowJumpMoney(int64_t add, EGetMoneyType type, bool addMoney) = 0;
     // Redraws the stage caption from the player's current level.
     virtual void SetStageText() = 0;
+    // Flies the large red packet that follows a money confirmation.
+    virtual void ShowFlyRed() = 0;
 
     // The main screen installed last, or none.
     static IBattleMainPage* Current();
