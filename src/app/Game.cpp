@@ -94,7 +94,7 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
     };
     _dataManager = &services.Add<DataManager>(_store.get(), std::move(hooks));
 
-    _sdkManager = &services.Add<SDKManager>(*_host, _store.get());
+    _sdkManager = &services.Add<SDKManager>(*_host, _store.get(), _dataManager);
     // The texts and the toast come later; the online services ask for them at each call.
     NetWorkHooks netHooks;
     netHooks.inAudit = [this] { return _sdkManager->InAudit(); };
@@ -127,7 +127,7 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
         }
         Log::Info("tip: " + text);
     };
-    services.Add<WeChatUtil>(std::move(weChatHooks));
+    _context.weChat = &services.Add<WeChatUtil>(std::move(weChatHooks));
     services.Add<HeadIcon>(*_http);
     _resManager = &services.Add<ResManager>();
     _atlasManager = &services.Add<AtlasManager>();

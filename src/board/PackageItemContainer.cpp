@@ -14,18 +14,8 @@
 
 namespace quox {
 
-namespace {
-
-PackageItemContainer*& Live() {
-    static PackageItemContainer* live = nullptr;
-    return live;
-}
-
-}  // namespace
-
 PackageItemContainer::PackageItemContainer(GameContext& ctx) : _ctx(ctx) {
     _ctx.board = this;
-    Live() = this;
 }
 
 PackageItemContainer::~PackageItemContainer() {
@@ -33,18 +23,6 @@ PackageItemContainer::~PackageItemContainer() {
     if (_ctx.board == this) {
         _ctx.board = nullptr;
     }
-    if (Live() == this) {
-        Live() = nullptr;
-    }
-}
-
-PackageItemContainer& PackageItemContainer::Instance() {
-    if (Live() != nullptr) {
-        return *Live();
-    }
-    static GameContext none;
-    static PackageItemContainer idle(none);
-    return idle;
 }
 
 void PackageItemContainer::Init(std::vector<PackageItem*> cells) {

@@ -25,6 +25,7 @@ class IUiHostBridge;
 class LocalizationManager;
 class SDKManager;
 class TipsView;
+class WeChatUtil;
 class UIManager;
 struct MoneyPopup;
 struct PlayerData;
@@ -61,6 +62,7 @@ struct GameContext {
     AtlasManager* atlas = nullptr;
     AudioManager* audio = nullptr;
     TipsView* tips = nullptr;
+    WeChatUtil* weChat = nullptr;  // the WeChat binding and the withdrawal requests
     // The main screen's faces, set by the main screen while it lives.
     IBoardMainPage* boardPage = nullptr;
     IBattleMainPage* battlePage = nullptr;

@@ -172,12 +172,6 @@ void MainPage::Unhook() {
     if (_ctx.battlePage == this) {
         _ctx.battlePage = nullptr;
     }
-    if (IBoardMainPage::Current() == this) {
-        IBoardMainPage::SetCurrent(nullptr);
-    }
-    if (IBattleMainPage::Current() == this) {
-        IBattleMainPage::SetCurrent(nullptr);
-    }
 }
 
 // --- life cycle
@@ -206,8 +200,6 @@ void MainPage::OnCreate() {
     if (Instance() == this) {
         _ctx.boardPage = this;
         _ctx.battlePage = this;
-        IBoardMainPage::SetCurrent(this);
-        IBattleMainPage::SetCurrent(this);
     }
 }
 
