@@ -1,7 +1,6 @@
 #include "save/PlayerData.h"
 
 #include <algorithm>
-#include <any>
 #include <climits>
 #include <cmath>
 #include <functional>

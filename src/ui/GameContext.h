@@ -1,7 +1,7 @@
 #pragma once
 // The services the game's subsystems are handed when the game is built: the player record,
-// the SDK bridge, the view manager, texts, sprites, sounds, the toast and the main screen's
-// faces. The builder fills it once; subsystems take it in their constructors (or Init) and
+// the SDK bridge, the view manager, texts, sprites, sounds, the toast, WeChat, the reward
+// pop-ups' openers and the main screen's faces. The builder fills it once; subsystems take it in their constructors (or Init) and
 // keep a reference, so what a subsystem depends on shows where it is made. Every member may
 // be missing in a test that builds a subsystem alone: the helpers below then give the
 // neutral answer (or log the line) the game gives without that service.
