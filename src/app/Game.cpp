@@ -87,20 +87,14 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
     hooks.screenVisible = [this] {
         return _uiManager != nullptr && _uiManager->CurrentUI() != nullptr;
     };
-    hooks.showUI = [this](const std::string& name, std::vector<std::any> parameters) {
-        if (_uiManager != nullptr) {
-            _uiManager->ShowUI(name, std::move(parameters));
-            return;
-        }
-        Log::Error("no UIManager: screen not shown: " + name);
-    };
+    hooks.showMoney = [this](const MoneyPopup& popup) { _rewardScreens.ShowMoney(popup); };
     hooks.deviceUniqueIdentifier = std::move(deviceId);
     hooks.requestSyncAdCount = [this](std::function<void(const std::string& reply)> onReply) {
         _netWork->RequestSyncAdCount(std::move(onReply));
     };
     _dataManager = &services.Add<DataManager>(_store.get(), std::move(hooks));
 
-    _sdkManager = &services.Add<SDKManager>(*_host, _store.get());
+    _sdkManager = &services.Add<SDKManager>(*_host, _store.get(), _dataManager);
     // The texts and the toast come later; the online services ask for them at each call.
     NetWorkHooks netHooks;
     netHooks.inAudit = [this] { return _sdkManager->InAudit(); };
@@ -133,7 +127,7 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
         }
         Log::Info("tip: " + text);
     };
-    services.Add<WeChatUtil>(std::move(weChatHooks));
+    _context.weChat = &services.Add<WeChatUtil>(std::move(weChatHooks));
     services.Add<HeadIcon>(*_http);
     _resManager = &services.Add<ResManager>();
     _atlasManager = &services.Add<AtlasManager>();
@@ -161,6 +155,7 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
     _sdkManager->SetShell(_tipsView, _mask);
     _context.ui = _uiManager;
     _context.tips = _tipsView;
+    _context.rewardScreens = &_rewardScreens;
 }
 
 StartPage::Services Game::BootServices() {

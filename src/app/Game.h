@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boot/StartPage.h"
+#include "cashout/RewardScreens.h"
 #include "platform/Audio.h"
 #include "platform/Host.h"
 #include "platform/Http.h"
@@ -134,6 +135,7 @@ private:
     TipsView* _tipsView = nullptr;
     Mask* _mask = nullptr;
     GameContext _context;
+    RewardScreens _rewardScreens{_context};
     // The screens registered on _context, unregistered when the game goes.
 };
 

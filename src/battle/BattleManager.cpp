@@ -15,6 +15,7 @@
 #include "ui/AudioManager.h"
 #include "ui/GameContext.h"
 #include "ui/IBattleMainPage.h"
+#include "ui/TipsPage.h"
 
 namespace quox {
 
@@ -297,7 +298,7 @@ void BattleManager::GameFail() {
     _countDown = true;
     StopSpawns();
     if (!_ctx.ShowingUI()) {
-        _ctx.ShowUI("ui_tipsView", {_ctx.GetString("fail_text")});
+        TipsPage::Show(_ctx, {_ctx.GetString("fail_text")});
     }
 }
 

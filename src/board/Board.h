@@ -89,8 +89,8 @@ struct BuyResult {
 
 // The bonus a merge offers after it: an energy pop-up, a money pop-up, or none.
 struct MergeBonus {
-    std::optional<int> energy;  // "ui_getEnergy" with [true, energy]
-    std::optional<int> money;   // "ui_getmoney" with [money, Merge]
+    std::optional<int> energy;  // the free energy pop-up of that energy
+    std::optional<int> money;   // the money pop-up of that amount, from a merge
     bool operator==(const MergeBonus&) const = default;
 };
 

@@ -5,6 +5,8 @@
 #include <charconv>
 
 #include "board/PackageItem.h"
+#include "cashout/GetFreeEnergyView.h"
+#include "cashout/GetMoneyView.h"
 #include "core/Look.h"
 #include "core/Utils.h"
 #include "online/SDKManager.h"
@@ -13,7 +15,6 @@
 #include "platform/Text.h"
 #include "platform/World.h"
 #include "save/DataManager.h"
-#include "save/ERewardType.h"
 #include "save/PlayerData.h"
 #include "tables/Config.h"
 #include "tables/HeroTbl.h"
@@ -21,6 +22,7 @@
 #include "ui/AudioManager.h"
 #include "ui/GameContext.h"
 #include "ui/IBoardMainPage.h"
+#include "ui/TipsPage.h"
 #include "ui/UIParams.h"
 
 namespace quox {
@@ -290,7 +292,7 @@ void PackageGrid::OnClickBuyBtn() {
     RollFullScreenAd(&HeroConfig::BuyFSAdRate);
     PlayBuySound(_ctx);
     if (!_itemContainer.CheckPackageEmpty()) {
-        _ctx.ShowUI("ui_tipsView", {_ctx.GetString("tipsView_full")});
+        TipsPage::Show(_ctx, {_ctx.GetString("tipsView_full")});
         return;
     }
     PlayerData* player = _ctx.Player();
@@ -300,7 +302,7 @@ void PackageGrid::OnClickBuyBtn() {
     // The buy's task count and the board are saved together.
     const BuyResult buy = BoardRules::Buy(_itemContainer.EditBoard(), *player, _currentBuyLevel);
     if (buy.kind == BuyKind::NoEnergy) {
-        _ctx.ShowUI("ui_getFreeEnergy", {false, Config::Get<int>("MaxEnergy")});
+        GetFreeEnergyView::Show(_ctx, {.energy = Config::Get<int>("MaxEnergy"), .noEnergy = true});
         return;
     }
     _itemContainer.Draw(buy.index);
@@ -425,8 +427,8 @@ void PackageGrid::DropOn(int to) {
             break;
         case DropKind::TopPair:
             _itemContainer.Draw(from);
-            _ctx.ShowUI("ui_getEnergy",
-                        {ERewardType::MaxLevel, Config::Get<int>("MaxLevelEnergy")});
+            GetFreeEnergyView::Show(
+                _ctx, {.energy = Config::Get<int>("MaxLevelEnergy"), .maxLevel = true});
             break;
         case DropKind::Merged:
             MergeItem(from, to, drop);
@@ -453,9 +455,9 @@ void PackageGrid::MergeItem(int from, int to, const DropResult& merge) {
     const MergeBonus bonus = BoardRules::RollMergeBonus(
         merge, player != nullptr ? player->Level : 0, TopRow().get(), rules);
     if (bonus.energy) {
-        _ctx.ShowUI("ui_getEnergy", {true, *bonus.energy});
+        GetFreeEnergyView::Show(_ctx, {.free = true, .energy = *bonus.energy});
     } else if (bonus.money) {
-        _ctx.ShowUI("ui_getmoney", {*bonus.money, EGetMoneyType::Merge});
+        GetMoneyView::Show(_ctx, {.amount = *bonus.money, .source = EGetMoneyType::Merge});
     }
 
     // The merge's whole result is on the board now, and the drop's refresh saves it: the
@@ -516,8 +518,10 @@ void PackageGrid::SellItem() {
         _itemContainer.Draw(_originalItem->Index);
         _itemContainer.RefreshPackageDic();
     };
-    _ctx.ShowUI("ui_getmoney",
-                {_originalItem->Level, EGetMoneyType::Sell, onClose, onCollect, std::any{}});
+    GetMoneyView::Show(_ctx, {.amount = _originalItem->Level,
+                              .source = EGetMoneyType::Sell,
+                              .onClose = onClose,
+                              .onGet = onCollect});
 }
 
 }  // namespace quox

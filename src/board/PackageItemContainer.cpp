@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/PackageItem.h"
+#include "cashout/GetMoneyView.h"
 #include "platform/Log.h"
 #include "save/EGetMoneyType.h"
 #include "save/PlayerData.h"
@@ -13,18 +14,8 @@
 
 namespace quox {
 
-namespace {
-
-PackageItemContainer*& Live() {
-    static PackageItemContainer* live = nullptr;
-    return live;
-}
-
-}  // namespace
-
 PackageItemContainer::PackageItemContainer(GameContext& ctx) : _ctx(ctx) {
     _ctx.board = this;
-    Live() = this;
 }
 
 PackageItemContainer::~PackageItemContainer() {
@@ -32,18 +23,6 @@ PackageItemContainer::~PackageItemContainer() {
     if (_ctx.board == this) {
         _ctx.board = nullptr;
     }
-    if (Live() == this) {
-        Live() = nullptr;
-    }
-}
-
-PackageItemContainer& PackageItemContainer::Instance() {
-    if (Live() != nullptr) {
-        return *Live();
-    }
-    static GameContext none;
-    static PackageItemContainer idle(none);
-    return idle;
 }
 
 void PackageItemContainer::Init(std::vector<PackageItem*> cells) {
@@ -190,7 +169,10 @@ void PackageItemContainer::OnBagTap(int index) {
             ClearItemByIndex(index);
         }
     };
-    _ctx.ShowUI("ui_getmoney", {amount, EGetMoneyType::Board, std::any{}, collect, collect});
+    GetMoneyView::Show(_ctx, {.amount = amount,
+                              .source = EGetMoneyType::Board,
+                              .onGet = collect,
+                              .onAdGet = collect});
 }
 
 void PackageItemContainer::OnBoxDue(int index) {

@@ -31,10 +31,6 @@ public:
     // Boxes that found no free cell (kind Box, the rest 0); kept in memory only.
     std::deque<ItemData> boxQueue;
 
-    // The container alive last, for the callers that are not handed the context yet (an
-    // idle one without cells or context when none lives).
-    static PackageItemContainer& Instance();
-
     // Takes the board's cells (Board::CellCount of them in index order, borrowed; Init({})
     // lets them go), binds their red-bag taps and box openings and restarts the queue timer.
     void Init(std::vector<PackageItem*> cells);

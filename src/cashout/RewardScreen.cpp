@@ -5,7 +5,7 @@
 #include "platform/Log.h"
 #include "tables/Config.h"
 #include "ui/GameContext.h"
-#include "ui/MainPage.h"
+#include "ui/IBattleMainPage.h"
 #include "ui/UIManager.h"
 
 namespace quox {
@@ -56,10 +56,7 @@ void ShowMoneyFly(const GameContext& ctx, int64_t add) {
     if (ctx.battlePage == nullptr) {
         return;
     }
-    // The large red packet is the main screen's own; its lane face carries the jump.
-    if (auto* page = dynamic_cast<MainPage*>(ctx.battlePage)) {
-        page->ShowFlyRed();
-    }
+    ctx.battlePage->ShowFlyRed();
     ctx.battlePage->ShowJumpMoney(add, EGetMoneyType::Board, false);
 }
 

@@ -118,7 +118,7 @@ void WithDrawView::GetMoney() {
 void WithDrawView::OnGetMoney(int id) {
     if (_player == nullptr)
         return;
-    WeChatUtil* weChat = WeChatUtil::Instance();
+    WeChatUtil* weChat = _ctx.weChat;
     if (!_player->BindWeChat) {
         if (weChat != nullptr)
             weChat->CheckWeChat();

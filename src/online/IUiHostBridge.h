@@ -1,8 +1,8 @@
 #pragma once
 // What the presentation shell needs from the platform SDK bridge: the audit flag, the
-// analytics report of button presses and the feed and banner advertisements. The SDK
-// bridge installs itself with SetCurrent; until then a default answers (not in audit mode,
-// every call logged).
+// analytics report of button presses and the feed and banner advertisements. The game hands
+// the SDK bridge to the shell in its context; without one a default answers (not in audit
+// mode, every call logged).
 
 #include <functional>
 #include <string>
@@ -26,12 +26,6 @@ public:
     virtual void CloseBannerAd() = 0;
     // True while a feed advertisement is shown.
     virtual bool ShowingFeedAd() const = 0;
-
-    // The bridge in force: the one installed last, else the default.
-    static IUiHostBridge& Current();
-    // Installs bridge (nullptr goes back to the default); the caller keeps it alive while
-    // installed.
-    static void SetCurrent(IUiHostBridge* bridge);
 };
 
 }  // namespace quox

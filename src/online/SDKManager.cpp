@@ -29,7 +29,8 @@ float FeedAdDelaySeconds() {
 
 }  // namespace
 
-SDKManager::SDKManager(IHost& host, IKeyValueStore* store) : _activity(host), _store(store) {}
+SDKManager::SDKManager(IHost& host, IKeyValueStore* store, DataManager* data)
+    : _activity(host), _store(store), _data(data) {}
 
 void SDKManager::SetShell(IToast* tips, IInputMask* mask) {
     _tips = tips;
@@ -65,7 +66,6 @@ void SDKManager::OnCreate() {
         return;  // a second bridge stays unattached
     }
     _activity.SetListener(this);
-    IUiHostBridge::SetCurrent(this);
     _attached = true;
 }
 
@@ -81,9 +81,6 @@ void SDKManager::Detach() {
     _attached = false;
     if (_activity.Listener() == this) {
         _activity.SetListener(nullptr);
-    }
-    if (&IUiHostBridge::Current() == this) {
-        IUiHostBridge::SetCurrent(nullptr);
     }
 }
 
@@ -182,8 +179,7 @@ void SDKManager::UIEvent(const std::string& window, const std::string& btn) {
 // --- advertisements
 
 void SDKManager::PlayVideoAd(AdType adType, RewardVideoCallback callback) {
-    const DataManager* data = DataManager::Instance();
-    const float coolDown = data != nullptr ? data->ADCDTimes() : 0;
+    const float coolDown = _data != nullptr ? _data->ADCDTimes() : 0;
     if (coolDown > 0) {
         const int seconds = std::max(static_cast<int>(std::ceil(coolDown)), 1);
         ShowTip("adcdtiming", {FormatArg(seconds)});
@@ -288,18 +284,17 @@ void SDKManager::PlayVideoCallBack(const std::string& data) {
     if (_adType == AdType::ADWithDrawVideoTL || _adType == AdType::ADWithDrawVideoHB) {
         ExeWatchVideo(SyncAdType::DailyBenifit, info);
     } else {
-        DataManager* manager = DataManager::Instance();
-        if (manager != nullptr && manager->PlayerData() != nullptr) {
-            manager->PlayerData()->AddAdCount();
+        if (_data != nullptr && _data->PlayerData() != nullptr) {
+            _data->PlayerData()->AddAdCount();
             // The counters are part of the record: kept at once, whatever the reward does.
-            manager->SavePlayerData();
+            _data->SavePlayerData();
         } else {
             Log::Error("no player record: the watched ad is not counted");
         }
         ExeWatchVideo(SyncAdType::Normal, info);
     }
-    if (DataManager* manager = DataManager::Instance()) {
-        manager->ResetADCDTime();
+    if (_data != nullptr) {
+        _data->ResetADCDTime();
     }
     // Taken out first: the reward may ask for the next video.
     RewardVideoCallback callback = std::exchange(_rewardVideoCallback, nullptr);

@@ -18,6 +18,7 @@
 
 namespace quox {
 
+class DataManager;
 class IKeyValueStore;
 class IToast;
 class IInputMask;
@@ -36,8 +37,10 @@ public:
     using WatchVideoReporter = std::function<void(const AddAdCountReq& request)>;
 
     // A bridge to host (the host activity, borrowed) that reads the stored audit flag from
-    // store (borrowed; none: no stored flag).
-    explicit SDKManager(IHost& host, IKeyValueStore* store = nullptr);
+    // store (borrowed; none: no stored flag) and keeps the ad cool-down and the watched-ad
+    // count in data (borrowed; none: no cool-down, the count logged as lost).
+    explicit SDKManager(IHost& host, IKeyValueStore* store = nullptr,
+                        DataManager* data = nullptr);
     ~SDKManager() override;
 
     // Configured copies of host values, set on the service object. BonusOpenTime
@@ -172,6 +175,7 @@ private:
 
     IHost& _activity;
     IKeyValueStore* _store;
+    DataManager* _data;
     RewardVideoCallback _rewardVideoCallback;
     FullScreenCallback _fullScreenCallback;
     std::function<void(const std::string&)> _wloginCallback;

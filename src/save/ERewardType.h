@@ -1,6 +1,6 @@
 #pragma once
-// The kind of reward the confirmation pop-up "ui_reward" shows (and the ad-reward pop-up
-// offers); the top-level merge also passes MaxLevel to "ui_getEnergy".
+// The kind of reward the confirmation pop-up shows (and the ad-reward pop-up offers); the
+// top-level merge also passes MaxLevel to the energy pop-up.
 
 namespace quox {
 

@@ -1,7 +1,6 @@
 #include "save/PlayerData.h"
 
 #include <algorithm>
-#include <any>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -51,13 +50,13 @@ bool ScreenVisible() {
     return hooks.screenVisible ? hooks.screenVisible() : false;
 }
 
-void ShowUI(const std::string& name, std::vector<std::any> parameters) {
+void ShowMoney(MoneyPopup popup) {
     const SaveHooks& hooks = Hooks();
-    if (hooks.showUI) {
-        hooks.showUI(name, std::move(parameters));
+    if (hooks.showMoney) {
+        hooks.showMoney(std::move(popup));
         return;
     }
-    Log::Info("no screen manager: " + name + " not shown");
+    Log::Info("no screen manager: money pop-up not shown");
 }
 
 IHost* Host(std::string_view call) {
@@ -332,7 +331,7 @@ void PlayerData::AddBossRedPocket() {
         if (ScreenVisible())
             return;  // the amount waits in the list
         if (!InAudit()) {
-            ShowUI("ui_getbossmoney", {});
+            ShowMoney({.bossMoney = true});
             return;
         }
         std::function<void()> collected = [this] {
@@ -340,8 +339,10 @@ void PlayerData::AddBossRedPocket() {
                 BossRedPocketList.erase(BossRedPocketList.begin());
             DataManager::SaveCurrentPlayer();
         };
-        ShowUI("ui_getAuditMoney",
-               {BossRedPocketList.front(), EGetMoneyType::Sell, std::any{}, std::move(collected)});
+        ShowMoney({.amount = BossRedPocketList.front(),
+                   .source = EGetMoneyType::Sell,
+                   .auditLook = true,
+                   .onGet = std::move(collected)});
         return;
     }
     const int rowId = GetLevelRowId(GameLevel);
@@ -354,9 +355,9 @@ void PlayerData::AddBossRedPocket() {
     const int amount =
         RandomBelow(SettingOr("gameLevelUpMoneyMin", 100), SettingOr("gameLevelUpMoneyMax", 500));
     if (!InAudit())
-        ShowUI("ui_getmoney", {amount, EGetMoneyType::MapUp});
+        ShowMoney({.amount = amount, .source = EGetMoneyType::MapUp});
     else
-        ShowUI("ui_getAuditMoney", {amount, EGetMoneyType::Sell});
+        ShowMoney({.amount = amount, .source = EGetMoneyType::Sell, .auditLook = true});
 }
 
 bool PlayerData::IsUnLockHero(const HeroConfig& hero) const {

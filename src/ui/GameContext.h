@@ -1,7 +1,7 @@
 #pragma once
 // The services the game's subsystems are handed when the game is built: the player record,
-// the SDK bridge, the view manager, texts, sprites, sounds, the toast and the main screen's
-// faces. The builder fills it once; subsystems take it in their constructors (or Init) and
+// the SDK bridge, the view manager, texts, sprites, sounds, the toast, WeChat, the reward
+// pop-ups' openers and the main screen's faces. The builder fills it once; subsystems take it in their constructors (or Init) and
 // keep a reference, so what a subsystem depends on shows where it is made. Every member may
 // be missing in a test that builds a subsystem alone: the helpers below then give the
 // neutral answer (or log the line) the game gives without that service.
@@ -25,7 +25,9 @@ class IUiHostBridge;
 class LocalizationManager;
 class SDKManager;
 class TipsView;
+class WeChatUtil;
 class UIManager;
+struct MoneyPopup;
 struct PlayerData;
 
 // The board as the reward screens reach it (the board's item container implements it).
@@ -38,6 +40,19 @@ public:
     virtual int GetBagCount() const = 0;
 };
 
+// The reward pop-ups as the layers below them open them (the builder installs the reward
+// screens' own openers).
+class IRewardScreens {
+public:
+    virtual ~IRewardScreens() = default;
+    // The money pop-up of one amount, or the boss red packet pop-up.
+    virtual void ShowMoney(const MoneyPopup& popup) = 0;
+    // The energy pop-up by reward video; onGet runs after the grant.
+    virtual void ShowEnergy(int energy, UIAction onGet) = 0;
+    // The withdrawal screen.
+    virtual void ShowWithdraw() = 0;
+};
+
 struct GameContext {
     DataManager* data = nullptr;
     SDKManager* sdk = nullptr;
@@ -47,11 +62,14 @@ struct GameContext {
     AtlasManager* atlas = nullptr;
     AudioManager* audio = nullptr;
     TipsView* tips = nullptr;
+    WeChatUtil* weChat = nullptr;  // the WeChat binding and the withdrawal requests
     // The main screen's faces, set by the main screen while it lives.
     IBoardMainPage* boardPage = nullptr;
     IBattleMainPage* battlePage = nullptr;
     // The board, set by the board while it lives.
     IBoardRewards* board = nullptr;
+    // The reward pop-ups' openers, set by the builder.
+    IRewardScreens* rewardScreens = nullptr;
 
     // The player record, or none before it was loaded.
     PlayerData* Player() const;

@@ -1,7 +1,7 @@
 #pragma once
 // The main screen as the battle lane reaches it: the small red packet that flies from a
 // killed enemy to the money counter, the jumping "+N" at the counter and the stage caption.
-// The main screen installs itself with SetCurrent (and removes itself when it goes away).
+// The main screen sets itself in the context (and removes itself when it goes away).
 // Without one, a kill's red packet lands at once (a logged line says so), so the lane pays
 // the same.
 
@@ -25,11 +25,8 @@ public:
     virtual void ShowJumpMoney(int64_t add, EGetMoneyType type, bool addMoney) = 0;
     // Redraws the stage caption from the player's current level.
     virtual void SetStageText() = 0;
-
-    // The main screen installed last, or none.
-    static IBattleMainPage* Current();
-    // Installs page (nullptr removes it); the caller keeps it alive while installed.
-    static void SetCurrent(IBattleMainPage* page);
+    // Flies the large red packet that follows a money confirmation.
+    virtual void ShowFlyRed() = 0;
 };
 
 }  // namespace quox

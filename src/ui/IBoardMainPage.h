@@ -1,7 +1,7 @@
 #pragma once
 // The main screen as the board reaches it: the small red packet that flies from a board
 // position to the money counter after a merge, and the jumping "+N" at the counter. The
-// main screen installs itself with SetCurrent (and removes itself when it goes away).
+// main screen sets itself in the context (and removes itself when it goes away).
 // Without one, a fly-in lands at once and no "+N" is shown, so the board pays the same.
 
 #include <cstdint>
@@ -22,11 +22,6 @@ public:
     // Plays the "+add" jump at the money counter; with addMoney the amount is also granted
     // when the jump ends (the board always passes false and grants the money itself).
     virtual void ShowJumpMoney(int64_t add, EGetMoneyType type, bool addMoney) = 0;
-
-    // The main screen installed last, or none.
-    static IBoardMainPage* Current();
-    // Installs page (nullptr removes it); the caller keeps it alive while installed.
-    static void SetCurrent(IBoardMainPage* page);
 };
 
 }  // namespace quox

@@ -17,6 +17,7 @@
 #include "platform/Text.h"
 #include "save/DataManager.h"
 #include "save/PublicData.h"
+#include "save/SaveHooks.h"
 #include "tables/Config.h"
 #include "tables/LevelUpRewardTbl.h"
 #include "tables/LevelUpTbl.h"
@@ -159,12 +160,6 @@ void MainPage::Unhook() {
     if (_ctx.battlePage == this) {
         _ctx.battlePage = nullptr;
     }
-    if (IBoardMainPage::Current() == this) {
-        IBoardMainPage::SetCurrent(nullptr);
-    }
-    if (IBattleMainPage::Current() == this) {
-        IBattleMainPage::SetCurrent(nullptr);
-    }
 }
 
 // --- life cycle
@@ -193,8 +188,6 @@ void MainPage::OnCreate() {
     if (Instance() == this) {
         _ctx.boardPage = this;
         _ctx.battlePage = this;
-        IBoardMainPage::SetCurrent(this);
-        IBattleMainPage::SetCurrent(this);
     }
 }
 
@@ -471,10 +464,14 @@ void MainPage::ClickOnlineReward() {
     _refreshOnlineReward = false;
     UIAction refresh = [this] { RefreshOnlineReward(); };
     if (row.rewardType == 1) {
-        ShowCashout("ui_getAuditMoney",
-                    {row.rewardCount, EGetMoneyType::Sell, std::any{}, refresh});
+        ShowMoney({.amount = row.rewardCount,
+                   .source = EGetMoneyType::Sell,
+                   .auditLook = true,
+                   .onGet = refresh});
     } else if (row.rewardType == 2) {
-        ShowCashout("ui_getEnergy", {true, row.rewardCount, refresh});
+        if (_ctx.rewardScreens != nullptr) {
+            _ctx.rewardScreens->ShowEnergy(row.rewardCount, refresh);
+        }
     }
 }
 
@@ -501,7 +498,9 @@ void MainPage::ClickSevenGoal() {
 
 void MainPage::ClickWithDraw() {
     if (!InAudit()) {
-        ShowCashout("ui_withdraw");
+        if (_ctx.rewardScreens != nullptr) {
+            _ctx.rewardScreens->ShowWithdraw();
+        }
     }
 }
 
@@ -550,12 +549,12 @@ void MainPage::ClickFly() {
     _player->FlyRedPocketDailyCount += 1;
     _player->FlyRedPocketTime = 0;
     _ctx.SavePlayer();
-    ShowCashout("ui_getmoney", {amount, EGetMoneyType::FlyRed});
+    ShowMoney({.amount = amount, .source = EGetMoneyType::FlyRed});
 }
 
 void MainPage::ClickBossRedPocket() {
     if (_player != nullptr && !_player->BossRedPocketList.empty()) {
-        ShowCashout("ui_getbossmoney");
+        ShowMoney({.bossMoney = true});
         return;
     }
     _ctx.Toast(_ctx.GetString("bossRedPocektNotExits"));
@@ -579,8 +578,10 @@ void MainPage::OpenFeature(std::string_view button) {
     _ctx.ShowUI(FeatureScreen(button, InAudit()), {});
 }
 
-void MainPage::ShowCashout(const std::string& name, UIParams parameters) {
-    _ctx.ShowUI(name, std::move(parameters));
+void MainPage::ShowMoney(const MoneyPopup& popup) {
+    if (_ctx.rewardScreens != nullptr) {
+        _ctx.rewardScreens->ShowMoney(popup);
+    }
 }
 
 }  // namespace quox

@@ -35,6 +35,7 @@ class IUiHostBridge;
 class Slider;
 class Text;
 struct GameContext;
+struct MoneyPopup;
 struct PlayerData;
 
 class MainPage : public SingletonBehaviour<MainPage, UIBase>,
@@ -153,7 +154,7 @@ public:
     // be empty) runs on arrival, at once in audit mode (for the board and the battle).
     void GenerateFlyRed(Vec2 start, std::function<void()> onFinished) override;
     // Plays the large red packet (nothing in audit mode).
-    void ShowFlyRed();
+    void ShowFlyRed() override;
     // Plays the "+add" jump; with addMoney the amount is granted when the jump ends.
     void ShowJumpMoney(int64_t add, EGetMoneyType type, bool addMoney) override;
     // Restarts the online-time reward's countdown on the first row of its table.
@@ -231,8 +232,8 @@ private:
     void Wire(Button* button, void (MainPage::*handler)());
     // Opens the screen of the feature button of that node name.
     void OpenFeature(std::string_view button);
-    // Opens a reward or withdrawal screen.
-    void ShowCashout(const std::string& name, UIParams parameters = {});
+    // Opens a money pop-up.
+    void ShowMoney(const MoneyPopup& popup);
     void CheckAutoPopups();
     void UpdateEnergy(float dt);
     void UpdateOnlineReward();

@@ -13,8 +13,8 @@
 
 namespace quox {
 
-void TipsPage::Show(UIManager& ui, const Params& params) {
-    ui.ShowUI(UiName, {params.text});
+void TipsPage::Show(const GameContext& ctx, const Params& params) {
+    ctx.ShowUI(UiName, {params.text});
 }
 
 TipsPage::TipsPage(GameContext& ctx, std::string name) : UIBase(std::move(name)), _ctx(ctx) {

@@ -3,7 +3,7 @@
 // text; both buttons close it. Its buttons wait out a feed advertisement (or, in audit
 // mode, the same delay without one) before they can be pressed.
 //
-//   TipsPage::Show(ui, TipsPage::Params{ctx.GetString("tipsView_full")});
+//   TipsPage::Show(ctx, TipsPage::Params{ctx.GetString("tipsView_full")});
 
 #include <string>
 
@@ -24,8 +24,8 @@ public:
     struct Params {
         std::string text;
     };
-    // Opens the screen on ui.
-    static void Show(UIManager& ui, const Params& params);
+    // Opens the screen (a logged line without a view manager).
+    static void Show(const GameContext& ctx, const Params& params);
 
     // Builds the panel, its text and its two buttons on the game's services (the audit
     // flag, the feed advertisement, the view manager the buttons close).

@@ -5,19 +5,19 @@
 
 namespace quox {
 
-UILocalize::UILocalize(std::string languageKey, std::string name)
-    : Node(std::move(name)), LanguageKey(std::move(languageKey)) {}
+UILocalize::UILocalize(const LocalizationManager* texts, std::string languageKey,
+                       std::string name)
+    : Node(std::move(name)), LanguageKey(std::move(languageKey)), _texts(texts) {}
 
 UILocalize::UILocalize(const UILocalize& other, CloneTag tag)
-    : Node(other, tag), LanguageKey(other.LanguageKey) {}
+    : Node(other, tag), LanguageKey(other.LanguageKey), _texts(other._texts) {}
 
 void UILocalize::OnStart() {
     auto* text = dynamic_cast<Text*>(Parent());
     if (text == nullptr) {
         return;
     }
-    const LocalizationManager* texts = LocalizationManager::Instance();
-    text->text = texts != nullptr ? texts->GetString(LanguageKey) : LanguageKey;
+    text->text = _texts != nullptr ? _texts->GetString(LanguageKey) : LanguageKey;
 }
 
 std::unique_ptr<Node> UILocalize::CloneSelf() const {

@@ -122,6 +122,7 @@ public:
         jumps.push_back({add, type, addMoney});
     }
     void SetStageText() override { ++stageRedraws; }
+    void ShowFlyRed() override {}  // the lane never plays the large red packet
     // Lands every red packet in flight.
     void LandAll() {
         std::vector<Fly> landing = std::move(flies);

@@ -166,14 +166,12 @@ protected:
             UIManager::Register(
                 name, [this, name] { return std::make_unique<RecordingScreen>(name, &shown); });
         }
-        IUiHostBridge::SetCurrent(&bridge);
         ctx.bridge = &bridge;
         ctx.boardPage = &page;
     }
 
     void TearDown() override {
         world.reset();
-        IUiHostBridge::SetCurrent(nullptr);
         for (const std::string& name : kBoardScreens) {
             UIManager::Unregister(name);
         }

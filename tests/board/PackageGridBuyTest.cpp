@@ -92,9 +92,10 @@ TEST_F(PackageGridBuyTest, BuyWithoutEnergyOffersTheFreeEnergyPopUpAndPlacesNoth
     Tap(*grid->BuyBtn);
     const std::vector<ShownUI> offers = ShownNamed("ui_getFreeEnergy");
     ASSERT_EQ(offers.size(), 1u);
-    ASSERT_EQ(offers[0].parameters.size(), 2u);
+    ASSERT_EQ(offers[0].parameters.size(), 3u);
     EXPECT_FALSE(ParamAt<bool>(offers[0].parameters, 0));
     EXPECT_EQ(ParamAt<int>(offers[0].parameters, 1), 30);  // "MaxEnergy"
+    EXPECT_FALSE(ParamAt<UIAction>(offers[0].parameters, 2));
     EXPECT_EQ(Player().Energy, 0);
     EXPECT_EQ(CellText(0), "Cell:0");
     EXPECT_TRUE(lane.shown.empty());

@@ -336,7 +336,7 @@ TEST_F(PackageGridDragTest, SaleAsksForTheMoneyPopUpWhoseCallbacksSellOrRestore)
     ASSERT_EQ(sale.size(), 5u);
     EXPECT_EQ(ParamAt<int>(sale, 0), 7);
     EXPECT_EQ(ParamAt<EGetMoneyType>(sale, 1), EGetMoneyType::Sell);
-    EXPECT_FALSE(sale[4].has_value());
+    EXPECT_FALSE(ParamAt<UIAction>(sale, 4));  // no take by video
     EXPECT_EQ(CellText(0), "Item:7");  // nothing sold before the money is collected
 
     ParamAt<UIAction>(sale, 2)();  // closed: the hero stays

@@ -70,9 +70,9 @@ TEST_F(PackageItemTest, RedBagTapDrawsItsAmountByTheNumberOfBagsOnTheBoard) {
         ASSERT_EQ(p.size(), 5u);
         EXPECT_EQ(ParamAt<int>(p, 0), c.amount);
         EXPECT_EQ(ParamAt<EGetMoneyType>(p, 1), EGetMoneyType::Board);
-        EXPECT_FALSE(p[2].has_value());  // closing keeps the bag
-        EXPECT_TRUE(p[3].has_value());
-        EXPECT_TRUE(p[4].has_value());
+        EXPECT_FALSE(ParamAt<UIAction>(p, 2));  // closing keeps the bag
+        EXPECT_TRUE(ParamAt<UIAction>(p, 3));
+        EXPECT_TRUE(ParamAt<UIAction>(p, 4));
     }
 }
 

@@ -150,30 +150,30 @@ TEST_F(EnergyAndBoxViewTest, BoxesFreeOrByVideoLandOnTheBoard) {
     EXPECT_EQ(view.Count->text, "雪盒x2");
     ASSERT_TRUE(view.AdGetBtn->Click());
     EXPECT_EQ(host->Count("playVideoAd(7)"), 1);  // AdType.ADMoney
-    EXPECT_EQ(PackageItemContainer::Instance().GetItemByIndex(0)->CurrentType, ItemType::Cell);
+    EXPECT_EQ(container->GetItemByIndex(0)->CurrentType, ItemType::Cell);
     Frame();
-    EXPECT_EQ(PackageItemContainer::Instance().GetItemByIndex(0)->CurrentType, ItemType::Box);
-    EXPECT_EQ(PackageItemContainer::Instance().GetItemByIndex(1)->CurrentType, ItemType::Box);
-    EXPECT_EQ(PackageItemContainer::Instance().GetItemByIndex(2)->CurrentType, ItemType::Cell);
+    EXPECT_EQ(container->GetItemByIndex(0)->CurrentType, ItemType::Box);
+    EXPECT_EQ(container->GetItemByIndex(1)->CurrentType, ItemType::Box);
+    EXPECT_EQ(container->GetItemByIndex(2)->CurrentType, ItemType::Cell);
     ExpectConfirmation(ERewardType::Box, 2);
     EXPECT_EQ(calls, 1);
     Ui().ReturnHome();
 
     // With no screen open the boxes open into heroes.
     Run(1.0f);
-    EXPECT_EQ(PackageItemContainer::Instance().GetItemByIndex(0)->CurrentType, ItemType::Item);
+    EXPECT_EQ(container->GetItemByIndex(0)->CurrentType, ItemType::Item);
 
     Ui().ShowUI(GetBoxView::UiName, {true, 1});
     EXPECT_TRUE(Shown(Box().FreeGetBtn));
     ASSERT_TRUE(Box().FreeGetBtn->Click());
-    EXPECT_EQ(PackageItemContainer::Instance().GetItemByIndex(2)->CurrentType, ItemType::Box);
+    EXPECT_EQ(container->GetItemByIndex(2)->CurrentType, ItemType::Box);
     ExpectConfirmation(ERewardType::Box, 1);
     Ui().ReturnHome();
 
     Ui().ShowUI(GetBoxView::UiName, {true, 3});
     ASSERT_TRUE(Box().CloseBtn->Click());
     EXPECT_EQ(Current(), "none");
-    EXPECT_EQ(PackageItemContainer::Instance().GetItemByIndex(3)->CurrentType, ItemType::Cell);
+    EXPECT_EQ(container->GetItemByIndex(3)->CurrentType, ItemType::Cell);
 }
 
 TEST_F(EnergyAndBoxViewTest, AdRewardGrantsEnergyByVideoAndOtherKindsNothing) {

@@ -130,7 +130,7 @@ TEST_F(OpenersTest, WithoutABoardBoxesAreLoggedAndBagsCountNone) {
     GetBoxView::Show(Context(), {true, 2, {}});
     ASSERT_TRUE(Screen<GetBoxView>(GetBoxView::UiName).FreeGetBtn->Click());
     EXPECT_TRUE(log.Has("no board: 2 boxes not placed"));
-    EXPECT_EQ(PackageItemContainer::Instance().GetItemByIndex(3)->CurrentType, ItemType::Cell);
+    EXPECT_EQ(container->GetItemByIndex(3)->CurrentType, ItemType::Cell);
     ExpectShown(RewardView::UiName, {ERewardType::Box, 2, false});
 }
 

@@ -56,8 +56,10 @@ protected:
         net = &game->GetNetWork();
         net->Url = kBase;
         // The game's own service once it creates one, else one for the test.
-        weChat = WeChatUtil::Instance() != nullptr ? WeChatUtil::Instance()
-                                                   : &services.Add<WeChatUtil>();
+        if (Context().weChat == nullptr) {
+            Context().weChat = &services.Add<WeChatUtil>();
+        }
+        weChat = Context().weChat;
         EditTable("WithDraw", [](nlohmann::json& rows) { rows = kTiers; });
         Player().BindWeChat = true;
         Player().Money = 1000000;

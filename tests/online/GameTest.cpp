@@ -75,11 +75,11 @@ TEST_F(GameTest, BootOpensTheBootScene) {
     EXPECT_EQ(built, std::vector<std::string>{"start"});
 }
 
-TEST_F(GameTest, DestroyingTheGameDetachesTheBridge) {
-    ASSERT_EQ(&IUiHostBridge::Current(), static_cast<IUiHostBridge*>(&game->GetSDKManager()));
+TEST_F(GameTest, TheContextsBridgeIsTheSdkManagerUntilTheGameGoes) {
+    ASSERT_EQ(game->Context().bridge, static_cast<IUiHostBridge*>(&game->GetSDKManager()));
+    EXPECT_EQ(&game->Context().Bridge(), game->Context().bridge);
     game.reset();
     host = nullptr;
-    EXPECT_EQ(dynamic_cast<SDKManager*>(&IUiHostBridge::Current()), nullptr);
     EXPECT_EQ(SDKManager::Instance(), nullptr);
 }
 

@@ -215,13 +215,13 @@ TEST_F(PlayerDataTest, AWonLevelClosingAStagePaysABossAmount) {
         int gameLevel;  // after the win
         bool visible;
         bool audit;
-        const char* screen;  // nullptr: none
+        bool shown;  // the boss money pop-up, or the audit money pop-up in audit mode
     };
     const Case cases[] = {
-        {6, false, false, "ui_getbossmoney"},
-        {11, false, false, "ui_getbossmoney"},
-        {6, true, false, nullptr},  // waits in the list for the boss money screen
-        {6, false, true, "ui_getAuditMoney"},
+        {6, false, false, true},
+        {11, false, false, true},
+        {6, true, false, false},  // waits in the list for the boss money screen
+        {6, false, true, true},
     };
     for (const Case& c : cases) {
         PlayerData& p = Player();
@@ -232,22 +232,21 @@ TEST_F(PlayerDataTest, AWonLevelClosingAStagePaysABossAmount) {
         p.AddBossRedPocket();
         EXPECT_EQ(p.BossRedPocketList, (std::vector<int>{77, 200})) << c.gameLevel;
         EXPECT_EQ(Saved()->BossRedPocketList, p.BossRedPocketList);
-        if (!c.screen) {
+        if (!c.shown) {
             EXPECT_TRUE(shown.empty());
             continue;
         }
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].name, c.screen);
+        const MoneyPopup& popup = shown[0];
+        EXPECT_EQ(popup.bossMoney, !c.audit);
+        EXPECT_EQ(popup.auditLook, c.audit);
         if (!c.audit) {
-            EXPECT_TRUE(shown[0].parameters.empty());
             continue;
         }
-        const auto& params = shown[0].parameters;
-        ASSERT_EQ(params.size(), 4u);
-        EXPECT_EQ(std::any_cast<int>(params[0]), 77);  // the oldest amount is shown
-        EXPECT_EQ(std::any_cast<EGetMoneyType>(params[1]), EGetMoneyType::Sell);
-        EXPECT_FALSE(params[2].has_value());
-        std::any_cast<std::function<void()>>(params[3])();
+        EXPECT_EQ(popup.amount, 77);  // the oldest amount is shown
+        EXPECT_EQ(popup.source, EGetMoneyType::Sell);
+        ASSERT_TRUE(popup.onGet);
+        popup.onGet();
         EXPECT_EQ(p.BossRedPocketList, std::vector<int>{200});
         EXPECT_EQ(Saved()->BossRedPocketList, std::vector<int>{200});
     }
@@ -261,16 +260,17 @@ TEST_F(PlayerDataTest, AWonLevelInsideAStageMayOpenTheLevelMoneyScreen) {
     p.GameLevel = 5;  // won level 4
     p.AddBossRedPocket();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].name, "ui_getmoney");
-    EXPECT_EQ(std::any_cast<int>(shown[0].parameters.at(0)), 300);
-    EXPECT_EQ(std::any_cast<EGetMoneyType>(shown[0].parameters.at(1)), EGetMoneyType::MapUp);
+    EXPECT_FALSE(shown[0].bossMoney);
+    EXPECT_FALSE(shown[0].auditLook);
+    EXPECT_EQ(shown[0].amount, 300);
+    EXPECT_EQ(shown[0].source, EGetMoneyType::MapUp);
     EXPECT_TRUE(p.BossRedPocketList.empty());
 
     inAudit = true;
     p.AddBossRedPocket();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].name, "ui_getAuditMoney");
-    EXPECT_EQ(std::any_cast<EGetMoneyType>(shown[1].parameters.at(1)), EGetMoneyType::Sell);
+    EXPECT_TRUE(shown[1].auditLook);
+    EXPECT_EQ(shown[1].source, EGetMoneyType::Sell);
 
     screenVisible = true;
     p.AddBossRedPocket();

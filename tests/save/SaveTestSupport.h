@@ -64,12 +64,6 @@ public:
     void DeliverCallbacks() override {}
 };
 
-// One screen asked for through the hooks.
-struct ShownUI {
-    std::string name;
-    std::vector<std::any> parameters;
-};
-
 // Loads a table from its JSON array text, failing the test when it does not parse.
 inline void Table(std::string_view name, std::string_view json) {
     ASSERT_TRUE(TableManager::RefreshTbl(name, json)) << name;
@@ -95,9 +89,7 @@ protected:
         Random::Seed(42);
         TableManager::Clear();
         hooks.host = &host;
-        hooks.showUI = [this](const std::string& name, std::vector<std::any> parameters) {
-            shown.push_back({name, std::move(parameters)});
-        };
+        hooks.showMoney = [this](MoneyPopup popup) { shown.push_back(std::move(popup)); };
         hooks.screenVisible = [this] { return screenVisible; };
         hooks.inAudit = [this] { return inAudit; };
     }
@@ -129,7 +121,7 @@ protected:
     MemoryStore store;
     RecordingHost host;
     SaveHooks hooks;
-    std::vector<ShownUI> shown;
+    std::vector<MoneyPopup> shown;
     bool screenVisible = false;
     bool inAudit = false;
     std::unique_ptr<World> world;

@@ -87,19 +87,24 @@ TEST(AuditSwitchTest, AuditFalseActsWhenItsObjectFirstComesToLife) {
 TEST(UILocalizeTest, SetsItsTextOnceWhenStarted) {
     TempAssets assets({{"Config/Text.txt", "title=标题\n"}});
     Text* label = nullptr;
+    Text* untranslated = nullptr;
     Image* notText = nullptr;
+    LocalizationManager* texts = nullptr;
     ShellWorld shell([&](Node& root) {
-        root.Add<LocalizationManager>();
+        texts = &root.Add<LocalizationManager>();
         label = &root.Add<Text>("Title", "placeholder");
-        label->Add<UILocalize>("title");
+        label->Add<UILocalize>(texts, "title");
+        untranslated = &root.Add<Text>("Bare", "placeholder");
+        untranslated->Add<UILocalize>(nullptr, "title");
         notText = &root.Add<Image>("Pic", "ui_x");
-        notText->Add<UILocalize>("title");
+        notText->Add<UILocalize>(texts, "title");
     });
     EXPECT_EQ(label->text, "placeholder");  // not before it starts
     shell.world.Step(kDt);
     EXPECT_EQ(label->text, "标题");
+    EXPECT_EQ(untranslated->text, "title");  // the key without a text service
     EXPECT_EQ(notText->sprite, "ui_x");
-    LocalizationManager::Instance()->RefreshDic("title=新\n");
+    texts->RefreshDic("title=新\n");
     shell.world.Step(kDt);
     EXPECT_EQ(label->text, "标题");
 }

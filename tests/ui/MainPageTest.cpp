@@ -406,7 +406,7 @@ TEST(MainPage, AuditOnlineRewardCountsDownAndIsClaimedOnce) {
     const auto& parms = game.Ui().History().back().Objs();
     EXPECT_EQ(std::any_cast<int>(parms.at(0)), 100);
     EXPECT_EQ(std::any_cast<EGetMoneyType>(parms.at(1)), EGetMoneyType::Sell);
-    EXPECT_FALSE(parms.at(2).has_value());
+    EXPECT_FALSE(std::any_cast<UIAction>(parms.at(2)));  // no close callback
     const auto refresh = std::any_cast<UIAction>(parms.at(3));
     EXPECT_EQ(game.Saved().OnlineRewardData.RewardedId, 1);
     EXPECT_FALSE(page.RefreshingOnlineReward()) << "the countdown waits for the reward screen";
