@@ -12,6 +12,17 @@
 #include "server/ServerSoak.h"
 
 namespace quox::server_test {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUOX_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QUOX_ASAN)
+constexpr bool kSanitizedServer = true;  // built with the server, under AddressSanitizer
+#else
+constexpr bool kSanitizedServer = false;
+#endif
+
 namespace {
 
 // The withdrawal ids of every payout, by player.
@@ -68,8 +79,12 @@ TEST(ServerSoakTest, MixedRequestsOfSixtyFourConnectionsForFifteenSeconds) {
                   : 0,
               0);
     ASSERT_GT(result.rssWarmKb, 0);
-    EXPECT_LE(result.rssMaxKb, result.rssWarmKb * 11 / 10)
-        << "resident memory grew from " << result.rssWarmKb << " KiB to " << result.rssMaxKb;
+    // AddressSanitizer holds freed memory in its quarantine by design, so a sanitized server's
+    // resident memory grows whatever the server does: the bound is checked without it.
+    if (!kSanitizedServer) {
+        EXPECT_LE(result.rssMaxKb, result.rssWarmKb * 11 / 10)
+            << "resident memory grew from " << result.rssWarmKb << " KiB to " << result.rssMaxKb;
+    }
     std::printf("soak: %ld requests (%s), p99 %.2f ms, max %.2f ms, RSS %ld -> %ld KiB\n",
                 result.requests, sent.c_str(), result.p99Ms, result.maxMs, result.rssWarmKb,
                 result.rssMaxKb);
