@@ -97,7 +97,7 @@ enum EStatement : int {
 };
 
 // Each statement: its text, its parameters and its result columns ('t' text, 'i' number).
-struct StatementSpec {
+struct StatementShape {
     const char* text;
     const char* params;
     const char* columns;
@@ -105,7 +105,7 @@ struct StatementSpec {
 
 constexpr const char* kPayoutColumns = "itiiiiiititt";
 
-constexpr StatementSpec kStatementSpec[kStatementCount] = {
+constexpr StatementShape kStatementShapes[kStatementCount] = {
     {"PRAGMA synchronous=FULL", "", ""},
     {"PRAGMA synchronous=NORMAL", "", ""},
     {"BEGIN IMMEDIATE", "", ""},
@@ -179,9 +179,9 @@ struct Connection {
     Connection(const std::string& path, const db::OpenOptions& options)
         : db(db::Database::Open(path, options)) {}
     void Prepare() {
-        for (const StatementSpec& spec : kStatementSpec) {
+        for (const StatementShape& shape : kStatementShapes) {
             statements.push_back(
-                std::make_unique<db::Statement>(*db, spec.text, spec.params, spec.columns));
+                std::make_unique<db::Statement>(*db, shape.text, shape.params, shape.columns));
         }
     }
     db::Statement& operator[](EStatement which) { return *statements[which]; }
