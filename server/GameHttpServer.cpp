@@ -1,10 +1,7 @@
 #include "server/GameHttpServer.h"
 
-#include <httplib.h>
-
-#include <charconv>
-#include <chrono>
-#include <cstdint>
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "online/IPInfo.h"
@@ -17,13 +14,9 @@ namespace quox::server {
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
 // What the handler of the request running on this thread wants logged; the logger, called on
 // the same thread after the handler, writes it.
 struct RequestNote {
-    bool routed = false;  // false for a request refused before routing (413, 400)
-    SteadyClock::time_point start;
     std::string id;
     std::string player;
     std::string result;
@@ -32,13 +25,32 @@ struct RequestNote {
 };
 thread_local RequestNote tNote;
 
-constexpr const char* kTextType = "text/plain; charset=utf-8";
 constexpr const char* kJsonType = "application/json; charset=utf-8";
+
+// A game request id as a path may carry it: 1 to 32 letters.
+bool IsPathId(std::string_view id) {
+    return !id.empty() && id.size() <= 32 &&
+           std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalpha(c); });
+}
+
+HttpCoreOptions CoreOptions(const ServerConfig& config) {
+    HttpCoreOptions options;
+    options.threads = std::max(1, config.threads);
+    options.maxBodyBytes = GameService::MaxBodyBytes;
+    options.requestSeconds = config.requestSeconds;
+    options.idleSeconds = config.keepAliveSeconds;
+    options.maxConnections = config.maxConnections;
+    options.tlsCert = config.tlsCert;
+    options.tlsKey = config.tlsKey;
+    return options;
+}
 
 }  // namespace
 
 struct GameHttpServer::Impl {
-    httplib::Server http;
+    explicit Impl(const ServerConfig& config) : http(CoreOptions(config)) {}
+
+    HttpCore http;
     ServerMetrics metrics;
     std::string package;
     std::string constant;
@@ -46,72 +58,24 @@ struct GameHttpServer::Impl {
 
 GameHttpServer::GameHttpServer(GameService& game, const ServerConfig& config,
                                const ServerTables& tables, RequestLog& log)
-    : _impl(std::make_unique<Impl>()) {
-    httplib::Server& http = _impl->http;
+    : _impl(std::make_unique<Impl>(config)) {
+    HttpCore& http = _impl->http;
     _impl->package = tables.UpdatePackage();
     _impl->constant = "constant reply";
 
-    const size_t threads = static_cast<size_t>(std::max(1, config.threads));
-    // The library takes ownership of the queue it is handed.
-    http.new_task_queue = [threads] {
-        return std::make_unique<httplib::ThreadPool>(threads).release();
-    };
-    http.set_payload_max_length(GameService::MaxBodyBytes);
-    http.set_read_timeout(5, 0);
-    http.set_write_timeout(5, 0);
-    http.set_keep_alive_max_count(1000);
-    http.set_keep_alive_timeout(5);
-    http.set_tcp_nodelay(true);
-
-    // Runs once the headers are read, before the library reads any body.
-    http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-        tNote = RequestNote{};
-        tNote.routed = true;
-        tNote.start = SteadyClock::now();
-        const std::string length = req.get_header_value("Content-Length");
-        uint64_t announced = 0;
-        const char* end = length.data() + length.size();
-        auto [ptr, ec] = std::from_chars(length.data(), end, announced);
-        const bool tooLong =
-            ec == std::errc::result_out_of_range ||
-            (ec == std::errc() && ptr == end && announced > GameService::MaxBodyBytes);
-        if (tooLong) {
-            // Refused unread. The connection ends, as its body may still be on the way: the
-            // request says so in the reply (the request object is the library's own, not
-            // const), and a reply body that ends the exchange makes the library close it.
-            httplib::Headers& headers = const_cast<httplib::Request&>(req).headers;
-            headers.erase("Connection");
-            headers.emplace("Connection", "close");
-            res.status = 413;
-            static constexpr std::string_view kTooLarge = "body too large";
-            res.set_content_provider(kTooLarge.size(), kTextType,
-                                     [](size_t, size_t, httplib::DataSink& sink) {
-                                         sink.write(kTooLarge.data(), kTooLarge.size());
-                                         return false;
-                                     });
-            tNote.result = "too-large";
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) {
-            // A request with neither has no body (RFC 9112, 6.3); the library would wait for
-            // the peer to close instead. The request object is the library's own, not const.
-            const_cast<httplib::Request&>(req).set_header("Content-Length", "0");
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+    http.SetBeforeHandler([] { tNote = RequestNote{}; });
     ServerMetrics& metrics = _impl->metrics;
-    http.set_logger([&log, &metrics](const httplib::Request& req, const httplib::Response& res) {
+    http.SetLogger([&log, &metrics](const HttpRequest& req, const HttpResponse& res, double ms) {
         const RequestNote note = std::exchange(tNote, RequestNote{});
         if (note.quiet) {
             return;
         }
-        const double ms =
-            note.routed
-                ? std::chrono::duration<double, std::milli>(SteadyClock::now() - note.start).count()
-                : 0.0;
         std::string result = note.result;
         if (result.empty()) {
-            result = res.status == 404 ? "not-found" : res.status >= 400 ? "rejected" : "ok";
+            result = res.status == 404   ? "not-found"
+                     : res.status == 413 ? "too-large"
+                     : res.status >= 400 ? "rejected"
+                                         : "ok";
         }
         log.Request(req.method, req.path, note.id, note.player, result, res.status, ms);
         // Only ids the server knows become labels, and results without the withdrawal id
@@ -120,55 +84,56 @@ GameHttpServer::GameHttpServer(GameService& game, const ServerConfig& config,
         metrics.Request(known ? note.id : "unknown", result.substr(0, result.find(' ')), ms);
     });
 
-    auto serveGame = [&game](const std::string& id, const httplib::Request& req,
-                             httplib::Response& res) {
+    // POST /game/ID, or POST /game/ with the id in the "url" header.
+    http.RoutePrefix("POST", "/game/", [&game](const HttpRequest& req, HttpResponse& res) {
+        const std::string id = req.rest.empty() ? req.Header("url") : req.rest;
+        if (!req.rest.empty() && !IsPathId(req.rest)) {
+            res.status = 404;
+            res.body = "not found";
+            return;
+        }
         tNote.id = id;
         tNote.gameRoute = true;
-        GameReply reply = game.Handle(id, req.get_header_value("token"), req.body, req.remote_addr);
+        GameReply reply = game.Handle(id, req.Header("token"), req.body, req.remoteAddr);
         tNote.player = reply.player;
         tNote.result = reply.result;
         res.status = reply.status;
-        res.set_content(reply.body, kTextType);
-    };
-    http.Post("/game/", [serveGame](const httplib::Request& req, httplib::Response& res) {
-        serveGame(req.get_header_value("url"), req, res);
+        res.body = std::move(reply.body);
     });
-    http.Post(R"(/game/([A-Za-z]{1,32}))",
-              [serveGame](const httplib::Request& req, httplib::Response& res) {
-                  serveGame(req.matches[1], req, res);
-              });
-    http.Get("/version", [this](const httplib::Request&, httplib::Response& res) {
+    http.Route("GET", "/version", [this](const HttpRequest&, HttpResponse& res) {
         tNote.result = "version";
-        res.set_content(_version, kJsonType);
+        res.contentType = kJsonType;
+        res.body = _version;
     });
-    http.Get("/update", [this](const httplib::Request&, httplib::Response& res) {
+    http.Route("GET", "/update", [this](const HttpRequest&, HttpResponse& res) {
         tNote.result = "update";
-        res.set_content(_impl->package, kTextType);
+        res.body = _impl->package;
     });
     const IPInfo ipTemplate{config.ipStatus, config.ipCountry, "", config.ipRegion};
-    auto serveIp = [ipTemplate](const httplib::Request& req, httplib::Response& res) {
+    auto serveIp = [ipTemplate](const HttpRequest& req, HttpResponse& res) {
         IPInfo info = ipTemplate;
-        info.query = req.remote_addr;
+        info.query = req.remoteAddr;
         tNote.result = "ip";
-        res.set_content(ToJsonText(info), kJsonType);
+        res.contentType = kJsonType;
+        res.body = ToJsonText(info);
     };
-    http.Get("/healthz", [&game](const httplib::Request&, httplib::Response& res) {
+    http.Route("GET", "/healthz", [&game](const HttpRequest&, HttpResponse& res) {
         const bool reachable = game.CountPayouts().has_value();
         tNote.result = reachable ? "health" : "health:store-down";
         res.status = reachable ? 200 : 503;
-        res.set_content(reachable ? "ok" : "store unreachable", kTextType);
+        res.body = reachable ? "ok" : "store unreachable";
     });
-    http.Get("/metrics", [&game, &metrics](const httplib::Request&, httplib::Response& res) {
+    http.Route("GET", "/metrics", [&game, &metrics](const HttpRequest&, HttpResponse& res) {
         tNote.result = "metrics";
-        res.set_content(metrics.Text(game.CountPayouts(), game.AdCoinsGranted()),
-                        "text/plain; version=0.0.4; charset=utf-8");
+        res.contentType = "text/plain; version=0.0.4; charset=utf-8";
+        res.body = metrics.Text(game.CountPayouts(), game.AdCoinsGranted());
     });
-    http.Get("/json/", serveIp);
-    http.Get("/json", serveIp);
+    http.Route("GET", "/json/", serveIp);
+    http.Route("GET", "/json", serveIp);
     if (config.benchEndpoint) {
-        http.Post("/bench/constant", [this](const httplib::Request&, httplib::Response& res) {
+        http.Route("POST", "/bench/constant", [this](const HttpRequest&, HttpResponse& res) {
             tNote.quiet = true;
-            res.set_content(_impl->constant, kTextType);
+            res.body = _impl->constant;
         });
     }
 
@@ -193,21 +158,16 @@ GameHttpServer::~GameHttpServer() {
     Stop();
 }
 
-std::optional<int> GameHttpServer::Bind(const std::string& host, int port) {
-    httplib::Server& http = _impl->http;
-    int bound = -1;
-    if (port == 0) {
-        bound = http.bind_to_any_port(host);
-    } else if (http.bind_to_port(host, port)) {
-        bound = port;
-    }
-    if (bound <= 0) {
+std::optional<int> GameHttpServer::Bind(const std::string& host, int port, std::string* error) {
+    std::optional<int> bound = _impl->http.Bind(host, port, error);
+    if (!bound) {
         return std::nullopt;
     }
     // A version document without an update address points at this server's package.
     std::optional<VersionJson> version = FromJsonText<VersionJson>(_version);
     if (version && version->UpdateURL.empty()) {
-        version->UpdateURL = "http://" + host + ":" + std::to_string(bound) + "/update";
+        version->UpdateURL = std::string(_impl->http.Tls() ? "https" : "http") + "://" + host +
+                             ":" + std::to_string(*bound) + "/update";
         _version = ToJsonText(*version);
     }
     return bound;
@@ -219,18 +179,20 @@ void GameHttpServer::NoteRequest(std::string id, std::string player, std::string
     tNote.result = std::move(result);
 }
 
-httplib::Server& GameHttpServer::Routes() {
+HttpCore& GameHttpServer::Routes() {
     return _impl->http;
 }
 
+bool GameHttpServer::Tls() const {
+    return _impl->http.Tls();
+}
+
 bool GameHttpServer::Serve() {
-    return _impl->http.listen_after_bind();
+    return _impl->http.Serve();
 }
 
 void GameHttpServer::Stop() {
-    if (_impl->http.is_running()) {
-        _impl->http.stop();
-    }
+    _impl->http.Stop();
 }
 
 }  // namespace quox::server

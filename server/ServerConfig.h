@@ -31,7 +31,12 @@ struct ServerConfig {
     std::string ipRegion;
     std::string logFile;         // "": standard error
     std::string logFormat = "text";  // "text" or "json" (one object per line)
-    int threads = 64;            // worker threads (each serves one connection at a time)
+    int threads = 64;            // threads that run requests (connections do not hold one)
+    double requestSeconds = 10;   // a request (headers and body) must arrive whole within this
+    double keepAliveSeconds = 30;  // an idle keep-alive connection is closed after this
+    int maxConnections = 16000;   // open connections at most (further ones are closed at once)
+    std::string tlsCert;          // PEM certificate chain and key: both set, https only
+    std::string tlsKey;
     std::string sync = "mixed";  // "mixed", "full" or "normal": how commits reach disk
     // Two ad reports of a player closer together than this are refused; below 0: the
     // shortest rewarded video plus the tables' video cool-down ("ADCD").
@@ -52,7 +57,8 @@ struct ServerConfig {
 };
 QUOX_RECORD(ServerConfig, listen, db, identityDb, tables, appKey, appSecret, hashKey, dataVersion, updateType,
             updateUrl, audit, checkIds, guide, regionNames, ipStatus, ipCountry, ipRegion, logFile,
-            logFormat, threads, sync, adGapSeconds, connectsPerMinute, benchEndpoint, riskBlockAccounts,
+            logFormat, threads, requestSeconds, keepAliveSeconds, maxConnections, tlsCert, tlsKey,
+            sync, adGapSeconds, connectsPerMinute, benchEndpoint, riskBlockAccounts,
             riskBlockDevices)
 
 // HOST:PORT split; none unless HOST is not empty and PORT is 0-65535.

@@ -1,11 +1,10 @@
 #include "server/VerificationRoutes.h"
 
-#include <httplib.h>
-
 #include <memory>
 #include <optional>
 
 #include "platform/Log.h"
+#include "server/HttpCore.h"
 #include "server/IdentityStore.h"
 #include "server/RiskService.h"
 #include "server/ServerCrypto.h"
@@ -36,7 +35,7 @@ struct Services {
 using Note = std::function<void(std::string, std::string, std::string)>;
 
 void Send(const Note& note, const std::string& hashKey, const char* id, const ServiceReply& reply,
-          httplib::Response& res) {
+          HttpResponse& res) {
     if (note) {
         note(id, reply.player, reply.result);
     } else {
@@ -50,12 +49,13 @@ void Send(const Note& note, const std::string& hashKey, const char* id, const Se
         }
     }
     res.status = 200;
-    res.set_content(reply.body, kJsonType);
+    res.contentType = kJsonType;
+    res.body = reply.body;
 }
 
 }  // namespace
 
-bool MountVerificationRoutes(httplib::Server& http, const VerificationConfig& config) {
+bool MountVerificationRoutes(HttpCore& http, const VerificationConfig& config) {
     auto services = std::make_shared<Services>();
     std::string error;
     services->store = IdentityStore::OpenSqlite(config.db, config.hashKey, &error);
@@ -77,7 +77,7 @@ bool MountVerificationRoutes(httplib::Server& http, const VerificationConfig& co
     const Note note = config.note;
     const auto route = [&http, note, key = config.hashKey](const char* path, const char* id,
                                                            auto call) {
-        http.Post(path, [note, key, id, call](const httplib::Request& req, httplib::Response& res) {
+        http.Route("POST", path, [note, key, id, call](const HttpRequest& req, HttpResponse& res) {
             Send(note, key, id, call(req.body), res);
         });
     };

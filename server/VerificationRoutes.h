@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
-
 namespace quox::server {
+
+class HttpCore;
 
 struct VerificationConfig {
     std::string db;         // the SQLite file of the identity records (may be the game's)
@@ -28,6 +26,6 @@ struct VerificationConfig {
 // Mounts the four routes on http; their services live as long as its handlers. False (logged)
 // when the identity store cannot be opened: the three identity routes then answer code 5001
 // and the risk report still works.
-bool MountVerificationRoutes(httplib::Server& http, const VerificationConfig& config);
+bool MountVerificationRoutes(HttpCore& http, const VerificationConfig& config);
 
 }  // namespace quox::server

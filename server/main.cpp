@@ -305,9 +305,9 @@ int Serve(ServerConfig config) {
     MountVerificationRoutes(server.Routes(),
                             {identityDb, config.appSecret, *hashKey, config.riskBlockAccounts,
                              config.riskBlockDevices, &GameHttpServer::NoteRequest});
-    std::optional<int> port = server.Bind(address->host, address->port);
+    std::optional<int> port = server.Bind(address->host, address->port, &error);
     if (!port) {
-        std::cerr << "quox-server: cannot listen on " << config.listen << "\n";
+        std::cerr << "quox-server: " << error << "\n";
         return 1;
     }
     log->Line(fmt::format(
@@ -324,7 +324,7 @@ int Serve(ServerConfig config) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
-    std::cout << "listening on http://" << address->host << ":" << *port << std::endl;
+    std::cout << "listening on " << (server.Tls() ? "https" : "http") << "://" << address->host << ":" << *port << std::endl;
     const bool served = server.Serve();
     done = true;
     // Wake the stopper when the server ended by itself.
@@ -388,7 +388,15 @@ int main(int argc, char** argv) {
     app.add_option("--log-file", config.logFile, "Append the log here (default: stderr)");
     app.add_option("--log-format", config.logFormat,
                    "Log lines as text or json (one object per line)");
-    app.add_option("--threads", config.threads, "Worker threads");
+    app.add_option("--threads", config.threads, "Threads that run requests");
+    app.add_option("--request-seconds", config.requestSeconds,
+                   "A request (headers and body) must arrive whole within this");
+    app.add_option("--keep-alive-seconds", config.keepAliveSeconds,
+                   "Idle keep-alive connections are closed after this");
+    app.add_option("--max-connections", config.maxConnections,
+                   "Open connections at most (bounded by the open-file limit)");
+    app.add_option("--tls-cert", config.tlsCert, "PEM certificate chain: serve https");
+    app.add_option("--tls-key", config.tlsKey, "PEM private key of --tls-cert");
     app.add_option("--sync", config.sync,
                    "Commit durability: mixed (money and sessions on disk at once, ad reports at "
                    "checkpoints), full or normal");

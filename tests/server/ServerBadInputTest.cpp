@@ -1,11 +1,6 @@
 // Hostile and broken requests to quox-server: each one is refused (a refusal envelope or an
 // HTTP 4xx), gets its log line, and leaves every stored row as it was.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -16,6 +11,7 @@
 #include "online/IdAuthentic.h"
 #include "platform/Crypto.h"
 #include "save/NoCryption.h"
+#include "server/RawHttp.h"
 #include "server/ServerTestSupport.h"
 #include "server/ServiceReply.h"
 #include "server/VerificationService.h"
@@ -40,63 +36,6 @@ protected:
 
     std::unique_ptr<ProtocolClient> player;
 };
-
-// What a raw exchange on a fresh loopback connection brought back.
-struct RawReply {
-    std::string text;     // everything received
-    bool closed = false;  // the server ended the connection
-};
-
-// Sends request bytes as they are and reads the first whole reply (headers and the body its
-// Content-Length announces); waits at most seconds in all, less than the server's 5-second
-// read time-out, so a server that waits for it gives no reply.
-RawReply RawExchange(int port, const std::string& request, double seconds = 3) {
-    RawReply reply;
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
-            static_cast<ssize_t>(request.size())) {
-        close(fd);
-        return reply;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    auto whole = [&reply] {
-        const size_t end = reply.text.find("\r\n\r\n");
-        if (end == std::string::npos) {
-            return false;
-        }
-        const size_t at = reply.text.find("Content-Length: ");
-        const size_t length = at < end ? std::stoul(reply.text.substr(at + 16)) : 0;
-        return reply.text.size() >= end + 4 + length;
-    };
-    while (!reply.closed && !whole()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd wait{fd, POLLIN, 0};
-        if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0) {
-            break;
-        }
-        char chunk[4096];
-        const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
-        if (got <= 0) {
-            reply.closed = true;
-        } else {
-            reply.text.append(chunk, static_cast<size_t>(got));
-        }
-    }
-    if (!reply.closed && whole()) {
-        // Whether the server ends the connection after its reply.
-        pollfd wait{fd, POLLIN, 0};
-        char byte = 0;
-        reply.closed = poll(&wait, 1, 500) == 1 && recv(fd, &byte, 1, 0) == 0;
-    }
-    close(fd);
-    return reply;
-}
 
 TEST_F(ServerBadInputTest, ABodilessRequestIsAnsweredAtOnceAndAnOversizedOneUnread) {
     const std::string head =

@@ -15,6 +15,7 @@
 #include "platform/JsonRecord.h"
 #include "platform/Log.h"
 #include "server/ServerCrypto.h"
+#include "server/HttpCore.h"
 #include "server/ServerProcess.h"
 #include "server/ServiceReply.h"
 #include "server/VerificationRoutes.h"
@@ -34,12 +35,13 @@ class RoutedServer {
 public:
     explicit RoutedServer(const VerificationConfig& config) {
         mounted = MountVerificationRoutes(http, config);
-        port = http.bind_to_any_port("127.0.0.1");
+        std::string error;
+        port = http.Bind("127.0.0.1", 0, &error).value_or(0);
         // Bound already: connections wait in the backlog until the thread accepts them.
-        thread = std::thread([this] { http.listen_after_bind(); });
+        thread = std::thread([this] { http.Serve(); });
     }
     ~RoutedServer() {
-        http.stop();
+        http.Stop();
         thread.join();
     }
 
@@ -53,7 +55,7 @@ public:
         return result && result->status == 200 ? result->body : std::string();
     }
 
-    httplib::Server http;
+    HttpCore http{HttpCoreOptions{}};
     bool mounted = false;
     int port = 0;
     std::thread thread;
