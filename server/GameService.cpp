@@ -24,6 +24,8 @@ namespace quox::server {
 namespace {
 
 constexpr size_t kMaxIdBytes = 128;
+// A session's last request is written again once it is this old (a minute, in ticks).
+constexpr int64_t kTouchTicks = 60LL * 10'000'000;
 constexpr size_t kMaxAuditBytes = 256;
 
 constexpr std::array<std::string_view, 6> kIds = {"connect",     "checkaudit", "addadcount",
@@ -86,13 +88,14 @@ struct GameService::Parsed {
 };
 
 GameService::GameService(IGameStore& store, const ServerTables& tables, std::string appKey,
-                         double adGapSeconds, int connectsPerMinute)
+                         double adGapSeconds, int connectsPerMinute, double sessionIdleSeconds)
     : _store(store),
       _rules(tables),
       _appKey(std::move(appKey)),
       _adGapTicks(TimeSpan::FromSeconds(adGapSeconds).Ticks),
       _dailyWithdrawVideos(_rules.UsableVideos()),
-      _connects(connectsPerMinute) {}
+      _connects(connectsPerMinute),
+      _sessionIdleTicks(TimeSpan::FromSeconds(sessionIdleSeconds).Ticks) {}
 
 bool GameService::KnownId(std::string_view id) {
     for (std::string_view known : kIds) {
@@ -141,7 +144,8 @@ GameReply GameService::Connect(const std::string& plain, std::string_view addres
     if (!token || !signKey) {
         return {500, "no random source", request->playerId, "error:random"};
     }
-    const std::string now = Clock::Now().ToString();
+    const DateTime at = Clock::Now();
+    const std::string now = at.ToString();
     ConnectResp resp;
     auto work = [&](IStoreTransaction& tx) {
         std::optional<PlayerRow> player = tx.FindPlayer(request->playerId);
@@ -159,6 +163,7 @@ GameReply GameService::Connect(const std::string& plain, std::string_view addres
         session.playerId = request->playerId;
         session.signKey = *signKey;
         session.createdAt = now;
+        session.lastSeenTicks = at.Ticks;
         if (!tx.ReplaceSessions(session)) {
             return false;
         }
@@ -210,6 +215,15 @@ GameReply GameService::WithSession(std::string_view id, std::string_view token,
     if (session->revoked) {
         return refuse(replaced);
     }
+    const DateTime at = Clock::Now();
+    if (_sessionIdleTicks > 0 && session->lastSeenTicks != 0 &&
+        at.Ticks - session->lastSeenTicks > _sessionIdleTicks) {
+        return refuse(
+            {true, ERefusal::NotConnected, "session expired, connect again", "", "session-expired"});
+    }
+    // The last request's time is kept to the minute: a write a minute at most per player.
+    const bool touch = at.Ticks - session->lastSeenTicks >= kTouchTicks ||
+                       at.Ticks < session->lastSeenTicks;
     std::string plain;
     if (!body.empty()) {
         std::optional<std::string> deciphered = key.ConductDecrypt(body);
@@ -219,7 +233,7 @@ GameReply GameService::WithSession(std::string_view id, std::string_view token,
         plain = std::move(*deciphered);
     }
     Parsed parsed;
-    parsed.at = Clock::Now();
+    parsed.at = at;
     if (std::optional<Answer> bad = Parse(id, plain, parsed)) {
         return refuse(*bad);
     }
@@ -227,6 +241,7 @@ GameReply GameService::WithSession(std::string_view id, std::string_view token,
     Answer answer;
     bool keep = false;
     bool ran = false;
+    bool touchFailed = false;
     // A connect that replaces the session between the read above and this transaction is
     // ordered after the request: as if the request had come a moment earlier.
     const bool committed = _store.Transact(
@@ -237,10 +252,15 @@ GameReply GameService::WithSession(std::string_view id, std::string_view token,
                 answer = {true, ERefusal::NotConnected, "unknown player", "", "not-connected"};
                 return keep = false;
             }
-            return keep = Apply(id, parsed, tx, *player, answer);
+            keep = Apply(id, parsed, tx, *player, answer);
+            if (touch && !answer.refused) {
+                touchFailed = !tx.TouchSession(*session, at.Ticks);
+                return !touchFailed;
+            }
+            return keep;
         },
         id == "addadcount" || id == "syncadcount" ? ECommit::Lazy : ECommit::Durable);
-    if (!ran || (keep && !committed)) {
+    if (!ran || touchFailed || (keep && !committed)) {
         return {500, "store error", playerId, "error:store"};
     }
     if (answer.refused) {

@@ -44,9 +44,11 @@ class GameService {
 public:
     // Serves from store and tables (both borrowed); appKey is the app's fixed key. Two ad
     // reports of a player closer together than adGapSeconds are refused (no video is that
-    // short); connectsPerMinute limits each address's connects (0: no limit).
+    // short); connectsPerMinute limits each address's connects (0: no limit). A session that
+    // made no request for sessionIdleSeconds is refused as not connected, so that the device
+    // connects again (0: sessions never expire).
     GameService(IGameStore& store, const ServerTables& tables, std::string appKey,
-                double adGapSeconds, int connectsPerMinute = 0);
+                double adGapSeconds, int connectsPerMinute = 0, double sessionIdleSeconds = 0);
 
     // Answers request id with its "token" header and body (empty for the header-routed form),
     // sent from the network address address. Every answer comes once its changes are stored.
@@ -92,6 +94,7 @@ private:
     int64_t _adGapTicks;
     int _dailyWithdrawVideos;
     ConnectLimit _connects;
+    int64_t _sessionIdleTicks;
     std::atomic<int64_t> _adCoinsGranted{0};
 };
 

@@ -20,6 +20,8 @@ public:
     // Makes session the player's only live one: earlier live sessions become revoked, older
     // revoked ones are dropped.
     virtual bool ReplaceSessions(const SessionRow& session) = 0;
+    // Notes the session's latest request at lastSeenTicks.
+    virtual bool TouchSession(const SessionRow& session, int64_t lastSeenTicks) = 0;
 
     virtual std::optional<PlayerRow> FindPlayer(std::string_view playerId) = 0;
     virtual bool InsertPlayer(const PlayerRow& player) = 0;

@@ -51,6 +51,11 @@ const std::vector<std::vector<const char*>> kMigrations = {
             paid_at TEXT NOT NULL DEFAULT '',
             UNIQUE (player_id, withdraw_id)))sql",
     },
+    // The time of each session's last request (ticks of 100 ns; 0 for the sessions made
+    // before, which count from their next request).
+    {
+        "ALTER TABLE sessions ADD COLUMN last_seen BIGINT NOT NULL DEFAULT 0",
+    },
 };
 
 // Taken for the migration, so that servers starting together migrate one after the other.
@@ -98,15 +103,25 @@ public:
     }
 
     bool ReplaceSessions(const SessionRow& s) override {
+        const long long lastSeen = s.lastSeenTicks;
         return Try([&] {
             _sql << "DELETE FROM sessions WHERE player_id = :p AND revoked = 1",
                 soci::use(s.playerId);
             _sql << "UPDATE sessions SET revoked = 1 WHERE player_id = :p AND revoked = 0",
                 soci::use(s.playerId);
-            _sql << "INSERT INTO sessions (token_hash, player_id, sign_key, revoked, created_at)"
-                    " VALUES (:t, :p, :k, 0, :c)",
+            _sql << "INSERT INTO sessions (token_hash, player_id, sign_key, revoked, created_at,"
+                    " last_seen) VALUES (:t, :p, :k, 0, :c, :l)",
                 soci::use(s.tokenHash), soci::use(s.playerId), soci::use(s.signKey),
-                soci::use(s.createdAt);
+                soci::use(s.createdAt), soci::use(lastSeen);
+            return true;
+        });
+    }
+
+    bool TouchSession(const SessionRow& s, int64_t lastSeenTicks) override {
+        const long long lastSeen = lastSeenTicks;
+        return Try([&] {
+            _sql << "UPDATE sessions SET last_seen = :l WHERE token_hash = :t",
+                soci::use(lastSeen), soci::use(s.tokenHash);
             return true;
         });
     }
@@ -256,12 +271,13 @@ public:
 
     static std::optional<SessionRow> FindSessionRow(soci::session& sql, const std::string& hash) {
         soci::rowset<soci::row> rows =
-            (sql.prepare << "SELECT token_hash, player_id, sign_key, revoked, created_at"
-                            " FROM sessions WHERE token_hash = :t",
+            (sql.prepare << "SELECT token_hash, player_id, sign_key, revoked, created_at,"
+                            " last_seen FROM sessions WHERE token_hash = :t",
              soci::use(hash));
         for (const soci::row& r : rows) {
             return SessionRow{r.get<std::string>(0), r.get<std::string>(1),
-                              r.get<std::string>(2), r.get<int>(3) != 0, r.get<std::string>(4)};
+                              r.get<std::string>(2), r.get<int>(3) != 0, r.get<std::string>(4),
+                              r.get<long long>(5)};
         }
         return std::nullopt;
     }

@@ -42,6 +42,7 @@ struct ServerConfig {
     // shortest rewarded video plus the tables' video cool-down ("ADCD").
     double adGapSeconds = -1;
     int connectsPerMinute = 60;  // connects of one address per minute; 0: no limit
+    double sessionIdleSeconds = 86400;  // a session unused this long must connect again; 0: never
     bool benchEndpoint = false;                  // serve the constant reply POST /bench/constant
     std::vector<std::string> riskBlockAccounts;  // accounts the risk-control report refuses
     std::vector<std::string> riskBlockDevices;   // device ids the risk-control report refuses
@@ -58,7 +59,7 @@ struct ServerConfig {
 QUOX_RECORD(ServerConfig, listen, db, identityDb, tables, appKey, appSecret, hashKey, dataVersion, updateType,
             updateUrl, audit, checkIds, guide, regionNames, ipStatus, ipCountry, ipRegion, logFile,
             logFormat, threads, requestSeconds, keepAliveSeconds, maxConnections, tlsCert, tlsKey,
-            sync, adGapSeconds, connectsPerMinute, benchEndpoint, riskBlockAccounts,
+            sync, adGapSeconds, connectsPerMinute, sessionIdleSeconds, benchEndpoint, riskBlockAccounts,
             riskBlockDevices)
 
 // HOST:PORT split; none unless HOST is not empty and PORT is 0-65535.

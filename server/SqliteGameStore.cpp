@@ -18,7 +18,7 @@ namespace quox::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players (
@@ -40,7 +40,8 @@ CREATE TABLE IF NOT EXISTS sessions (
     player_id TEXT NOT NULL REFERENCES players(player_id),
     sign_key TEXT NOT NULL,
     revoked INTEGER NOT NULL DEFAULT 0,
-    created_at TEXT NOT NULL
+    created_at TEXT NOT NULL,
+    last_seen INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS sessions_by_player ON sessions(player_id);
 CREATE TABLE IF NOT EXISTS payouts (
@@ -67,6 +68,17 @@ ALTER TABLE players ADD COLUMN daily_withdraw_videos INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE players ADD COLUMN last_ad_at INTEGER NOT NULL DEFAULT 0;
 )sql";
 
+// What a file of schema version 2 lacks: the time of each session's last request (ticks of
+// 100 ns; 0 for the sessions made before, which count from their next request). A file
+// without sessions gets the whole table from the schema.
+void UpgradeFrom2(db::Database& d) {
+    db::Statement table(d, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'sessions'",
+                        "", "i");
+    if (table.RunOne() && table.IntAt(0) > 0) {
+        d.Exec("ALTER TABLE sessions ADD COLUMN last_seen INTEGER NOT NULL DEFAULT 0");
+    }
+}
+
 // The statements, by index into Impl::statements.
 enum EStatement : int {
     kSyncFull,
@@ -82,6 +94,7 @@ enum EStatement : int {
     kDropRevoked,
     kRevokeLive,
     kInsertSession,
+    kTouchSession,
     kFindPlayer,
     kInsertPlayer,
     kUpdateCounters,
@@ -115,14 +128,15 @@ constexpr StatementShape kStatementShapes[kStatementCount] = {
     {"SAVEPOINT request", "", ""},
     {"RELEASE request", "", ""},
     {"ROLLBACK TO request", "", ""},
-    {"SELECT token_hash, player_id, sign_key, revoked, created_at FROM sessions"
+    {"SELECT token_hash, player_id, sign_key, revoked, created_at, last_seen FROM sessions"
      " WHERE token_hash = ?1",
-     "t", "tttit"},
+     "t", "tttiti"},
     {"DELETE FROM sessions WHERE player_id = ?1 AND revoked = 1", "t", ""},
     {"UPDATE sessions SET revoked = 1 WHERE player_id = ?1 AND revoked = 0", "t", ""},
-    {"INSERT INTO sessions (token_hash, player_id, sign_key, revoked, created_at)"
-     " VALUES (?1, ?2, ?3, 0, ?4)",
-     "tttt", ""},
+    {"INSERT INTO sessions (token_hash, player_id, sign_key, revoked, created_at, last_seen)"
+     " VALUES (?1, ?2, ?3, 0, ?4, ?5)",
+     "tttti", ""},
+    {"UPDATE sessions SET last_seen = ?2 WHERE token_hash = ?1", "ti", ""},
     {"SELECT player_id, game_id, ad_coin, ad_count, daily_ad_coin, ad_day, withdraw_videos,"
      " IFNULL(open_id, ''), user_id, created_at, daily_withdraw_videos, last_ad_at"
      " FROM players WHERE player_id = ?1",
@@ -324,6 +338,7 @@ public:
             row.signKey = q.TextAt(2);
             row.revoked = q.IntAt(3) != 0;
             row.createdAt = q.TextAt(4);
+            row.lastSeenTicks = q.IntAt(5);
             if (_cache) {
                 _cache->Add(row, generation);
             }
@@ -343,7 +358,19 @@ public:
                 .Text(2, session.playerId)
                 .Text(3, session.signKey)
                 .Text(4, session.createdAt)
+                .Int(5, session.lastSeenTicks)
                 .Run();
+            return true;
+        });
+    }
+
+    bool TouchSession(const SessionRow& session, int64_t lastSeenTicks) override {
+        // The cached copy is dropped with the batch, so the next read sees the new time.
+        if (_changedPlayers) {
+            _changedPlayers->push_back(session.playerId);
+        }
+        return Try([&] {
+            _c[kTouchSession].Text(1, session.tokenHash).Int(2, lastSeenTicks).Run();
             return true;
         });
     }
@@ -644,7 +671,8 @@ std::unique_ptr<SqliteGameStore> SqliteGameStore::Open(const std::string& path, 
     const db::Schema schema = {
         kSchemaVersion,
         kSchema,
-        {{1, [](db::Database& d) { d.Exec(kUpgradeFrom1); }}},
+        {{1, [](db::Database& d) { d.Exec(kUpgradeFrom1); }},
+         {2, UpgradeFrom2}},
         {},
         true,
     };

@@ -57,6 +57,9 @@ struct SessionRow {
     std::string signKey;
     bool revoked = false;  // replaced by a later connect of the same player
     std::string createdAt;
+    // Ticks of its last request, to the minute; 0: not known (a session older than the
+    // column), and then it counts from its next request.
+    int64_t lastSeenTicks = 0;
 };
 
 struct PayoutRow {

@@ -300,7 +300,8 @@ int Serve(ServerConfig config) {
     const double adGap = config.adGapSeconds >= 0
                              ? config.adGapSeconds
                              : ServerConfig::kShortestVideoSeconds + tables->VideoCoolDownSeconds();
-    GameService game(*store, *tables, config.appKey, adGap, config.connectsPerMinute);
+    GameService game(*store, *tables, config.appKey, adGap, config.connectsPerMinute,
+                     config.sessionIdleSeconds);
     GameHttpServer server(game, config, *tables, *log);
     MountVerificationRoutes(server.Routes(),
                             {identityDb, config.appSecret, *hashKey, config.riskBlockAccounts,
@@ -395,6 +396,8 @@ int main(int argc, char** argv) {
                    "Idle keep-alive connections are closed after this");
     app.add_option("--max-connections", config.maxConnections,
                    "Open connections at most (bounded by the open-file limit)");
+    app.add_option("--session-idle-seconds", config.sessionIdleSeconds,
+                   "A session unused this long must connect again (0: never)");
     app.add_option("--tls-cert", config.tlsCert, "PEM certificate chain: serve https");
     app.add_option("--tls-key", config.tlsKey, "PEM private key of --tls-cert");
     app.add_option("--sync", config.sync,

@@ -11,6 +11,9 @@ namespace quox {
 struct NetError {
     // The client's own failures (transport, HTTP status, time-out, unreadable reply).
     static constexpr int ClientErrorCode = 1000;
+    // The server's refusal of a request whose session it does not know (none, expired, or
+    // never issued): the device connects again.
+    static constexpr int NotConnectedCode = 2001;
 
     int errorCode = 0;
     std::string errorMsg;

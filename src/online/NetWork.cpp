@@ -112,6 +112,7 @@ void NetWork::Connect(const std::string& playerID, ConnectBackCall connectBackCa
     }
     isConnecting = true;
     connectBack = std::move(connectBackCall);
+    _connectingId = playerID;
     _connected = false;
     _cryption = std::make_shared<Cryption>(KEY());
     ConnectReq body{playerID, _hooks.gameId ? _hooks.gameId() : std::string()};
@@ -135,6 +136,7 @@ void NetWork::OnConnect(const std::string& payload) {
         return;
     }
     _token = resp->token;
+    _playerId = _connectingId;
     _cryption = std::make_shared<Cryption>(resp->signKey);
     if (PlayerData* player = _hooks.playerData ? _hooks.playerData() : nullptr) {
         player->BindWeChat = !resp->guest;
@@ -188,16 +190,76 @@ std::shared_ptr<quox::Request> NetWork::MakeRequest(std::optional<HttpRequest> h
 std::shared_ptr<quox::Request> NetWork::Send(const std::string& id, const std::string& json,
                                              CallbackHandler callbackHandler,
                                              ErrorHandler errorHandler) {
+    return SendRequest(id, json, std::move(callbackHandler), std::move(errorHandler),
+                       id != "connect");
+}
+
+std::shared_ptr<quox::Request> NetWork::SendRequest(const std::string& id, const std::string& json,
+                                                    CallbackHandler callbackHandler,
+                                                    ErrorHandler errorHandler, bool mayReconnect) {
     if (InAudit()) {
         return nullptr;
     }
     Log::Error("id:" + id);
     std::shared_ptr<quox::Request> request = MakeRequest(BuildRequest(id, json));
+    if (mayReconnect) {
+        // Settle runs the handler while the request is polled, so the weak pointer holds.
+        std::weak_ptr<quox::Request> sent = request;
+        ErrorHandler onError = [this, sent, id, json, callbackHandler, errorHandler] {
+            const std::shared_ptr<quox::Request> failed = sent.lock();
+            const bool expired = failed && failed->Error() &&
+                                 failed->Error()->errorCode == NetError::NotConnectedCode;
+            if (!expired || _playerId.empty()) {
+                if (errorHandler) {
+                    errorHandler();
+                }
+                return;
+            }
+            Log::Info("request " + id + ": the session is no longer known; connecting again");
+            Reconnect([this, id, json, callbackHandler, errorHandler](bool connected) {
+                if (connected) {
+                    SendRequest(id, json, callbackHandler, errorHandler, false);
+                } else if (errorHandler) {
+                    errorHandler();
+                }
+            });
+        };
+        request->SetErrorHandler(std::move(onError));
+    } else {
+        request->SetErrorHandler(std::move(errorHandler));
+    }
     request->SetCallbackHandler(std::move(callbackHandler));
-    request->SetErrorHandler(std::move(errorHandler));
     request->Send(Timeout);
     _requests.push_back(request);
     return request;
+}
+
+void NetWork::Reconnect(ConnectBackCall done) {
+    _reconnectWaiters.push_back(std::move(done));
+    if (_reconnectWaiters.size() > 1) {
+        return;  // the reconnect under way answers this one too
+    }
+    auto answer = [this](bool connected) {
+        std::vector<ConnectBackCall> waiters = std::exchange(_reconnectWaiters, {});
+        for (ConnectBackCall& waiter : waiters) {
+            waiter(connected);
+        }
+    };
+    if (isConnecting) {
+        // A connect of the game's own is under way: wait for it.
+        ConnectBackCall theirs = std::exchange(connectBack, nullptr);
+        connectBack = [theirs, answer](bool connected) {
+            if (theirs) {
+                theirs(connected);
+            }
+            answer(connected);
+        };
+        return;
+    }
+    Connect(_playerId, [this, answer](bool connected) {
+        connectBack = nullptr;  // answered once: a later connect starts afresh
+        answer(connected);
+    });
 }
 
 std::shared_ptr<quox::Request> NetWork::SendAuidt() {

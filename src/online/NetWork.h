@@ -78,7 +78,10 @@ public:
     void Connect(const std::string& playerID, ConnectBackCall connectBackCall);
     // Sends request id with json enciphered by the current cipher, or, when json is empty,
     // the header-routed form (header "url" = id, no body). None in audit mode (nothing sent,
-    // no callback ever runs). Either handler may be empty.
+    // no callback ever runs). Either handler may be empty. A request refused as not connected
+    // (the session expired, or the server no longer knows it) after a connect of this run
+    // connects again and is sent once more; its handlers then answer for the second try, and
+    // a failed connect fails it.
     std::shared_ptr<quox::Request> Send(const std::string& id, const std::string& json,
                                         CallbackHandler callbackHandler, ErrorHandler errorHandler);
     // The audit-mode report "checkaudit" (game id + "-inAudit", enciphered with KEY, which
@@ -115,6 +118,12 @@ protected:
 private:
     void OnConnect(const std::string& payload);
     void OnConnectFailed();
+    std::shared_ptr<quox::Request> SendRequest(const std::string& id, const std::string& json,
+                                               CallbackHandler callbackHandler,
+                                               ErrorHandler errorHandler, bool mayReconnect);
+    // Connects again as the last connected player and then calls done(success); the callers
+    // of one reconnect share it.
+    void Reconnect(ConnectBackCall done);
     // The HTTP request of id (the encrypted or the header-routed form); none when the body
     // could not be enciphered.
     std::optional<HttpRequest> BuildRequest(const std::string& id, const std::string& json);
@@ -125,6 +134,9 @@ private:
     NetWorkHooks _hooks;
     bool isConnecting = false;
     ConnectBackCall connectBack;
+    std::string _connectingId;  // of the connect under way
+    std::string _playerId;      // of the last connect that succeeded
+    std::vector<ConnectBackCall> _reconnectWaiters;
     std::vector<std::shared_ptr<quox::Request>> _requests;
     std::vector<std::shared_ptr<quox::Request>> _remove;
     std::string _token;

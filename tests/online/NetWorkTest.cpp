@@ -180,7 +180,8 @@ TEST_F(NetWorkTest, EmptyJsonIsSentHeaderRoutedToTheBareAddress) {
 }
 
 TEST_F(NetWorkTest, EachReplySettlesItsRequestExactlyOnce) {
-    const std::string refusal = ToJsonText(NetError{2001, "not connected", 1});
+    const std::string refusal = ToJsonText(NetError{2004, "bad value", 1});
+    const std::string replaced = ToJsonText(NetError{2002, "session replaced", 1});
     struct Case {
         const char* name;
         HttpResponse reply;
@@ -193,7 +194,7 @@ TEST_F(NetWorkTest, EachReplySettlesItsRequestExactlyOnce) {
         {"Success in another case is a refusal",
          Reply(Enciphered(kSignKey, EnvelopeText("Success", "{}"))), false, 0, ""},
         {"a refusal carries the server's error",
-         Reply(Enciphered(kSignKey, EnvelopeText("fail", refusal))), false, 2001, "not connected"},
+         Reply(Enciphered(kSignKey, EnvelopeText("fail", refusal))), false, 2004, "bad value"},
         {"a refusal without an error record",
          Reply(Enciphered(kSignKey, EnvelopeText("fail", "x"))), false, 1000, kNetErrorText},
         {"a refusal whose code does not fit an int",
@@ -204,8 +205,8 @@ TEST_F(NetWorkTest, EachReplySettlesItsRequestExactlyOnce) {
          kNetErrorText},
         {"a reply that is not an envelope", Reply(Enciphered(kSignKey, "[1,2]")), false, 1000,
          kNetErrorText},
-        {"a plain refusal of a session the server no longer knows",
-         Reply(EnvelopeText("fail", refusal)), false, 2001, "not connected"},
+        {"a plain refusal of a session the server no longer holds",
+         Reply(EnvelopeText("fail", replaced)), false, 2002, "session replaced"},
         {"a plain success is not taken", Reply(EnvelopeText("success", "ok")), false, 1000,
          kNetErrorText},
         {"an HTTP error status", Reply("busy", 503), false, 1000, kNetErrorText},
@@ -230,6 +231,65 @@ TEST_F(NetWorkTest, EachReplySettlesItsRequestExactlyOnce) {
     }
     // Only time-outs are queued.
     EXPECT_FALSE(net->ConsumeError());
+}
+
+TEST_F(NetWorkTest, ARequestOfAnExpiredSessionConnectsAgainAndIsSentOnceMore) {
+    const std::string expired =
+        EnvelopeText("fail", ToJsonText(NetError{2001, "session expired, connect again", 1}));
+    ConnectWithSession();
+    const size_t connects = connectResults.size();
+    Outcome first;
+    Outcome second;
+    SendTracked("withdraw", ToJsonText(WithdrawReq{"302"}), first);
+    SendTracked("syncadcount", "", second);
+    // Both refused: one connect serves them both, and neither caller hears of it yet.
+    ASSERT_TRUE(http.Answer(kBase + std::string("withdraw"), Reply(Enciphered(kSignKey, expired))));
+    ASSERT_TRUE(http.Answer(kBase, Reply(EnvelopeText("fail", ToJsonText(NetError{2001, "x", 1})))));
+    Frame();
+    Frame();
+    EXPECT_EQ(first.errors + second.errors, 0);
+    int connectsSent = 0;
+    for (const HttpRequest& sent : http.History()) {
+        connectsSent += sent.url == std::string(kBase) + "connect" ? 1 : 0;
+    }
+    EXPECT_EQ(connectsSent, 2) << "the first connect and one reconnect";
+    EXPECT_EQ(Deciphered(NetWork::KEY(), Last().body),
+              R"({"playerId":"player-1","gameId":"quox-game"})");
+
+    // The new session: both requests go again under it, and answer their callers once.
+    constexpr const char* kNewKey = "N3wS1gnK3yAbCdEf";
+    ConnectResp resp{"token-new", kNewKey, 7, 42, true};
+    ASSERT_TRUE(http.Answer(std::string(kBase) + "connect",
+                            Reply(Enciphered(NetWork::KEY(), EnvelopeText("success", ToJsonText(resp))))));
+    Frame();
+    const size_t sentAfter = http.History().size();
+    ASSERT_GE(sentAfter, 2u);
+    EXPECT_EQ(http.History()[sentAfter - 2].headers.at("token"), "token-new");
+    EXPECT_EQ(Deciphered(kNewKey, http.History()[sentAfter - 2].body), R"({"withdrawId":"302"})");
+    EXPECT_EQ(Last().headers.at("url"), "syncadcount");
+    ASSERT_TRUE(http.Answer(kBase + std::string("withdraw"),
+                            Reply(Enciphered(kNewKey, EnvelopeText("success", "paid")))));
+    // Refused again: the second try's refusal is the caller's, with no further connect.
+    ASSERT_TRUE(http.Answer(kBase, Reply(Enciphered(kNewKey, expired))));
+    Frame();
+    Frame();
+    EXPECT_EQ(first.successes, 1);
+    EXPECT_EQ(first.msg, "paid");
+    EXPECT_EQ(second.errors, 1);
+    EXPECT_EQ(second.successes, 0);
+    EXPECT_EQ(http.History().size(), sentAfter) << "no further connect";
+    EXPECT_EQ(connectResults.size(), connects) << "the game's own connect callback ran once";
+
+    // A reconnect that fails fails the request.
+    Outcome third;
+    SendTracked("withdraw", ToJsonText(WithdrawReq{"303"}), third);
+    ASSERT_TRUE(http.Answer(kBase + std::string("withdraw"), Reply(Enciphered(kNewKey, expired))));
+    Frame();
+    ASSERT_TRUE(http.Answer(std::string(kBase) + "connect", ConnectionLost()));
+    Frame();
+    Frame();
+    EXPECT_EQ(third.errors, 1);
+    EXPECT_EQ(third.successes, 0);
 }
 
 TEST_F(NetWorkTest, ATimedOutRequestFailsOnceIsQueuedAndIgnoresItsLateReply) {

@@ -52,8 +52,9 @@ protected:
         session = FromJsonText<ConnectResp>(envelope->msg).value();
     }
 
-    void StartService(double adGapSeconds) {
-        service = std::make_unique<GameService>(*store, *tables, AppKey(), adGapSeconds);
+    void StartService(double adGapSeconds, double sessionIdleSeconds = 0) {
+        service = std::make_unique<GameService>(*store, *tables, AppKey(), adGapSeconds, 0,
+                                                sessionIdleSeconds);
     }
 
     // Sends one video report of kind; its reply.
@@ -97,6 +98,41 @@ protected:
     std::unique_ptr<GameService> service;
     ConnectResp session;
 };
+
+TEST_F(GameServiceDayTest, ASessionIdleTooLongMustConnectAgain) {
+    StartService(0, /*sessionIdleSeconds=*/3600);
+    // Requests keep the session alive however long the player plays.
+    for (int i = 0; i < 5; ++i) {
+        clock.Advance(50 * 60);
+        ASSERT_EQ(Counters().adCount, 0) << "request " << i;
+    }
+    // Quiet for a minute past the idle time: refused as not connected, which makes the device
+    // connect again; a refusal that counts as no request.
+    clock.Advance(61 * 60);
+    const GameReply expired = Report();
+    EXPECT_EQ(RefusalCode(expired), 2001);
+    EXPECT_EQ(expired.result, "refused:session-expired");
+    EXPECT_EQ(RefusalCode(Report()), 2001);
+
+    // Its new session works, and the report refused before was not counted.
+    Cryption app(AppKey());
+    GameReply reply = service->Handle(
+        "connect", "", app.ConductEncryption(ToJsonText(ConnectReq{"player-a", "g"})).value());
+    auto envelope =
+        FromJsonText<quox::Request::Response>(app.ConductDecrypt(reply.body).value_or(""));
+    ASSERT_TRUE(envelope);
+    session = FromJsonText<ConnectResp>(envelope->msg).value();
+    EXPECT_EQ(Counters().adCount, 0);
+    EXPECT_EQ(Video().adCount, 1);
+
+    // The time survives the cache: a service on the same store a day later refuses it too.
+    clock.Advance(2 * 3600);
+    StartService(0, 3600);
+    EXPECT_EQ(RefusalCode(Report()), 2001);
+    // Without an idle limit sessions never expire.
+    StartService(0, 0);
+    EXPECT_EQ(Counters().adCount, 1);
+}
 
 TEST_F(GameServiceDayTest, TheDailyCapStartsAgainAtMidnight) {
     for (int i = 0; i < 49; ++i) {

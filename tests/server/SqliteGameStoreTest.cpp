@@ -1,5 +1,6 @@
-// The game store opens a file of its first schema (no day's withdrawal videos, no time of the
-// last ad report) and keeps every row of it.
+// The game store opens files of its earlier schemas (the first: no day's withdrawal videos,
+// no time of the last ad report; the second: no time of a session's last request) and keeps
+// every row of them.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -62,6 +63,44 @@ TEST(SqliteGameStoreTest, AFileOfTheFirstSchemaIsUpgradedWithItsRows) {
         EXPECT_EQ(player->dailyWithdrawVideos, 2);
         EXPECT_EQ(player->lastAdTicks, 42);
     }
+}
+
+TEST(SqliteGameStoreTest, SessionsOfTheSecondSchemaKeepWorkingAndCountFromTheirNextRequest) {
+    server_test::TempDir dir;
+    const std::string path = dir.File("v2.db");
+    {
+        std::string error;
+        auto store = SqliteGameStore::Open(path, SqliteGameStore::ESync::Normal, &error);
+        ASSERT_TRUE(store) << error;
+    }
+    // The file as the second schema left it: sessions without their last request's time.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const char* downgrade = R"sql(
+DROP TABLE sessions;
+CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL,
+                       sign_key TEXT NOT NULL, revoked INTEGER NOT NULL DEFAULT 0,
+                       created_at TEXT NOT NULL);
+INSERT INTO players (player_id, game_id, created_at) VALUES ('player-a', 'g', '2026-03-10');
+INSERT INTO sessions VALUES ('hash-a', 'player-a', 'key-a', 0, '2026-03-10 12:00:00');
+PRAGMA user_version=2;
+)sql";
+    ASSERT_EQ(sqlite3_exec(db, downgrade, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    std::string error;
+    auto store = SqliteGameStore::Open(path, SqliteGameStore::ESync::Normal, &error);
+    ASSERT_TRUE(store) << error;
+    std::optional<SessionRow> session;
+    ASSERT_TRUE(store->FindSession("hash-a", session));
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->signKey, "key-a");
+    EXPECT_EQ(session->lastSeenTicks, 0) << "not known: it counts from its next request";
+    ASSERT_TRUE(store->Transact(
+        [&](IStoreTransaction& tx) { return tx.TouchSession(*session, 1234); }, ECommit::Durable));
+    ASSERT_TRUE(store->FindSession("hash-a", session));
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->lastSeenTicks, 1234) << "the cached copy went with the write";
 }
 
 }  // namespace
