@@ -12,6 +12,7 @@
 #include "features/benefits/DailyBenefitsItem.h"
 #include "features/benefits/DailyBenefitsView.h"
 #include "platform/Image.h"
+#include "platform/ScrollList.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "save/PlayerData.h"
@@ -65,7 +66,9 @@ TEST_F(BenefitsViewTest, TheFirstShowingMakesAnEntryPerRowAndSavesALaterOneOnlyB
     DailyBenefitsView::Show(Context());
     Frame();
     EXPECT_TRUE(View().Items().empty()) << "the rows come a moment after entering";
+    EXPECT_FALSE(View().Scroll->scrollable);
     Run(0.2f);
+    EXPECT_TRUE(View().Scroll->scrollable);
 
     // The shipped rows 11, 12, 13 can each be paid out once.
     ASSERT_EQ(View().Items().size(), 3u);
@@ -293,6 +296,20 @@ TEST_F(BenefitsViewTest, TheRequestIdNamesTheUseAndTheButtonChecksFirst) {
     Player().BindWeChat = true;
     Tap(*Row(0).withDrawBtn);
     EXPECT_EQ(WithdrawIds(), (std::vector<std::string>{"302"}));
+}
+
+TEST_F(BenefitsViewTest, AuditModeNeitherBindsNorAsks) {
+    EnterAudit();
+    Player().BindWeChat = false;
+    Open();
+    Entry(11).Progress = 1.0f;
+    Tap(*Row(0).withDrawBtn);
+    EXPECT_EQ(host->Count("wLogin"), 0);
+    Player().BindWeChat = true;
+    Tap(*Row(0).withDrawBtn);
+    EXPECT_TRUE(WithdrawIds().empty());
+    EXPECT_EQ(Entry(11).LeaveCount, 1);
+    EXPECT_FLOAT_EQ(Entry(11).Progress, 1.0f);
 }
 
 TEST_F(BenefitsViewTest, Drawn) {

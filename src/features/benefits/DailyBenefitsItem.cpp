@@ -90,7 +90,8 @@ WithDrawVideoData* DailyBenefitsItem::FindData(PlayerData& player, int id) {
 }
 
 void DailyBenefitsItem::withDrawBtnClickAction() {
-    if (_ctx == nullptr || _requesting)
+    // No cash in store-review mode: no binding, no request.
+    if (_ctx == nullptr || _requesting || _ctx->InAudit())
         return;
     PlayerData* player = _ctx->Player();
     WithDrawVideoData* data = player != nullptr ? FindData(*player, _config.id) : nullptr;

@@ -42,7 +42,8 @@ public:
     // Shows the progress of data on the bar.
     void updateItemProgress(const WithDrawVideoData& data);
     // The withdraw button: with a full bar, uses left and the row not finished, the binding
-    // first (as the withdrawal screen does), then one payout request; nothing otherwise.
+    // first (as the withdrawal screen does), then one payout request; nothing otherwise, and
+    // nothing in audit mode.
     void withDrawBtnClickAction();
     // True while a payout request of this row waits for its answer.
     bool Requesting() const { return _requesting; }
