@@ -113,6 +113,25 @@ TEST_F(BenefitsViewTest, EntriesAreFoundByRowIdWhateverTheirOrder) {
     EXPECT_EQ(Stored()["WithDrawVideoDataList"].size(), 4u);
 }
 
+TEST_F(BenefitsViewTest, ATableUpdateWithAnotherRowCountMakesTheRowsAnew) {
+    Open();
+    Ui().CloseUI();
+    Frame();
+    EditTable("WithDrawVideo", [](nlohmann::json& rows) {
+        rows.push_back({{"id", 14},
+                        {"amount", 8.0},
+                        {"randomRatioMin", 0.01},
+                        {"randomRatioMax", 0.01},
+                        {"number", 2}});
+    });
+    Open();
+    ASSERT_EQ(View().Items().size(), 4u);
+    EXPECT_EQ(Row(3).Name(), "DailyBenefitsItem14");
+    EXPECT_EQ(Row(3).priceText->text, "8元");
+    EXPECT_EQ(Entry(14).LeaveCount, 2);
+    EXPECT_EQ(Stored()["WithDrawVideoDataList"].size(), 4u);
+}
+
 TEST_F(BenefitsViewTest, TheEnergyButtonGrantsFromTheAllowanceAfterTheCoolDown) {
     struct Case {
         const char* what;

@@ -127,13 +127,13 @@ void DailyBenefitsView::InitializePageData() {
         const WithDrawVideoConfig& record = table->list[i];
         if (firstShowing) {
             auto& row = Node::Instantiate(*ItemObj, *Grid);
-            row.SetName("DailyBenefitsItem" + std::to_string(record.id));
             row.SetContext(_ctx);
             row.SetActive(true);
             _itemList.push_back(&row);
         }
-        _itemList[i]->InitializeItemProgress(record,
-                                             *DailyBenefitsItem::FindData(*_player, record.id));
+        DailyBenefitsItem& row = *_itemList[i];
+        row.SetName("DailyBenefitsItem" + std::to_string(record.id));
+        row.InitializeItemProgress(record, *DailyBenefitsItem::FindData(*_player, record.id));
     }
     if (firstShowing || created)
         _ctx.SavePlayer();
