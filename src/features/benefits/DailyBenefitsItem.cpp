@@ -18,7 +18,7 @@ namespace quox {
 
 namespace {
 
-constexpr Vec2 BarSize{300, 28};
+constexpr Vec2 BarSize{250, 28};
 
 }  // namespace
 
@@ -30,10 +30,10 @@ DailyBenefitsItem::DailyBenefitsItem(std::string name) : UIItemBase(std::move(na
                          Palette::PopupAmount, TextAlign::Center, true);
     Rewarded = &AddImage(card.body, "Rewarded", "", {-205, -40}, {120, 36}, Palette::TierTag);
     AddText(*Rewarded, "Text", "微信到账", {}, Rewarded->size, 22, Palette::TierTagText);
-    showProgressText = &AddText(card.body, "showProgressText", "", {-10, 36}, {BarSize.x, 40}, 24,
-                                Palette::PopupNote);
+    showProgressText = &AddText(card.body, "showProgressText", "", {0, 36}, {BarSize.x + 20, 40},
+                                22, Palette::PopupNote);
     progressSlider = &card.body.Add<Slider>("progressSlider");
-    progressSlider->position = {-10, -22};
+    progressSlider->position = {0, -22};
     progressSlider->size = BarSize;
     progressSlider->color = Palette::TierFrame;
     progressSlider->fillColor = Color{0, 0, 0, 0};  // FilObj draws the fill
