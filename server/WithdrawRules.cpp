@@ -185,8 +185,7 @@ WithdrawDecision WithdrawRules::DecideVideo(const WithDrawVideoConfig& row, int 
     if (use > row.number) {
         return refuse(EWithdrawVerdict::UsedUp);
     }
-    // The device spends a use on a refused or failed payout too, so uses may be skipped, but
-    // never taken twice.
+    // Uses may be skipped, but never taken twice.
     if (use <= LastUseOf(granted, EPayoutKind::Video, row.id)) {
         return refuse(EWithdrawVerdict::WrongUse);
     }

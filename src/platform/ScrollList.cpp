@@ -15,6 +15,7 @@ ScrollList::ScrollList(const ScrollList& other, CloneTag tag)
       direction(other.direction),
       spacing(other.spacing),
       padding(other.padding),
+      scrollable(other.scrollable),
       _offset(other._offset),
       _contentLength(other._contentLength) {}
 
@@ -103,6 +104,9 @@ void ScrollList::Rebuild() {
 
 void ScrollList::OnDrag(const PointerEvent& e) {
     Node::OnDrag(e);
+    if (!scrollable) {
+        return;
+    }
     // Dragging up (vertical) or left (horizontal) shows what lies further down the list.
     const float step = direction == EScrollDirection::Vertical ? e.delta.y : -e.delta.x;
     const float scale = direction == EScrollDirection::Vertical ? WorldScale().y : WorldScale().x;

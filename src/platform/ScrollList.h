@@ -21,6 +21,7 @@ public:
     EScrollDirection direction = EScrollDirection::Vertical;
     float spacing = 0;  // between rows
     Padding padding;    // inside the content, around the rows
+    bool scrollable = true;  // false: drags do not scroll (taps still reach the rows)
 
     // The "Content" child (none if it was removed).
     Node* Content() const;

@@ -58,8 +58,8 @@ struct WithDrawVideoData {
     bool CanWithDraw() const;
     // The request id of the next payout of this row: id × 100 + 1 + uses so far.
     int GetWithDrawId(const WithDrawVideoConfig& config) const;
-    // The end of a payout request, whatever its outcome: one withdrawal used, the bar empty
-    // (any excess lost), finished once none is left. Not saved here.
+    // A payout the server granted: one withdrawal used, the bar empty (any excess lost),
+    // finished once none is left. Not saved here. A refused or failed request changes nothing.
     void FinishWithDraw();
 };
 QUOX_SAVE_RECORD(WithDrawVideoData, Id, Progress, Finished, LeaveCount)

@@ -544,6 +544,77 @@ void CheckCrossTables(std::vector<TableProblem>& problems,
     }
 }
 
+// The daily benefits and the piggy bank: the pig needs a level below the top row and a feed
+// price on every level; each withdrawal-video row needs an id that no withdrawal tier holds
+// (the server tells the two kinds of request apart by it), its uses in the last two digits of
+// the request id, and bounds that can fill its bar.
+void CheckBenefitsTables(std::vector<TableProblem>& problems,
+                         const std::map<std::string, LoadedTable, std::less<>>& tables) {
+    auto find = [&](std::string_view name) -> const LoadedTable* {
+        auto it = tables.find(name);
+        return it == tables.end() || !it->second.array.is_array() ? nullptr : &it->second;
+    };
+    if (const LoadedTable* pig = find("PigLevel")) {
+        Report report(problems, pig->file);
+        if (pig->array.size() < 2) {
+            report.Add("",
+                       "the last row only marks the top level: the pig needs at least one "
+                       "level below it (2 rows or more)");
+        }
+        for (size_t i = 0; i < pig->array.size(); ++i) {
+            auto cost = IntOf(pig->array[i], "costAdCoin");
+            if (cost && *cost < 1)
+                report.Add(RecordLabel("PigLevel", pig->array[i], i),
+                           "costAdCoin must be at least 1 (a feed takes ad coins)");
+        }
+    }
+    const LoadedTable* video = find("WithDrawVideo");
+    if (video == nullptr)
+        return;
+    std::set<int64_t> tierIds;
+    if (const LoadedTable* tiers = find("WithDraw")) {
+        for (const Json& r : tiers->array) {
+            if (auto id = IntOf(r, "id"))
+                tierIds.insert(*id);
+        }
+    }
+    auto number = [](const Json& record, std::string_view field) -> std::optional<double> {
+        auto it = record.find(std::string(field));
+        if (it == record.end() || !it->is_number())
+            return std::nullopt;
+        return it->get<double>();
+    };
+    constexpr int64_t MaxUses = 99;          // the use is the request id's last two digits
+    constexpr int64_t MaxRowId = 9'999'999;  // request ids have at most 9 digits
+    Report report(problems, video->file);
+    for (size_t i = 0; i < video->array.size(); ++i) {
+        const Json& r = video->array[i];
+        const std::string label = RecordLabel("WithDrawVideo", r, i);
+        auto id = IntOf(r, "id");
+        if (id && (*id < 1 || *id > MaxRowId))
+            report.Add(label, "id must be 1 to " + std::to_string(MaxRowId) +
+                                  " (the request id is id × 100 + use)");
+        if (id && tierIds.contains(*id))
+            report.Add(label, "id " + std::to_string(*id) +
+                                  " is also a WithDraw tier: the server would take its payouts "
+                                  "for tier withdrawals");
+        auto uses = IntOf(r, "number");
+        if (uses && (*uses < 0 || *uses > MaxUses))
+            report.Add(label, "number must be 0 to " + std::to_string(MaxUses));
+        auto amount = number(r, "amount");
+        if (amount && *amount <= 0)
+            report.Add(label, "amount must be above 0");
+        auto low = number(r, "randomRatioMin");
+        auto high = number(r, "randomRatioMax");
+        if (low && *low < 0)
+            report.Add(label, "randomRatioMin must be at least 0");
+        if (low && high && *low > *high)
+            report.Add(label, "randomRatioMin is above randomRatioMax");
+        if (high && *high <= 0 && uses && *uses > 0)
+            report.Add(label, "randomRatioMax must be above 0: the bar would never fill");
+    }
+}
+
 // Audit mode shows no money: its tables give audit money, energy or boxes instead.
 void CheckAuditTables(std::vector<TableProblem>& problems,
                       const std::map<std::string, LoadedTable, std::less<>>& tables) {
@@ -758,6 +829,7 @@ std::vector<TableProblem> TableChecker::CheckFolder(const std::string& dir) {
         }
     }
     CheckCrossTables(problems, tables);
+    CheckBenefitsTables(problems, tables);
     if (audit)
         CheckAuditTables(problems, tables);
 

@@ -2,7 +2,8 @@
 // Shared pieces of the reward pop-up tests: a host whose reward videos succeed, fail or
 // wait as the test says, and the game built on it (memory store, silent audio, fixed clock,
 // shipped tables and texts, every screen registered) with a board of cells for red bags
-// and boxes. Settings and hero rows can be changed per test.
+// and boxes. Settings and hero rows can be changed per test. A variant sends the game
+// server's requests to a scripted HTTP client, for the withdrawal requests.
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,28 @@
 #include "board/PackageItemContainer.h"
 #include "app/Game.h"
 #include "online/ConfiguredHost.h"
+#include "online/GameServerRecords.h"
+#include "online/NetWork.h"
+#include "online/Request.h"
 #include "online/SDKManager.h"
+#include "online/WeChatUtil.h"
 #include "platform/Audio.h"
 #include "platform/Button.h"
 #include "platform/Clock.h"
 #include "platform/Http.h"
+#include "platform/JsonRecord.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Selectable.h"
+#include "platform/Text.h"
 #include "platform/World.h"
 #include "save/DataManager.h"
 #include "support/HostedGameFixture.h"
 #include "tables/TableManager.h"
 #include "ui/GameContext.h"
 #include "ui/LocalizationManager.h"
+#include "ui/TipsView.h"
 #include "ui/UIManager.h"
 
 namespace quox::cashout_test {
@@ -178,10 +187,82 @@ protected:
     std::string Text(const std::string& key) {
         return game->GetLocalizationManager().GetString(key);
     }
+    // Taps a widget the way the player does, then runs a frame.
+    void Tap(Selectable& widget) {
+        ASSERT_TRUE(widget.Click()) << widget.Name() << " takes no tap";
+        Frame();
+    }
+    // The toast's text now.
+    std::string Toast() { return game->GetTipsView().TipsText->text; }
+    // The player record as it is stored now.
+    nlohmann::json Stored() {
+        const std::optional<std::string> text = store->GetString(DataManager::PlayerKey);
+        EXPECT_TRUE(text);
+        const std::optional<std::string> plain = game->GetDataManager().decrypt(text.value_or(""));
+        EXPECT_TRUE(plain);
+        return nlohmann::json::parse(plain.value_or("{}"));
+    }
 
 private:
     // The edited tables so far, by folder and asset name (edits add up).
     std::map<std::string, nlohmann::json> _edited;
+};
+
+// The game of a CashoutFixture whose game-server client sends to a scripted HTTP client, with
+// the WeChat service and a bound player: withdrawal requests are recorded and answered by the
+// test.
+class WithdrawFixture : public CashoutFixture {
+protected:
+    static constexpr const char* kBase = "http://game.test/game/";
+
+    void SetUp() override {
+        CashoutFixture::SetUp();
+        net = &game->GetNetWork();
+        net->Url = kBase;
+        // The game's own service once it creates one, else one for the test.
+        if (Context().weChat == nullptr) {
+            Context().weChat = &game->GetWorld().PersistentRoot().Add<WeChatUtil>();
+        }
+        weChat = Context().weChat;
+        Player().BindWeChat = true;
+    }
+
+    // A reply of the game server before a session (read without a cipher).
+    static HttpResponse Reply(const std::string& status, const std::string& msg) {
+        HttpResponse response;
+        response.result = HttpResponse::Result::Success;
+        response.status = 200;
+        response.body = ToJsonText(quox::Request::Response{status, msg});
+        return response;
+    }
+    FakeHttpClient& Http() { return static_cast<FakeHttpClient&>(game->Http()); }
+    // The withdraw requests sent so far, as their withdrawId.
+    std::vector<std::string> WithdrawIds() {
+        std::vector<std::string> ids;
+        for (const HttpRequest& request : Http().History()) {
+            if (request.url == std::string(kBase) + "withdraw")
+                ids.push_back(nlohmann::json::parse(request.body).at("withdrawId"));
+        }
+        return ids;
+    }
+    // Answers the oldest withdraw request: granted or refused with the server's counters.
+    void AnswerWithdraw(bool success, int adCoin, int adCount) {
+        ASSERT_TRUE(
+            Http().Answer(std::string(kBase) + "withdraw",
+                          Reply("success", ToJsonText(WithdrawResp{success, adCoin, adCount}))));
+        Frame();
+    }
+    // Answers the oldest withdraw request with a lost connection.
+    void LoseWithdraw() {
+        HttpResponse lost;
+        lost.result = HttpResponse::Result::ConnectionError;
+        lost.error = "Connection refused";
+        ASSERT_TRUE(Http().Answer(std::string(kBase) + "withdraw", lost));
+        Frame();
+    }
+
+    NetWork* net = nullptr;
+    WeChatUtil* weChat = nullptr;
 };
 
 }  // namespace quox::cashout_test

@@ -225,7 +225,7 @@ TEST(WithDrawVideoRules, ProgressClampsOnlyWithoutWithdrawalsLeft) {
     EXPECT_FALSE(never.CanWithDraw());
 }
 
-TEST(WithDrawVideoRules, EachPayoutUsesOneWithdrawalWhateverItsOutcome) {
+TEST(WithDrawVideoRules, EachGrantedPayoutUsesOneWithdrawal) {
     const WithDrawVideoConfig config{3, 5.0f, 0.1f, 0.2f, 2};
     WithDrawVideoData data{3, 0.5f, false, 2};
     EXPECT_FALSE(data.CanWithDraw()) << "the bar is not full";

@@ -27,10 +27,8 @@
 namespace quox {
 namespace {
 
-using cashout_test::CashoutFixture;
+using cashout_test::WithdrawFixture;
 namespace fs = std::filesystem;
-
-constexpr const char* kBase = "http://game.test/game/";
 
 // Tier 1 once for 2 coins, tier 2 three times for 10/20/30, tier 3 five times for 5 each.
 const nlohmann::json kTiers = nlohmann::json::parse(R"([
@@ -39,35 +37,16 @@ const nlohmann::json kTiers = nlohmann::json::parse(R"([
 {"id":3,"amount":2.0,"costAdCoin":"5,5,5,5,5","maxCount":5}
 ])");
 
-HttpResponse Reply(const std::string& status, const std::string& msg) {
-    HttpResponse response;
-    response.result = HttpResponse::Result::Success;
-    response.status = 200;
-    // No session yet: the client reads replies without a cipher.
-    response.body = ToJsonText(quox::Request::Response{status, msg});
-    return response;
-}
-
-class WithDrawViewTest : public CashoutFixture {
+class WithDrawViewTest : public WithdrawFixture {
 protected:
     void SetUp() override {
-        CashoutFixture::SetUp();
-        Node& services = game->GetWorld().PersistentRoot();
-        net = &game->GetNetWork();
-        net->Url = kBase;
-        // The game's own service once it creates one, else one for the test.
-        if (Context().weChat == nullptr) {
-            Context().weChat = &services.Add<WeChatUtil>();
-        }
-        weChat = Context().weChat;
+        WithdrawFixture::SetUp();
         EditTable("WithDraw", [](nlohmann::json& rows) { rows = kTiers; });
-        Player().BindWeChat = true;
         Player().Money = 1000000;
         Player().AdCoin = 100;
         Frame();
     }
 
-    FakeHttpClient& Http() { return static_cast<FakeHttpClient&>(game->Http()); }
     WithDrawView& View() { return Screen<WithDrawView>(WithDrawView::UiName); }
     void Open() {
         Ui().ShowUI(WithDrawView::UiName);
@@ -86,38 +65,6 @@ protected:
         ADD_FAILURE() << "no card " << id;
         return *View().Toggles().front();
     }
-    // Taps a widget the way the player does, then runs a frame.
-    void Tap(Selectable& widget) {
-        ASSERT_TRUE(widget.Click()) << widget.Name() << " takes no tap";
-        Frame();
-    }
-    std::string Toast() { return game->GetTipsView().TipsText->text; }
-    // The withdraw requests sent so far, as their withdrawId.
-    std::vector<std::string> WithdrawIds() {
-        std::vector<std::string> ids;
-        for (const HttpRequest& request : Http().History()) {
-            if (request.url == std::string(kBase) + "withdraw")
-                ids.push_back(nlohmann::json::parse(request.body).at("withdrawId"));
-        }
-        return ids;
-    }
-    void AnswerWithdraw(bool success, int adCoin, int adCount) {
-        ASSERT_TRUE(
-            Http().Answer(std::string(kBase) + "withdraw",
-                          Reply("success", ToJsonText(WithdrawResp{success, adCoin, adCount}))));
-        Frame();
-    }
-    // The player record as it is stored now.
-    nlohmann::json Stored() {
-        const std::optional<std::string> text = store->GetString(DataManager::PlayerKey);
-        EXPECT_TRUE(text);
-        const std::optional<std::string> plain = game->GetDataManager().decrypt(text.value_or(""));
-        EXPECT_TRUE(plain);
-        return nlohmann::json::parse(plain.value_or("{}"));
-    }
-
-    NetWork* net = nullptr;
-    WeChatUtil* weChat = nullptr;
 };
 
 TEST_F(WithDrawViewTest, EntrySelectsTheFirstTierNotUsedUpAndGreysUsedOnes) {
@@ -254,11 +201,7 @@ TEST_F(WithDrawViewTest, ARefusalKeepsTheMoneyButTakesTheServerCoins) {
     Player().AdCoin = 30;
     Tap(*View().GetMoneyBtn);
     ASSERT_EQ(WithdrawIds().size(), 2u);
-    HttpResponse lost;
-    lost.result = HttpResponse::Result::ConnectionError;
-    lost.error = "Connection refused";
-    ASSERT_TRUE(Http().Answer(std::string(kBase) + "withdraw", lost));
-    Frame();
+    LoseWithdraw();
     EXPECT_EQ(Player().AdCoin, 30);
     EXPECT_EQ(Player().Money, 1000000);
     EXPECT_EQ(Player().WithDrawData.GetCount(2), std::nullopt);

@@ -252,5 +252,42 @@ TEST_F(CheckerFolderTest, CrossTableAndFolderProblemsNameFileAndRecord) {
     }
 }
 
+TEST_F(CheckerFolderTest, PiggyBankAndWithdrawalVideoRows) {
+    const std::pair<std::function<void(Json&, Json&)>, const char*> cases[] = {
+        {[](Json& pig, Json&) { pig = Json::array({pig[0]}); },
+         "PigLevel.json: the last row only marks the top level"},
+        {[](Json& pig, Json&) { pig[1]["costAdCoin"] = 0; },
+         "PigLevel.json: record 2 (level 2): costAdCoin must be at least 1"},
+        {[](Json&, Json& video) { video[0]["id"] = 3; },
+         "WithDrawVideo.json: record 1 (id 3): id 3 is also a WithDraw tier"},
+        {[](Json&, Json& video) { video[1]["number"] = 100; },
+         "WithDrawVideo.json: record 2 (id 12): number must be 0 to 99"},
+        {[](Json&, Json& video) { video[2]["randomRatioMin"] = 0.5; },
+         "WithDrawVideo.json: record 3 (id 13): randomRatioMin is above randomRatioMax"},
+        {[](Json&, Json& video) {
+             video[0]["randomRatioMin"] = 0;
+             video[0]["randomRatioMax"] = 0;
+         },
+         "WithDrawVideo.json: record 1 (id 11): randomRatioMax must be above 0"},
+        {[](Json&, Json& video) { video[0]["amount"] = 0; },
+         "WithDrawVideo.json: record 1 (id 11): amount must be above 0"},
+    };
+    for (const char* folder : {"Config", "Config_Audit"}) {
+        for (const auto& [change, expected] : cases) {
+            Fresh();
+            ASSERT_EQ(Check(folder), "");
+            Json pig = Json::parse(test::ReadText(_dir.Path() / folder / "PigLevel.json"));
+            Json video = Json::parse(test::ReadText(_dir.Path() / folder / "WithDrawVideo.json"));
+            change(pig, video);
+            test::WriteText(_dir.Path() / folder / "PigLevel.json", TableFileText(pig));
+            test::WriteText(_dir.Path() / folder / "WithDrawVideo.json", TableFileText(video));
+            const std::string report = Check(folder);
+            EXPECT_NE(report.find(expected), std::string::npos)
+                << folder << ": " << expected << "\n"
+                << report;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quox
