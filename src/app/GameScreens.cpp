@@ -12,6 +12,7 @@
 #include "cashout/WithDrawView.h"
 #include "features/roulette/RouletteView.h"
 #include "features/roulette/ZXView.h"
+#include "features/sevengoal/SevenGoalView.h"
 #include "features/sign/SignView.h"
 #include "ui/GameContext.h"
 #include "ui/TipsPage.h"
@@ -59,6 +60,7 @@ void GameScreens::RegisterAll() {
     RegisterScreen<SignView>(SignView::UiName);
     RegisterScreen<ZXView>(ZXView::UiName);
     RegisterScreen<RouletteView>(RouletteView::UiName);
+    RegisterScreen<SevenGoalView>(SevenGoalView::UiName);
 }
 
 }  // namespace quox
