@@ -241,7 +241,8 @@ void SevenGoalView::Update(float dt) {
     _countDownTime -= dt;
     if (_countDownTime > 0)
         CountDownText->text =
-            TimeUtils::GetDayCountDownTime(static_cast<int>(std::lround(_countDownTime)));
+            TimeUtils::GetDayCountDownTime(static_cast<int>(std::lround(_countDownTime)),
+                                           _ctx.GetString("qrmb_5"));
 }
 
 int SevenGoalView::EventDay() const {
