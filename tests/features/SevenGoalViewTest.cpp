@@ -99,7 +99,7 @@ TEST_F(SevenGoalViewTest, DrawnOnDayThreeWithAClaimableAndAClaimedGoal) {
     Open();
     ASSERT_EQ(Current(), SevenGoalView::UiName);
     // Claimable first, then in progress in table order, claimed last.
-    EXPECT_EQ(RowNames(), (std::vector<std::string>{"SevenGoalItem6", "SevenGoalItem9",
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"SevenGoalItem6", "SevenGoalItem2",
                                                     "SevenGoalItem5", "SevenGoalItem8"}));
     EXPECT_TRUE(Shown(Item(6).GetButton));
     EXPECT_TRUE(Shown(Item(8).Got));
