@@ -166,6 +166,9 @@ TEST_F(ServerProtocolTest, WithdrawalsFollowTheTablesAndAGrantedIdIsAnsweredAgai
 }
 
 TEST_F(ServerProtocolTest, TheSevenDayTierIsARequestOfItsOwnForTheOperator) {
+    dir.Write("tables/SevenGoal.json", kSevenGoal);
+    dir.Write("tables/SevenGoalWithDrawItem.json", kSevenGoalWithDrawItem);
+    StartServer();
     auto player = Player("player-a");
     const std::string tier2 = std::to_string(SevenGoalWithdrawId(2));
     EXPECT_FALSE(player->Withdraw(tier2).success) << "not bound";

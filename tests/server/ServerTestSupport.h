@@ -207,8 +207,6 @@ protected:
         tables = dir.Write("tables/WithDraw.json", kWithDraw);
         dir.Write("tables/WithDrawVideo.json", kWithDrawVideo);
         dir.Write("tables/Hero.json", kHero);
-        dir.Write("tables/SevenGoal.json", kSevenGoal);
-        dir.Write("tables/SevenGoalWithDrawItem.json", kSevenGoalWithDrawItem);
         tables = dir.File("tables");
         db = dir.File("game.db");
         log = dir.File("server.log");

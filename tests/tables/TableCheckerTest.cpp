@@ -237,14 +237,14 @@ TEST_F(CheckerFolderTest, CrossTableAndFolderProblemsNameFileAndRecord) {
          "SevenGoal.json: record 2 (day 1, type 11): type 11 is no goal kind (1 to 10)"},
         {"Config",
          [](CheckerFolderTest& t) {
-             t.Edit("Config/SevenGoal.json", R"("day":2,"type":9,)", R"("day":8,"type":9,)");
+             t.Edit("Config/SevenGoal.json", R"("day":2,"type":2,)", R"("day":8,"type":2,)");
          },
-         "SevenGoal.json: record 5 (day 8, type 9): day 8 is no event day (1 to 7)"},
+         "SevenGoal.json: record 5 (day 8, type 2): day 8 is no event day (1 to 7)"},
         {"Config",
          [](CheckerFolderTest& t) {
-             t.Edit("Config/SevenGoal.json", R"("day":1,"type":7,)", R"("day":1,"type":9,)");
+             t.Edit("Config/SevenGoal.json", R"("day":1,"type":7,)", R"("day":1,"type":2,)");
          },
-         "SevenGoal.json: record 2 (day 1, type 9): duplicate key: record 1 has the same key"},
+         "SevenGoal.json: record 2 (day 1, type 2): duplicate key: record 1 has the same key"},
         {"Config",
          [](CheckerFolderTest& t) {
              t.Edit("Config/SevenGoalWithDrawItem.json", R"("maxProgress":250)",
