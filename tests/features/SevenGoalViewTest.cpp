@@ -324,6 +324,7 @@ TEST_F(SevenGoalDrawTest, OnlyTheServersGrantMarksTheTierWithdrawn) {
     AnswerWithdraw(true);
     EXPECT_EQ(Toast(), Text("withdraw_success"));
     EXPECT_EQ(TierStatus(), 2);
+    EXPECT_EQ(dynamic_cast<quox::Text*>(View().DrawButton->FindChild("Text"))->text, "已提现");
     Tap(*View().DrawButton);
     EXPECT_EQ(Toast(), Text("withdraw_haveDone"));
     EXPECT_EQ(WithdrawIds().size(), 2u);

@@ -167,6 +167,8 @@ void SevenGoalView::InitData() {
                     "qrmb_1", {FormatArg(_sevenDraw.currentProgress),
                                FormatArg(_sevenDraw.maxProgress)});
                 TierAmount->text = Utils::Rmb(_sevenDraw.Rmb) + "元";
+                if (auto* caption = dynamic_cast<Text*>(DrawButton->FindChild("Text")))
+                    caption->text = _sevenDraw.status == 2 ? "已提现" : "提现";
             }
         } else {
             Log::Error("seven-day goals: no withdrawal tier");
