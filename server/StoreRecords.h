@@ -26,8 +26,8 @@ inline bool IsPlainText(std::string_view text) {
 
 // Which table a withdrawal id points into.
 enum class EPayoutKind : int {
-    Tier = 1,   // a row of the withdrawal table (WithDraw)
-    Video = 2,  // a row of the withdrawal-video table (WithDrawVideo)
+    Tier = 1,       // a row of the withdrawal table (WithDraw)
+    Video = 2,      // a row of the withdrawal-video table (WithDrawVideo)
     SevenGoal = 3,  // a tier of the seven-day event (SevenGoalWithDrawItem)
 };
 

@@ -17,15 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "app/Game.h"
 #include "board/PackageItem.h"
 #include "board/PackageItemContainer.h"
-#include "app/Game.h"
 #include "online/ConfiguredHost.h"
+#include "online/Request.h"
 #include "online/SDKManager.h"
 #include "platform/Audio.h"
 #include "platform/Button.h"
 #include "platform/Clock.h"
 #include "platform/Http.h"
+#include "platform/JsonRecord.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -38,6 +40,15 @@
 #include "ui/UIManager.h"
 
 namespace quox::cashout_test {
+
+// A game-server reply envelope as a session-less client reads it (no cipher yet).
+inline HttpResponse ServerReply(const std::string& status, const std::string& msg) {
+    HttpResponse response;
+    response.result = HttpResponse::Result::Success;
+    response.status = 200;
+    response.body = ToJsonText(quox::Request::Response{status, msg});
+    return response;
+}
 
 // A host that answers every reward video at the next frame: watched ("ok"), failed
 // ("fail"), or not at all until the test answers ("hold"). Full-screen ads end at the next

@@ -39,15 +39,6 @@ const nlohmann::json kTiers = nlohmann::json::parse(R"([
 {"id":3,"amount":2.0,"costAdCoin":"5,5,5,5,5","maxCount":5}
 ])");
 
-HttpResponse Reply(const std::string& status, const std::string& msg) {
-    HttpResponse response;
-    response.result = HttpResponse::Result::Success;
-    response.status = 200;
-    // No session yet: the client reads replies without a cipher.
-    response.body = ToJsonText(quox::Request::Response{status, msg});
-    return response;
-}
-
 class WithDrawViewTest : public CashoutFixture {
 protected:
     void SetUp() override {
@@ -104,7 +95,8 @@ protected:
     void AnswerWithdraw(bool success, int adCoin, int adCount) {
         ASSERT_TRUE(
             Http().Answer(std::string(kBase) + "withdraw",
-                          Reply("success", ToJsonText(WithdrawResp{success, adCoin, adCount}))));
+                          cashout_test::ServerReply(
+                              "success", ToJsonText(WithdrawResp{success, adCoin, adCount}))));
         Frame();
     }
     // The player record as it is stored now.

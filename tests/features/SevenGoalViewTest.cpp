@@ -35,18 +35,15 @@ constexpr const char* kBase = "http://game.test/game/";
 
 // A goal row of the table, day 1 unless told otherwise.
 nlohmann::json Row(int type, int maxProgress, int day = 1, int rewardtype = 1) {
-    return {{"day", day},          {"type", type},         {"desc", "目标x次"},
-            {"icon", "ui_icon_qd"}, {"maxProgress", maxProgress}, {"score", 20},
-            {"rewardtype", rewardtype}, {"rewardName", "奖励"},   {"money", 30}};
-}
-
-HttpResponse Reply(const std::string& status, const std::string& msg) {
-    HttpResponse response;
-    response.result = HttpResponse::Result::Success;
-    response.status = 200;
-    // No session yet: the client reads replies without a cipher.
-    response.body = ToJsonText(quox::Request::Response{status, msg});
-    return response;
+    return {{"day", day},
+            {"type", type},
+            {"desc", "目标x次"},
+            {"icon", "ui_icon_qd"},
+            {"maxProgress", maxProgress},
+            {"score", 20},
+            {"rewardtype", rewardtype},
+            {"rewardName", "奖励"},
+            {"money", 30}};
 }
 
 class SevenGoalViewTest : public cashout_test::CashoutFixture {
@@ -295,8 +292,9 @@ protected:
         return ids;
     }
     void AnswerWithdraw(bool success) {
-        ASSERT_TRUE(Http().Answer(std::string(kBase) + "withdraw",
-                                  Reply("success", ToJsonText(WithdrawResp{success, 0, 0}))));
+        ASSERT_TRUE(Http().Answer(
+            std::string(kBase) + "withdraw",
+            cashout_test::ServerReply("success", ToJsonText(WithdrawResp{success, 0, 0}))));
         Frame();
     }
     int TierStatus() { return Event().GetWithDrawInfo(1)->Status; }

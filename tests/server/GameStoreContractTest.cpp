@@ -165,10 +165,10 @@ TEST_P(GameStoreContractTest, AWithdrawalIdIsPaidOnceAndAOneTimeTierOnce) {
 
 TEST_P(GameStoreContractTest, TheSevenDayTierIsPaidOnceAcrossInstances) {
     const ConnectResp session = Connect("player-a");
-    ASSERT_EQ(Call(*services[0], session, "bindwechat",
-                   ToJsonText(BindWeChatReq{"user-1", "open-1"}))
-                  ->status,
-              "success");
+    ASSERT_EQ(
+        Call(*services[0], session, "bindwechat", ToJsonText(BindWeChatReq{"user-1", "open-1"}))
+            ->status,
+        "success");
     const std::string request = ToJsonText(WithdrawReq{std::to_string(SevenGoalWithdrawId(2))});
     std::atomic<int> granted{0};
     Race(8, [&](GameService& service, int) {

@@ -253,9 +253,10 @@ TEST_F(CheckerFolderTest, CrossTableAndFolderProblemsNameFileAndRecord) {
          "SevenGoalWithDrawItem.json: record 1 (id 1): maxProgress 2500 is above the score of "
          "every goal together"},
         {"Config",
-         [](CheckerFolderTest& t) { t.Rewrite("Config/SevenGoalWithDrawItem.json", [](Json& rows) {
-             rows = Json::array();
-         }); },
+         [](CheckerFolderTest& t) {
+             t.Rewrite("Config/SevenGoalWithDrawItem.json",
+                       [](Json& rows) { rows = Json::array(); });
+         },
          "SevenGoalWithDrawItem.json: the event needs a withdrawal tier"},
         {"Config_Audit",
          [](CheckerFolderTest& t) {

@@ -15,11 +15,11 @@ DayItem::DayItem(std::string name) : UIItemBase(std::move(name)) {
     size = {Width, Height};
     DayBtn = &AddButton(*this, "DayBtn", "", {}, size, Color::Clear());
     auto& selected = AddImage(*this, "ClickObj", "", {}, size, Palette::TierActiveFrame);
-    DayText1 = &AddText(selected, "DayText1", "", {}, size, 30, Palette::Caption,
-                        TextAlign::Center, true);
+    DayText1 =
+        &AddText(selected, "DayText1", "", {}, size, 30, Palette::Caption, TextAlign::Center, true);
     auto& other = AddImage(*this, "UnClickObj", "", {}, size, Palette::TierFrame);
-    DayText2 = &AddText(other, "DayText2", "", {}, size, 30, Palette::TierAmount,
-                        TextAlign::Center, true);
+    DayText2 =
+        &AddText(other, "DayText2", "", {}, size, 30, Palette::TierAmount, TextAlign::Center, true);
     ClickObj = &selected;
     UnClickObj = &other;
     RedPoint = &AddImage(*this, "RedPoint", "", {Width / 2 - 10, Height / 2 - 10}, {22, 22},

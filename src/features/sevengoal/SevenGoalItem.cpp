@@ -124,7 +124,8 @@ void SevenGoalItem::BindData(const SevenGoalItemContent& record, SevenGoalView& 
         Desc->SetActive(false);
         DescBg->SetActive(false);
     } else {
-        MoneyDesc->text = ctx.GetStringFormat("qrmb_9", {FormatArg(Utils::GetString(record.money))});
+        MoneyDesc->text =
+            ctx.GetStringFormat("qrmb_9", {FormatArg(Utils::GetString(record.money))});
     }
     RefreshData(record);
 }

@@ -51,8 +51,8 @@ void SevenGoalView::BuildLayout() {
                             Palette::PopupHeader);
     AddText(header, "Title", "七日目标", {}, {BgSize.x - 140, RewardLook::HeaderHeight}, 44,
             Palette::Caption, TextAlign::Center, true);
-    CloseButton = &AddButton(header, "CloseButton", "ui_btn_close", {BgSize.x / 2 - 46, 0},
-                             {60, 60});
+    CloseButton =
+        &AddButton(header, "CloseButton", "ui_btn_close", {BgSize.x / 2 - 46, 0}, {60, 60});
     AddText(*CloseButton, "Text", "×", {0, 2}, CloseButton->size, 40, Palette::Caption,
             TextAlign::Center, true);
     Header = &header;
@@ -61,8 +61,8 @@ void SevenGoalView::BuildLayout() {
     Audit = &AddImage(*this, "Audit", "", {0, 390}, {640, 200}, Palette::TierCard);
     AddText(*Audit, "TierTitle", "七日提现", {-170, 60}, {280, 50}, 34, Palette::TierAmount,
             TextAlign::Left, true);
-    TierAmount = &AddText(*Audit, "TierAmount", "", {-170, 10}, {280, 50}, 40,
-                          Palette::PopupAmount, TextAlign::Left, true);
+    TierAmount = &AddText(*Audit, "TierAmount", "", {-170, 10}, {280, 50}, 40, Palette::PopupAmount,
+                          TextAlign::Left, true);
     ProgressText1 = &AddText(*Audit, "ProgressText1", "", {-90, -40}, {440, 40}, 26,
                              Palette::PopupNote, TextAlign::Left);
     auto& bar = Audit->Add<Slider>("Progress1");
@@ -164,8 +164,8 @@ void SevenGoalView::InitData() {
                                         : 1.0f,
                                     false);
                 ProgressText1->text = _ctx.GetStringFormat(
-                    "qrmb_1", {FormatArg(_sevenDraw.currentProgress),
-                               FormatArg(_sevenDraw.maxProgress)});
+                    "qrmb_1",
+                    {FormatArg(_sevenDraw.currentProgress), FormatArg(_sevenDraw.maxProgress)});
                 TierAmount->text = Utils::Rmb(_sevenDraw.Rmb) + "元";
                 if (auto* caption = dynamic_cast<Text*>(DrawButton->FindChild("Text")))
                     caption->text = _sevenDraw.status == 2 ? "已提现" : "提现";
@@ -242,9 +242,8 @@ void SevenGoalView::ShowDayRedPoint() {
 void SevenGoalView::Update(float dt) {
     _countDownTime -= dt;
     if (_countDownTime > 0)
-        CountDownText->text =
-            TimeUtils::GetDayCountDownTime(static_cast<int>(std::lround(_countDownTime)),
-                                           _ctx.GetString("qrmb_5"));
+        CountDownText->text = TimeUtils::GetDayCountDownTime(
+            static_cast<int>(std::lround(_countDownTime)), _ctx.GetString("qrmb_5"));
 }
 
 int SevenGoalView::EventDay() const {
