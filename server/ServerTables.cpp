@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "online/GameServerRecords.h"
 #include "tables/ConfigTbl.h"
 #include "tables/TableManager.h"
 #include "tables/TablePackage.h"
@@ -74,6 +75,36 @@ std::optional<ServerTables> ServerTables::Load(const std::string& dir, const std
         }
     }
 
+    // The seven-day event: its goals (how much progress a day can have brought) and its tiers.
+    const bool hasGoals = fs::exists(fs::path(dir) / "SevenGoal.json");
+    const bool hasTiers = fs::exists(fs::path(dir) / "SevenGoalWithDrawItem.json");
+    if (hasGoals && hasTiers) {
+        auto goals = ParseFile<SevenGoalTbl>(dir, &why);
+        auto sevenTiers = goals ? ParseFile<SevenGoalWithDrawItemTbl>(dir, &why) : nullptr;
+        if (!goals || !sevenTiers) {
+            *error = why;
+            return std::nullopt;
+        }
+        tables._sevenGoals.list = goals->list;
+        tables._sevenGoalTiers.list = sevenTiers->list;
+    } else if (hasGoals || hasTiers) {
+        tables._warnings.emplace_back(
+            "the seven-day event needs both SevenGoal.json and SevenGoalWithDrawItem.json: its "
+            "withdrawals are refused");
+    }
+    for (const WithDrawConfig& tier : tables._tiers) {
+        if (tier.id * int64_t{100} >= SevenGoalWithdrawBase) {
+            tables._warnings.push_back("tier " + std::to_string(tier.id) +
+                                       " reaches the ids of the seven-day event's requests");
+        }
+    }
+    for (const WithDrawVideoConfig& video : tables._videos) {
+        if (video.id * int64_t{100} >= SevenGoalWithdrawBase) {
+            tables._warnings.push_back("withdrawal-video row " + std::to_string(video.id) +
+                                       " reaches the ids of the seven-day event's requests");
+        }
+    }
+
     // The game's pause between two rewarded videos, as the game reads it.
     if (fs::exists(fs::path(dir) / "Config.json")) {
         auto settings = ParseFile<ConfigTbl>(dir, &why);
@@ -126,6 +157,10 @@ const WithDrawConfig* ServerTables::Tier(int id) const {
     auto it = std::find_if(_tiers.begin(), _tiers.end(),
                            [id](const WithDrawConfig& row) { return row.id == id; });
     return it == _tiers.end() ? nullptr : &*it;
+}
+
+const SevenGoalWithDrawItemConfig* ServerTables::SevenGoalTier(int id) const {
+    return _sevenGoalTiers.GetWithDrawItem(id);
 }
 
 const WithDrawVideoConfig* ServerTables::Video(int id) const {

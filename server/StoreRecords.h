@@ -26,8 +26,9 @@ inline bool IsPlainText(std::string_view text) {
 
 // Which table a withdrawal id points into.
 enum class EPayoutKind : int {
-    Tier = 1,   // a row of the withdrawal table (WithDraw)
-    Video = 2,  // a row of the withdrawal-video table (WithDrawVideo)
+    Tier = 1,       // a row of the withdrawal table (WithDraw)
+    Video = 2,      // a row of the withdrawal-video table (WithDrawVideo)
+    SevenGoal = 3,  // a tier of the seven-day event (SevenGoalWithDrawItem)
 };
 
 // Where a granted withdrawal stands.
@@ -65,7 +66,7 @@ struct SessionRow {
 struct PayoutRow {
     int64_t id = 0;
     std::string playerId;
-    int withdrawId = 0;  // row id × 100 + use
+    int withdrawId = 0;  // row id × 100 + use; a seven-day tier: SevenGoalWithdrawBase + tier
     EPayoutKind kind = EPayoutKind::Tier;
     int rowId = 0;
     int useNumber = 0;

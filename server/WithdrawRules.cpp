@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
 #include "tables/WithDrawRule.h"
 
 namespace quox::server {
@@ -99,6 +101,10 @@ const char* WithdrawRules::VerdictName(EWithdrawVerdict verdict) {
             return "videos";
         case EWithdrawVerdict::BadPrice:
             return "bad-price";
+        case EWithdrawVerdict::EventOver:
+            return "event-over";
+        case EWithdrawVerdict::EventEarly:
+            return "event-early";
     }
     return "unknown";
 }
@@ -110,6 +116,9 @@ WithdrawDecision WithdrawRules::Decide(int withdrawId, const PlayerRow& player,
     const int use = withdrawId % 100;
     decision.rowId = rowId;
     decision.use = use;
+    if (withdrawId >= SevenGoalWithdrawBase) {
+        return DecideSevenGoal(withdrawId - SevenGoalWithdrawBase, player);
+    }
     if (withdrawId <= 0 || use == 0) {
         return decision;
     }
@@ -162,6 +171,39 @@ WithdrawDecision WithdrawRules::DecideTier(const WithDrawConfig& row, int use,
     }
     if (verdict.refusal == EWithDrawRefusal::AdCoins) {
         return refuse(EWithdrawVerdict::AdCoins);
+    }
+    decision.verdict = EWithdrawVerdict::Granted;
+    return decision;
+}
+
+WithdrawDecision WithdrawRules::DecideSevenGoal(int tierId, const PlayerRow& player) const {
+    WithdrawDecision decision;
+    decision.kind = EPayoutKind::SevenGoal;
+    decision.rowId = tierId;
+    decision.use = 1;
+    const SevenGoalWithDrawItemConfig* tier = _tables.SevenGoalTier(tierId);
+    if (tier == nullptr) {
+        return decision;  // UnknownId
+    }
+    decision.amountFen = Fen(tier->actualAmount);
+    auto refuse = [&decision](EWithdrawVerdict verdict) {
+        decision.verdict = verdict;
+        return decision;
+    };
+    if (player.openId.empty()) {
+        return refuse(EWithdrawVerdict::NotBound);
+    }
+    const std::optional<DateTime> created = DateTime::Parse(player.createdAt);
+    if (!created) {
+        return refuse(EWithdrawVerdict::EventOver);  // no start known: no event to pay
+    }
+    // The event day as the server counts it; the device may count one more or one less.
+    const int day = (Clock::Now().Date() - created->Date()).Days() + 1;
+    if (day > SevenGoalTbl::Days + 1) {
+        return refuse(EWithdrawVerdict::EventOver);
+    }
+    if (_tables.SevenGoals().ScoreUpToDay(day + 1) < tier->maxProgress) {
+        return refuse(EWithdrawVerdict::EventEarly);
     }
     decision.verdict = EWithdrawVerdict::Granted;
     return decision;

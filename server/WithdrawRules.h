@@ -6,12 +6,19 @@
 // of the withdrawal-video table needs a use number after the last granted one and enough
 // withdrawal videos reported to have filled the row that often. Both need a bound WeChat
 // account. The device's money balance is the device's own check.
+//
+// A seven-day event tier (SevenGoalWithdrawBase + tier id) is paid once per player, to a bound
+// account, while the event can still run and once its days can have brought the tier's
+// progress. The server counts the event from the player's first connect (the day the game
+// made its record), with a day's grace either way for the device's clock and time zone; the
+// goals the player claimed are the device's own check.
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "online/GameServerRecords.h"
 #include "server/ServerTables.h"
 #include "server/StoreRecords.h"
 
@@ -28,6 +35,8 @@ enum class EWithdrawVerdict : int {
     AdCoins = 7,       // fewer ad coins than the price
     Videos = 8,        // fewer withdrawal videos than the row needs
     BadPrice = 9,      // the price list has no number for this use
+    EventOver = 10,    // the seven-day event is over
+    EventEarly = 11,   // the event's days so far cannot have brought the tier's progress
 };
 
 struct WithdrawDecision {
@@ -65,6 +74,7 @@ private:
                                 const std::vector<PayoutRow>& granted) const;
     WithdrawDecision DecideVideo(const WithDrawVideoConfig& row, int use, const PlayerRow& player,
                                  const std::vector<PayoutRow>& granted) const;
+    WithdrawDecision DecideSevenGoal(int tierId, const PlayerRow& player) const;
 
     const ServerTables& _tables;
 };

@@ -81,7 +81,15 @@ std::string ShownDb(const std::string& db) {
 }
 
 const char* KindName(EPayoutKind kind) {
-    return kind == EPayoutKind::Video ? "video" : "tier";
+    switch (kind) {
+        case EPayoutKind::Video:
+            return "video";
+        case EPayoutKind::SevenGoal:
+            return "seven-day";
+        case EPayoutKind::Tier:
+            break;
+    }
+    return "tier";
 }
 
 // A stored text as one field of a tab-separated line: backslash, tab, line breaks and every

@@ -14,6 +14,7 @@
 #include "features/benefits/PigView.h"
 #include "features/roulette/RouletteView.h"
 #include "features/roulette/ZXView.h"
+#include "features/sevengoal/SevenGoalView.h"
 #include "features/sign/SignView.h"
 #include "ui/GameContext.h"
 #include "ui/TipsPage.h"
@@ -63,6 +64,7 @@ void GameScreens::RegisterAll() {
     RegisterScreen<RouletteView>(RouletteView::UiName);
     RegisterScreen<DailyBenefitsView>(DailyBenefitsView::UiName);
     RegisterScreen<PigView>(PigView::UiName);
+    RegisterScreen<SevenGoalView>(SevenGoalView::UiName);
 }
 
 }  // namespace quox

@@ -19,15 +19,19 @@ bool TimeUtils::IsDailyFirst(int64_t ticks) {
 }
 
 std::string TimeUtils::GetDayCountDownTime(int second) {
+    const std::string key = "qrmb_5";
+    const auto& lookup = TextLookup();
+    return GetDayCountDownTime(second, lookup ? lookup(key) : key);
+}
+
+std::string TimeUtils::GetDayCountDownTime(int second, const std::string& text) {
     int hours = second / 3600;
     int days = 0;
     if (second >= 90000) {
         days = second / 86400;
         hours %= 24;
     }
-    const std::string key = "qrmb_5";
-    const auto& lookup = TextLookup();
-    return Format(lookup ? lookup(key) : key, days, hours);
+    return Format(text, days, hours);
 }
 
 void TimeUtils::SetTextLookup(std::function<std::string(const std::string& key)> lookup) {

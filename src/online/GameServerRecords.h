@@ -58,6 +58,16 @@ struct WithdrawReq {
 };
 QUOX_RECORD(WithdrawReq, withdrawId)
 
+// The request id of a seven-day event tier: SevenGoalWithdrawBase + the tier's id. The ids of
+// the withdrawal tiers and the withdrawal-video rows (row × 100 + use) stay far below it, so
+// the server tells the three kinds apart by the id alone; the event pays a tier once, so its
+// id names the payout for good (a repeated request is the same one).
+inline constexpr int SevenGoalWithdrawBase = 700000000;
+// The seven-day request id of tier; 0 for a tier id outside 1–99999999.
+constexpr int SevenGoalWithdrawId(int tier) {
+    return tier > 0 && tier < 100000000 ? SevenGoalWithdrawBase + tier : 0;
+}
+
 // Reply payload of "withdraw": granted or not, and the player's counters after it.
 struct WithdrawResp {
     bool success = false;

@@ -24,7 +24,8 @@ void SevenGoalData::Init() {
         for (const SevenGoalWithDrawItemConfig& row : tiers->list)
             WithDraws.emplace_back(row.id, 0);
     }
-    AddTaskProgress(SevenGoalType::MaxLevel, 1);
+    // The top-level goals start at the top level 1: CheckTask has put it into the MaxLevel
+    // goals already (advancing them as well would count one level that was never made).
     AddTaskProgress(SevenGoalType::Level, 1);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quox {
 
@@ -30,6 +31,16 @@ class SevenGoalTbl : public TableClass<SevenGoalConfig> {
 public:
     // The asset whose text holds this table.
     static constexpr std::string_view AssetName = "SevenGoal";
+    // The number of event days.
+    static constexpr int Days = 7;
+
+    // The first row of that day and type, or none.
+    const SevenGoalConfig* GetSevenGoalItemByDayType(int day, int type) const;
+    // The rows of that day, in table order.
+    std::vector<const SevenGoalConfig*> GetSevenGoalItemByDay(int day) const;
+    // The score of every goal of the days up to day: the most event progress a player can
+    // have claimed by then (goals of later days cannot be claimed yet).
+    int64_t ScoreUpToDay(int day) const;
 };
 
 }  // namespace quox

@@ -24,6 +24,9 @@ class SevenGoalWithDrawItemTbl : public TableClass<SevenGoalWithDrawItemConfig> 
 public:
     // The asset whose text holds this table.
     static constexpr std::string_view AssetName = "SevenGoalWithDrawItem";
+
+    // The first row with that id, or none.
+    const SevenGoalWithDrawItemConfig* GetWithDrawItem(int id) const;
 };
 
 }  // namespace quox

@@ -613,6 +613,61 @@ void CheckBenefitsTables(std::vector<TableProblem>& problems,
         if (high && *high <= 0 && uses && *uses > 0)
             report.Add(label, "randomRatioMax must be above 0: the bar would never fill");
     }
+// The seven-day event: goals of the ten kinds on the seven days, one per (day, type) (the key
+// check), each with a target; its withdrawal tier (the screen shows the first) within reach
+// of all the goals' scores and with an id the game server keeps apart from the other
+// withdrawals; in audit mode every goal pays audit money, boxes or energy.
+void CheckSevenGoalTables(std::vector<TableProblem>& problems,
+                          const std::map<std::string, LoadedTable, std::less<>>& tables,
+                          bool audit) {
+    constexpr int64_t kKinds = 10;
+    constexpr int64_t kDays = 7;
+    constexpr int64_t kLargestTier = 99'999'999;
+    int64_t score = 0;
+    auto goals = tables.find("SevenGoal");
+    if (goals != tables.end() && goals->second.array.is_array()) {
+        Report report(problems, goals->second.file);
+        const Json& array = goals->second.array;
+        for (size_t i = 0; i < array.size(); ++i) {
+            const std::string label = RecordLabel("SevenGoal", array[i], i);
+            auto type = IntOf(array[i], "type");
+            if (type && (*type < 1 || *type > kKinds))
+                report.Add(label, "type " + std::to_string(*type) + " is no goal kind (1 to 10)");
+            auto day = IntOf(array[i], "day");
+            if (day && (*day < 1 || *day > kDays))
+                report.Add(label, "day " + std::to_string(*day) + " is no event day (1 to 7)");
+            auto target = IntOf(array[i], "maxProgress");
+            if (target && *target < 1)
+                report.Add(label, "maxProgress must be at least 1");
+            auto points = IntOf(array[i], "score");
+            if (points && *points < 0)
+                report.Add(label, "score must not be negative");
+            score += points.value_or(0) > 0 ? *points : 0;
+            auto reward = IntOf(array[i], "rewardtype");
+            if (audit && reward && (*reward < 1 || *reward > 4))
+                report.Add(label, "rewardtype " + std::to_string(*reward) +
+                                      " pays nothing in audit mode (2 energy, 3 boxes, 4 money)");
+        }
+    }
+    auto tiers = tables.find("SevenGoalWithDrawItem");
+    if (tiers == tables.end() || !tiers->second.array.is_array())
+        return;
+    Report report(problems, tiers->second.file);
+    const Json& array = tiers->second.array;
+    if (array.empty())
+        report.Add("", "the event needs a withdrawal tier (the screen shows the first row)");
+    for (size_t i = 0; i < array.size(); ++i) {
+        const std::string label = RecordLabel("SevenGoalWithDrawItem", array[i], i);
+        auto id = IntOf(array[i], "id");
+        if (id && (*id < 1 || *id > kLargestTier))
+            report.Add(label, "id must be 1 to 99999999 (its request id is 700000000 + id)");
+        auto target = IntOf(array[i], "maxProgress");
+        if (target && goals != tables.end() && *target > score) {
+            report.Add(label, "maxProgress " + std::to_string(*target) +
+                                  " is above the score of every goal together (" +
+                                  std::to_string(score) + ")");
+        }
+    }
 }
 
 // Audit mode shows no money: its tables give audit money, energy or boxes instead.
@@ -830,6 +885,7 @@ std::vector<TableProblem> TableChecker::CheckFolder(const std::string& dir) {
     }
     CheckCrossTables(problems, tables);
     CheckBenefitsTables(problems, tables);
+    CheckSevenGoalTables(problems, tables, audit);
     if (audit)
         CheckAuditTables(problems, tables);
 

@@ -365,8 +365,10 @@ void MainPage::UpdateRedPoint(float dt) {
     const FeatureQueries& q = Queries();
     const PlayerData& p = *_player;
     const auto& goals = p.SevenGoalDatas.Goals;
-    SevenRed->SetActive(
-        std::any_of(goals.begin(), goals.end(), [](const auto& g) { return g.Status == 1; }));
+    const bool claimable =
+        std::any_of(goals.begin(), goals.end(), [](const auto& g) { return g.Status == 1; });
+    // A goal left unclaimed when the event ended cannot be claimed any more.
+    SevenRed->SetActive(claimable && _player->SevenGoalDatas.NowDay() != -1);
     WinPhoneRed->SetActive(q.winPhoneRedPoint(p));
     const auto& videos = p.WithDrawVideoDataList;
     EveryDayDrawRed->SetActive(std::any_of(videos.begin(), videos.end(), [](const auto& v) {

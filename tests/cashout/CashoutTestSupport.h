@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Game.h"
 #include "board/PackageItem.h"
 #include "board/PackageItemContainer.h"
-#include "app/Game.h"
 #include "online/ConfiguredHost.h"
 #include "online/GameServerRecords.h"
 #include "online/NetWork.h"
@@ -47,6 +47,15 @@
 #include "ui/UIManager.h"
 
 namespace quox::cashout_test {
+
+// A game-server reply envelope as a session-less client reads it (no cipher yet).
+inline HttpResponse ServerReply(const std::string& status, const std::string& msg) {
+    HttpResponse response;
+    response.result = HttpResponse::Result::Success;
+    response.status = 200;
+    response.body = ToJsonText(quox::Request::Response{status, msg});
+    return response;
+}
 
 // A host that answers every reward video at the next frame: watched ("ok"), failed
 // ("fail"), or not at all until the test answers ("hold"). Full-screen ads end at the next
@@ -227,14 +236,6 @@ protected:
         Player().BindWeChat = true;
     }
 
-    // A reply of the game server before a session (read without a cipher).
-    static HttpResponse Reply(const std::string& status, const std::string& msg) {
-        HttpResponse response;
-        response.result = HttpResponse::Result::Success;
-        response.status = 200;
-        response.body = ToJsonText(quox::Request::Response{status, msg});
-        return response;
-    }
     FakeHttpClient& Http() { return static_cast<FakeHttpClient&>(game->Http()); }
     // The withdraw requests sent so far, as their withdrawId.
     std::vector<std::string> WithdrawIds() {
@@ -249,7 +250,7 @@ protected:
     void AnswerWithdraw(bool success, int adCoin, int adCount) {
         ASSERT_TRUE(
             Http().Answer(std::string(kBase) + "withdraw",
-                          Reply("success", ToJsonText(WithdrawResp{success, adCoin, adCount}))));
+                          ServerReply("success", ToJsonText(WithdrawResp{success, adCoin, adCount}))));
         Frame();
     }
     // Answers the oldest withdraw request with a lost connection.

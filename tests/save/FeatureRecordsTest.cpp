@@ -23,9 +23,9 @@ TEST_F(FeatureRecordsTest, TheSevenDayEventRunsFromItsStartDayToTheSeventh) {
     EXPECT_EQ(event.NowDay(), 1);
     ASSERT_EQ(event.WithDraws.size(), 2u);
     EXPECT_EQ(event.GetWithDrawInfo(2)->Status, 0);
-    // Top-level goals are created at the current level (1) and then advanced by the start
-    // itself, on every day; Level goals only get the advance.
-    EXPECT_EQ(event.GetTaskProgress(SevenGoalType::MaxLevel, 7), 2);
+    // Both kinds of top-level goal start at the top level 1: MaxLevel goals of every day are
+    // created at it, Level goals of the first day get it as their first step.
+    EXPECT_EQ(event.GetTaskProgress(SevenGoalType::MaxLevel, 7), 1);
     EXPECT_EQ(event.GetTaskProgress(SevenGoalType::Level, 1), 1);
 
     clock.Set(DateTime::From(2026, 3, 11, 23, 0, 0));  // Wednesday: day 3
@@ -34,7 +34,7 @@ TEST_F(FeatureRecordsTest, TheSevenDayEventRunsFromItsStartDayToTheSeventh) {
     EXPECT_EQ(event.GetTaskProgress(SevenGoalType::Sign, 1), 1);
     EXPECT_EQ(event.GetTaskProgress(SevenGoalType::Sign, 3), 1);
     EXPECT_EQ(event.GetTaskProgress(SevenGoalType::Sign, 4), 0);  // a later day waits
-    EXPECT_EQ(event.GetTaskProgress(SevenGoalType::MaxLevel, 7), 3);
+    EXPECT_EQ(event.GetTaskProgress(SevenGoalType::MaxLevel, 7), 2);
     EXPECT_EQ(event.LastDay, 3);
 
     clock.Set(DateTime::From(2026, 3, 15, 23, 59, 59));  // Sunday: day 7

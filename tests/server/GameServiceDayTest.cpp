@@ -35,6 +35,8 @@ protected:
     void SetUp() override {
         dir.Write("tables/WithDraw.json", server_test::kWithDraw);
         dir.Write("tables/WithDrawVideo.json", server_test::kWithDrawVideo);
+        dir.Write("tables/SevenGoal.json", server_test::kSevenGoal);
+        dir.Write("tables/SevenGoalWithDrawItem.json", server_test::kSevenGoalWithDrawItem);
         std::string error;
         tables = ServerTables::Load(dir.File("tables"), AppKey(), &error);
         ASSERT_TRUE(tables) << error;
@@ -84,6 +86,11 @@ protected:
             return {-1, -1};
         }
         return FromJsonText<SyncAdCountResp>(envelope->msg).value_or(SyncAdCountResp{-1, -1});
+    }
+    // Sends a request of the session with json; its reply.
+    GameReply Send(const std::string& id, const std::string& json) {
+        Cryption key(session.signKey);
+        return service->Handle(id, session.token, key.ConductEncryption(json).value());
     }
     SyncAdCountResp Video() {
         Report();
@@ -188,6 +195,38 @@ TEST_F(GameServiceDayTest, WithdrawalVideosStopWhereTheRowsCannotUseThem) {
     EXPECT_EQ(Report().result, "coin") << "normal videos are not limited by it";
     clock.Advance(120);  // the next day
     EXPECT_EQ(Report(SyncAdType::DailyBenifit).result, "withdraw-video");
+}
+
+// The seven-day tiers by the days since the player's first connect (Tuesday 23:59): tier 1's
+// 60 points are possible from the second day, both tiers close after the eighth day, and a
+// granted tier is answered as granted again, also once the event is over.
+TEST_F(GameServiceDayTest, TheSevenDayTiersFollowTheEventDaysFromTheFirstConnect) {
+    const DateTime start = clock.Now();
+    auto withdraw = [&](int tier) {
+        return Send("withdraw", ToJsonText(WithdrawReq{std::to_string(SevenGoalWithdrawId(tier))}))
+            .result;
+    };
+    EXPECT_EQ(withdraw(1), "refused:not-bound 700000001");
+    ASSERT_EQ(Send("bindwechat", ToJsonText(BindWeChatReq{"user-1", "open-1"})).result, "bound");
+    struct Case {
+        double days;  // after the first connect
+        int tier;
+        const char* result;
+    };
+    const Case cases[] = {
+        {0, 1, "refused:event-early 700000001"},  // day 1: 40 points at most, with the grace
+        {0, 9, "refused:unknown-id 700000009"},
+        {1.0 / 1440, 1, "granted 700000001"},  // Wednesday 00:00, day 2
+        {2, 1, "replayed 700000001"},
+        {8, 2, "refused:event-over 700000002"},  // the next Wednesday: day 9
+        {7, 2, "granted 700000002"},             // Tuesday again, day 8: the last with the grace
+        {30, 1, "replayed 700000001"},
+    };
+    for (const Case& c : cases) {
+        clock.Set(start.AddDays(c.days));
+        EXPECT_EQ(withdraw(c.tier), c.result) << "day " << c.days << ", tier " << c.tier;
+    }
+    EXPECT_EQ(Counters().adCoin, 0);
 }
 
 // Another connection holds the write lock past the store's busy wait.

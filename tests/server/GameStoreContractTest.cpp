@@ -32,6 +32,8 @@ protected:
     void SetUp() override {
         dir.Write("tables/WithDraw.json", server_test::kWithDraw);
         dir.Write("tables/WithDrawVideo.json", server_test::kWithDrawVideo);
+        dir.Write("tables/SevenGoal.json", server_test::kSevenGoal);
+        dir.Write("tables/SevenGoalWithDrawItem.json", server_test::kSevenGoalWithDrawItem);
         std::string error;
         tables = ServerTables::Load(dir.File("tables"), AppKey(), &error);
         ASSERT_TRUE(tables) << error;
@@ -159,6 +161,33 @@ TEST_P(GameStoreContractTest, AWithdrawalIdIsPaidOnceAndAOneTimeTierOnce) {
     ASSERT_TRUE(again);
     EXPECT_FALSE(FromJsonText<WithdrawResp>(again->msg).value_or(WithdrawResp{true, 0, 0}).success)
         << "the one-time tier is used up";
+}
+
+TEST_P(GameStoreContractTest, TheSevenDayTierIsPaidOnceAcrossInstances) {
+    const ConnectResp session = Connect("player-a");
+    ASSERT_EQ(
+        Call(*services[0], session, "bindwechat", ToJsonText(BindWeChatReq{"user-1", "open-1"}))
+            ->status,
+        "success");
+    const std::string request = ToJsonText(WithdrawReq{std::to_string(SevenGoalWithdrawId(2))});
+    std::atomic<int> granted{0};
+    Race(8, [&](GameService& service, int) {
+        auto reply = Call(service, session, "withdraw", request);
+        std::optional<WithdrawResp> resp =
+            reply ? FromJsonText<WithdrawResp>(reply->msg) : std::nullopt;
+        granted += resp && resp->success;
+    });
+    EXPECT_EQ(granted, 8) << "the event's id is answered as granted every time";
+    std::vector<PayoutRow> payouts;
+    ASSERT_TRUE(stores[0]->Read([&](IStoreTransaction& tx) { payouts = tx.ListPayouts(); }));
+    ASSERT_EQ(payouts.size(), 1u);
+    EXPECT_EQ(payouts[0].withdrawId, SevenGoalWithdrawBase + 2);
+    EXPECT_EQ(payouts[0].kind, EPayoutKind::SevenGoal);
+    EXPECT_EQ(payouts[0].rowId, 2);
+    EXPECT_EQ(payouts[0].amountFen, 100);
+    EXPECT_EQ(payouts[0].price, 0);
+    EXPECT_EQ(payouts[0].status, EPayoutStatus::Pending);
+    EXPECT_EQ(Counters(session).adCoin, 0) << "the event costs no ad coins";
 }
 
 TEST_P(GameStoreContractTest, OneOpenIdBindsOnePlayerAcrossInstances) {

@@ -165,6 +165,28 @@ TEST_F(ServerProtocolTest, WithdrawalsFollowTheTablesAndAGrantedIdIsAnsweredAgai
     EXPECT_TRUE(std::regex_search(lines[6], std::regex("\t1102\tvideo\t0\\.30\t0\t"))) << lines[6];
 }
 
+TEST_F(ServerProtocolTest, TheSevenDayTierIsARequestOfItsOwnForTheOperator) {
+    dir.Write("tables/SevenGoal.json", kSevenGoal);
+    dir.Write("tables/SevenGoalWithDrawItem.json", kSevenGoalWithDrawItem);
+    StartServer();
+    auto player = Player("player-a");
+    const std::string tier2 = std::to_string(SevenGoalWithdrawId(2));
+    EXPECT_FALSE(player->Withdraw(tier2).success) << "not bound";
+    ASSERT_TRUE(player->Bind("open-1"));
+    EXPECT_FALSE(player->Withdraw(std::to_string(SevenGoalWithdrawId(1))).success)
+        << "the first day cannot bring tier 1's 60 points";
+    EXPECT_TRUE(player->Withdraw(tier2).success);
+    EXPECT_TRUE(player->Withdraw(tier2).success) << "a lost reply: the same id again";
+    EXPECT_FALSE(player->Withdraw("201").success) << "the tiers of the withdrawal table stay apart";
+
+    const CommandResult list = Command({"payouts", "list"});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2) << list.out;
+    EXPECT_TRUE(std::regex_search(
+        list.out, std::regex("\n1\tpending\tplayer-a\t700000002\tseven-day\t1\\.00\t0\topen-1\t")))
+        << list.out;
+}
+
 TEST_F(ServerProtocolTest, TheOperatorMarksPayoutsPaidOnce) {
     auto player = Player("player-a");
     ASSERT_TRUE(player->Bind("open-1"));

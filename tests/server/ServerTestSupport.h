@@ -42,6 +42,17 @@ inline constexpr const char* kWithDrawVideo = R"([
 {"id":12,"amount":1.0,"randomRatioMin":0.1,"randomRatioMax":0.1,"number":1}
 ])";
 inline constexpr const char* kHero = R"([{"Level":1,"Attack":10}])";
+// The seven-day event: 20 points on each of days 1, 2 and 3; tier 1 (5 yuan) needs 60 points,
+// which the server sees possible from day 2 on (a day's grace), tier 2 (1 yuan) needs 20.
+inline constexpr const char* kSevenGoal = R"([
+{"day":1,"type":6,"maxProgress":1,"score":20},
+{"day":2,"type":6,"maxProgress":2,"score":20},
+{"day":3,"type":6,"maxProgress":3,"score":20}
+])";
+inline constexpr const char* kSevenGoalWithDrawItem = R"([
+{"id":1,"maxProgress":60,"amount":5.0,"actualAmount":5.0},
+{"id":2,"maxProgress":20,"amount":1.0,"actualAmount":1.0}
+])";
 
 inline std::string AppKey() {
     return Settings::Get("AppCipherKey").value_or("");

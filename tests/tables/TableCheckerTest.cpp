@@ -230,6 +230,39 @@ TEST_F(CheckerFolderTest, CrossTableAndFolderProblemsNameFileAndRecord) {
              });
          },
          "Level.json: record 2 (id 1, wave 1, type 3): duplicate key: record 1 has the same key"},
+        {"Config",
+         [](CheckerFolderTest& t) {
+             t.Edit("Config/SevenGoal.json", R"("day":1,"type":7,)", R"("day":1,"type":11,)");
+         },
+         "SevenGoal.json: record 2 (day 1, type 11): type 11 is no goal kind (1 to 10)"},
+        {"Config",
+         [](CheckerFolderTest& t) {
+             t.Edit("Config/SevenGoal.json", R"("day":2,"type":2,)", R"("day":8,"type":2,)");
+         },
+         "SevenGoal.json: record 5 (day 8, type 2): day 8 is no event day (1 to 7)"},
+        {"Config",
+         [](CheckerFolderTest& t) {
+             t.Edit("Config/SevenGoal.json", R"("day":1,"type":7,)", R"("day":1,"type":2,)");
+         },
+         "SevenGoal.json: record 2 (day 1, type 2): duplicate key: record 1 has the same key"},
+        {"Config",
+         [](CheckerFolderTest& t) {
+             t.Edit("Config/SevenGoalWithDrawItem.json", R"("maxProgress":250)",
+                    R"("maxProgress":2500)");
+         },
+         "SevenGoalWithDrawItem.json: record 1 (id 1): maxProgress 2500 is above the score of "
+         "every goal together"},
+        {"Config",
+         [](CheckerFolderTest& t) {
+             t.Rewrite("Config/SevenGoalWithDrawItem.json",
+                       [](Json& rows) { rows = Json::array(); });
+         },
+         "SevenGoalWithDrawItem.json: the event needs a withdrawal tier"},
+        {"Config_Audit",
+         [](CheckerFolderTest& t) {
+             t.Edit("Config_Audit/SevenGoal.json", R"("rewardtype":2,)", R"("rewardtype":5,)");
+         },
+         "SevenGoal.json: record 2 (day 1, type 7): rewardtype 5 pays nothing in audit mode"},
         {"Config_Audit",
          [](CheckerFolderTest& t) {
              t.Edit("Config_Audit/Sign.json", R"("day":1,"rewardType":4)",

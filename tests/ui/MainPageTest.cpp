@@ -308,7 +308,10 @@ TEST(MainPage, BossRedPacketButtonWantsAStoredPacket) {
 TEST(MainPage, SevenGoalButtonAfterTheEventSaysItIsOver) {
     MainGame game({.screens = {"ui_sevengoal"}, .prepare = [](PlayerData& p) {
                        p.SevenGoalDatas.StartTime = MainGame::Start().AddDays(-10).ToDateString();
+                       p.SevenGoalDatas.Goals.push_back({7, 1, 1, 1, 1});  // left unclaimed
                    }});
+    game.Run(0.15f);
+    EXPECT_FALSE(game.Page().SevenRed->ActiveSelf()) << "nothing can be claimed any more";
     game.Page().ClickSevenGoal();
     EXPECT_EQ(game.Ui().CurrentUI(), nullptr);
     EXPECT_EQ(game.GetGame().GetTipsView().TipsText->text, "七日活动已结束");
