@@ -613,6 +613,8 @@ void CheckBenefitsTables(std::vector<TableProblem>& problems,
         if (high && *high <= 0 && uses && *uses > 0)
             report.Add(label, "randomRatioMax must be above 0: the bar would never fill");
     }
+}
+
 // The seven-day event: goals of the ten kinds on the seven days, one per (day, type) (the key
 // check), each with a target; its withdrawal tier (the screen shows the first) within reach
 // of all the goals' scores and with an id the game server keeps apart from the other
