@@ -10,6 +10,9 @@
 #include "cashout/GetMoneyView.h"
 #include "cashout/RewardView.h"
 #include "cashout/WithDrawView.h"
+#include "features/research/BookUIBase.h"
+#include "features/research/HandBookView.h"
+#include "features/research/TechnologyView.h"
 #include "features/roulette/RouletteView.h"
 #include "features/roulette/ZXView.h"
 #include "features/sign/SignView.h"
@@ -59,6 +62,9 @@ void GameScreens::RegisterAll() {
     RegisterScreen<SignView>(SignView::UiName);
     RegisterScreen<ZXView>(ZXView::UiName);
     RegisterScreen<RouletteView>(RouletteView::UiName);
+    RegisterScreen<BookUIBase>(BookUIBase::UiName);
+    RegisterScreen<TechnologyView>(TechnologyView::UiName);
+    RegisterScreen<HandBookView>(HandBookView::UiName);
 }
 
 }  // namespace quox
