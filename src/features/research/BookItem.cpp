@@ -26,6 +26,8 @@ constexpr Vec2 PanelPosition{195, -15};
 constexpr Vec2 ButtonSize{180, 72};
 // The reward kind icon of energy, boxes and audit money.
 constexpr Vec2 KindIconSize{45, 45};
+// The money icon is drawn in its own proportions, at the row's scale.
+constexpr float MoneyIconScale = 0.3f;
 
 constexpr std::array<const char*, 4> StateNames = {"WaitStudy", "UnderStudy", "CanReward",
                                                    "AlreadyReward"};
@@ -62,11 +64,10 @@ BookItem::BookItem(GameContext& ctx, std::string name)
     StudyBtn = &AddCaptionButton(*StateGos[0], "StudyBtn", "ui_btn_lq", {0, 0}, ButtonSize, "研究");
     ADIcon = &AddImage(*StudyBtn, "ADIcon", "", {-ButtonSize.x / 2 + 18, ButtonSize.y / 2 - 10},
                        {36, 36});
-    AddText(*_bookItemStateUnderStudy, "residueTime", "", {0, 26}, {200, 36}, 26,
+    AddText(*_bookItemStateUnderStudy, "residueTime", "", {0, 30}, {220, 32}, 24,
             Palette::Highlight, TextAlign::Center, true);
     SpeedUpBtn = &AddCaptionButton(*_bookItemStateUnderStudy, "SpeedUpBtn", "ui_btn_lq",
-                                   {0, -24}, {160, 56}, "加速");
-    RewardLook::MarkVideo(*SpeedUpBtn);
+                                   {0, -36}, {200, 56}, "看视频加速");
     CanReward = &AddCaptionButton(*StateGos[2], "CanReward", "ui_btn_lq", {0, 0}, ButtonSize, "领取");
     AddText(*StateGos[3], "Text", "已领取", {0, 0}, ButtonSize, 30, Palette::PopupNote);
 }
@@ -89,7 +90,7 @@ void BookItem::BindValue() {
     switch (Config->AwardType) {
         case 1:
             awardTypeIcon->sprite = kind;
-            awardTypeIcon->size = RewardLook::NativeSize(Config->ResourcesPicture) * 0.3f;
+            awardTypeIcon->size = RewardLook::NativeSize(Config->ResourcesPicture) * MoneyIconScale;
             earningValue->text = FloatToText(Config->AwardCount);
             break;
         case 2:

@@ -20,7 +20,7 @@ BookUIBase::BookUIBase(GameContext& ctx, std::string name)
     : ResearchRowsView(ctx, std::move(name), "研究所") {
     const Vec2 close = CloseBtn->position;
     ShopBtn = &AddFlatButton(*BgTrect, "ShopBtn", "商店", {-close.x + 40, close.y}, {140, 60},
-                             Palette::TierActiveFrame);
+                             Palette::Go);
 }
 
 void BookUIBase::OnCreate() {

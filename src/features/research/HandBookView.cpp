@@ -43,8 +43,10 @@ HandBookView::HandBookView(GameContext& ctx, std::string name)
     : UIBase(std::move(name)), _ctx(ctx) {
     RewardLook::AddDim(*this);
     BgRect = &RewardLook::AddPanel(*this, BgSize);
+    BgRect->SetName("BgRect");
     BgRect->position = {0, 0};
-    RewardLook::AddTitle(*BgRect, "英雄图鉴");
+    // The header's caption; "Title" is the bonus section's.
+    RewardLook::AddTitle(*BgRect, "英雄图鉴").SetName("Caption");
     CloseBtn = &RewardLook::AddCloseButton(*BgRect);
 
     const float top = HeaderBottom(BgSize.y);
@@ -91,7 +93,7 @@ void HandBookView::Layout(bool audit) {
         body->size.y = height - 2 * RewardLook::BorderWidth;
     }
     const float headerY = height / 2 - RewardLook::BorderWidth - RewardLook::HeaderHeight / 2;
-    for (const char* name : {"Header", "Title", "CloseBtn"}) {
+    for (const char* name : {"Header", "Caption", "CloseBtn"}) {
         if (Node* node = BgRect->FindChild(name)) {
             node->position.y = headerY;
         }

@@ -6,7 +6,6 @@
 #include "cashout/GetFreeEnergyView.h"
 #include "cashout/GetMoneyView.h"
 #include "cashout/RewardAds.h"
-#include "cashout/RewardLook.h"
 #include "core/Look.h"
 #include "features/research/ResearchRowsView.h"
 #include "save/PlayerData.h"
@@ -32,9 +31,8 @@ TechnologyItem::TechnologyItem(GameContext& ctx, std::string name)
     Price = &AddText(*this, "Price", "", {195, 40}, {200, 36}, 28, Palette::Highlight,
                      TextAlign::Center, true);
     BuyButton = &AddCaptionButton(*this, "BuyButton", "ui_btn_lq", {195, -25}, ButtonSize, "购买");
-    AdBuyButton =
-        &AddCaptionButton(*this, "AdBuyButton", "ui_btn_lq", {195, -10}, ButtonSize, "领取");
-    RewardLook::MarkVideo(*AdBuyButton);
+    AdBuyButton = &AddCaptionButton(*this, "AdBuyButton", "ui_btn_lq", {195, -10}, {200, 72},
+                                    "看视频领取");
 }
 
 void TechnologyItem::OnCreate() {
