@@ -6,7 +6,6 @@
 #include "features/research/BookItem.h"
 #include "features/research/TechnologyView.h"
 #include "platform/Image.h"
-#include "tables/TableManager.h"
 #include "tables/TechnologyTbl.h"
 #include "ui/GameContext.h"
 
@@ -29,13 +28,7 @@ void BookUIBase::OnCreate() {
 }
 
 void BookUIBase::CreateRows() {
-    const auto table = TableManager::GetTable<TechnologyTbl>();
-    const size_t rows = table ? table->list.size() : 0;
-    for (size_t i = 1; i <= rows; ++i) {
-        auto& item = ContentTrans->Add<BookItem>(_ctx, "BookItem" + std::to_string(i));
-        item.BindValue();
-        _items.push_back(&item);
-    }
+    _items = MakeRows<BookItem, TechnologyTbl>("BookItem");
 }
 
 }  // namespace quox

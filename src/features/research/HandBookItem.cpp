@@ -1,5 +1,6 @@
 #include "features/research/HandBookItem.h"
 
+#include <string_view>
 #include <utility>
 
 #include "core/Look.h"
@@ -23,30 +24,38 @@ HandBookItem::HandBookItem(std::string name) : UIItemBase(std::move(name)) {
                      TextAlign::Left);
 }
 
+namespace {
+
+struct KeyOf {
+    std::string_view value;
+    const char* key;
+};
+
+// The key of value in table, or fallback.
+template <size_t N>
+const char* KeyFor(std::string_view value, const KeyOf (&table)[N], const char* fallback) {
+    for (const KeyOf& row : table) {
+        if (row.value == value) {
+            return row.key;
+        }
+    }
+    return fallback;
+}
+
+}  // namespace
+
 const char* HandBookItem::AttackKey(std::string_view hurtInformation) {
-    if (hurtInformation == "物攻") {
-        return "handbook_attack1";
-    }
-    if (hurtInformation == "魔攻") {
-        return "handbook_attack2";
-    }
-    if (hurtInformation == "普攻") {
-        return "handbook_attack4";
-    }
-    return "handbook_attack3";
+    static constexpr KeyOf keys[] = {
+        {"物攻", "handbook_attack1"}, {"魔攻", "handbook_attack2"}, {"普攻", "handbook_attack4"}};
+    return KeyFor(hurtInformation, keys, "handbook_attack3");
 }
 
 const char* HandBookItem::CriticalKey(std::string_view criticalStrike) {
-    if (criticalStrike == "狂暴几率") {
-        return "handbook_critical4";
-    }
-    if (criticalStrike == "增伤几率") {
-        return "handbook_critical3";
-    }
-    if (criticalStrike == "暴击几率") {
-        return "handbook_critical2";
-    }
-    return "handbook_critical1";  // "爆伤几率" and anything else
+    static constexpr KeyOf keys[] = {{"狂暴几率", "handbook_critical4"},
+                                     {"爆伤几率", "handbook_critical1"},
+                                     {"增伤几率", "handbook_critical3"},
+                                     {"暴击几率", "handbook_critical2"}};
+    return KeyFor(criticalStrike, keys, "handbook_critical1");
 }
 
 void HandBookItem::BindValue(const GameContext& ctx, const HeroConfig& hero,

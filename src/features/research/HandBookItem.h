@@ -3,6 +3,7 @@
 // its level, its attack and its critical chance.
 
 #include <string>
+#include <string_view>
 
 #include "ui/UIItemBase.h"
 

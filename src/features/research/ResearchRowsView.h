@@ -4,7 +4,9 @@
 // screen object, and keep themselves current afterwards (they are never rebuilt).
 
 #include <string>
+#include <vector>
 
+#include "tables/TableManager.h"
 #include "ui/UIBase.h"
 
 namespace quox {
@@ -34,6 +36,20 @@ protected:
     void OnCreate() override;
     // Makes and binds every row under ContentTrans; called once.
     virtual void CreateRows() = 0;
+    // Makes and binds one Row named prefix + i under ContentTrans for i = 1 … the rows of
+    // Table (none without the table).
+    template <class Row, class Table>
+    std::vector<Row*> MakeRows(const std::string& prefix) {
+        std::vector<Row*> rows;
+        const auto table = TableManager::GetTable<Table>();
+        const size_t count = table ? table->list.size() : 0;
+        for (size_t i = 1; i <= count; ++i) {
+            auto& row = ContentTrans->Add<Row>(_ctx, prefix + std::to_string(i));
+            row.BindValue();
+            rows.push_back(&row);
+        }
+        return rows;
+    }
 
     GameContext& _ctx;
 
