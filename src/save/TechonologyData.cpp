@@ -19,8 +19,9 @@ int TechonologyItemData::ResidueSeconds(int perNeedTime, double now) const {
 }
 
 TechonologyItemData& TechonologyData::GetData(int id) {
-    const auto found = std::find_if(Datas.begin(), Datas.end(),
-                                    [id](const TechonologyItemData& data) { return data.Id == id; });
+    const auto found =
+        std::find_if(Datas.begin(), Datas.end(),
+                     [id](const TechonologyItemData& data) { return data.Id == id; });
     if (found != Datas.end())
         return *found;
     Datas.emplace_back(id);

@@ -564,8 +564,9 @@ void CheckResearchTables(std::vector<TableProblem>& problems,
             if (auto time = IntOf(r, "PerNeedTime"); time && *time < 1)
                 report.Add(label, "PerNeedTime must be at least 1 (a study of no time)");
             else if (time && *time >= 86400)
-                report.Add(label, "PerNeedTime must be below 86400 (the countdown shows hours, "
-                                  "minutes and seconds of one day)");
+                report.Add(label,
+                           "PerNeedTime must be below 86400 (the countdown shows hours, "
+                           "minutes and seconds of one day)");
             if (auto type = IntOf(r, "AwardType"); type && (*type < 1 || *type > 4))
                 report.Add(label, "AwardType must be 1 to 4 (money, energy, boxes, audit money)");
             if (auto ad = IntOf(r, "LookAdvertising"); ad && *ad != 0 && *ad != 1)

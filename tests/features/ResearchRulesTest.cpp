@@ -19,13 +19,12 @@ TEST(ResearchClock, TheCountdownStartsFromTheTimeLeftAndNeverAboveTheStudyTime) 
         int expected;
     };
     const Case cases[] = {
-        {1000, 1000, 61},        // just started: the study time + 1, ticked once at once
-        {1000, 1030.5, 30},      // fractions cut
-        {1000, 1060, 1},         // the last tick turns it collectable
-        {1000, 1061, 0},
-        {1000, 1e12, -1},        // over long ago
-        {0, 1e18, -1},           // a start never stamped, no int overflow
-        {5000, 1000, 61},        // a start after now (a tampered save) counts no time
+        {1000, 1000, 61},    // just started: the study time + 1, ticked once at once
+        {1000, 1030.5, 30},  // fractions cut
+        {1000, 1060, 1},     // the last tick turns it collectable
+        {1000, 1061, 0},    {1000, 1e12, -1},  // over long ago
+        {0, 1e18, -1},                         // a start never stamped, no int overflow
+        {5000, 1000, 61},                      // a start after now (a tampered save) counts no time
         {-1e300, 1000, -1},
     };
     for (const Case& c : cases) {

@@ -262,7 +262,9 @@ TEST_F(CheckerFolderTest, ResearchAndShopRowsPayWhatTheirKindAllows) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Technology", 0, {{"PerNeedTime", 0}},
+        {"Technology",
+         0,
+         {{"PerNeedTime", 0}},
          "Technology.json: record 1 (TechID 1): PerNeedTime must be at least 1"},
         {"Technology", 0, {{"PerNeedTime", 86400}}, "PerNeedTime must be below 86400"},
         {"Technology", 1, {{"AwardType", 5}}, "record 2 (TechID 2): AwardType must be 1 to 4"},
@@ -277,7 +279,9 @@ TEST_F(CheckerFolderTest, ResearchAndShopRowsPayWhatTheirKindAllows) {
         // Only video purchases count, so a limit on another row never applies.
         {"Shop", 1, {{"WatchCount", 3}}, "record 2 (TechID 2): WatchCount must be 0"},
         // A limited video row whose research row has no limit is never restarted by the day.
-        {"Technology", 4, {{"WatchCount", 0}},
+        {"Technology",
+         4,
+         {{"WatchCount", 0}},
          "Shop.json: record 5 (TechID 5): a daily limit needs a research row 5 with a daily "
          "limit"},
         {"Shop", 3, {{"IconName", ""}}, "Shop.json: record 4 (TechID 4): IconName names no sprite"},
@@ -292,9 +296,11 @@ TEST_F(CheckerFolderTest, ResearchAndShopRowsPayWhatTheirKindAllows) {
     }
     // The shop's research-row check looks in the same folder's research table.
     Fresh();
-    Rewrite("Config_Audit/Technology.json", [](Json& rows) { rows.erase(rows.begin() + 4, rows.end()); });
-    EXPECT_NE(Check("Config_Audit").find("Shop.json: record 6 (TechID 6): a daily limit needs a "
-                                         "research row 6"),
+    Rewrite("Config_Audit/Technology.json",
+            [](Json& rows) { rows.erase(rows.begin() + 4, rows.end()); });
+    EXPECT_NE(Check("Config_Audit")
+                  .find("Shop.json: record 6 (TechID 6): a daily limit needs a "
+                        "research row 6"),
               std::string::npos);
 }
 

@@ -66,9 +66,10 @@ BookItem::BookItem(GameContext& ctx, std::string name)
                        {36, 36});
     AddText(*_bookItemStateUnderStudy, "residueTime", "", {0, 30}, {220, 32}, 24,
             Palette::Highlight, TextAlign::Center, true);
-    SpeedUpBtn = &AddCaptionButton(*_bookItemStateUnderStudy, "SpeedUpBtn", "ui_btn_lq",
-                                   {0, -36}, {200, 56}, "看视频加速");
-    CanReward = &AddCaptionButton(*StateGos[2], "CanReward", "ui_btn_lq", {0, 0}, ButtonSize, "领取");
+    SpeedUpBtn = &AddCaptionButton(*_bookItemStateUnderStudy, "SpeedUpBtn", "ui_btn_lq", {0, -36},
+                                   {200, 56}, "看视频加速");
+    CanReward =
+        &AddCaptionButton(*StateGos[2], "CanReward", "ui_btn_lq", {0, 0}, ButtonSize, "领取");
     AddText(*StateGos[3], "Text", "已领取", {0, 0}, ButtonSize, 30, Palette::PopupNote);
 }
 
@@ -112,7 +113,8 @@ void BookItem::BindValue() {
 
 BookItemState BookItem::State() const {
     const quox::TechonologyItemData* data = TechonologyItemData();
-    return data != nullptr ? static_cast<BookItemState>(data->StudyState) : BookItemState::WaitStudy;
+    return data != nullptr ? static_cast<BookItemState>(data->StudyState)
+                           : BookItemState::WaitStudy;
 }
 
 void BookItem::SetState(BookItemState state) {
@@ -194,8 +196,7 @@ void BookItem::StartStudy() {
     PlayerData* player = _ctx.Player();
     quox::TechonologyItemData* data = TechonologyItemData();
     // A second answer (the button pressed again while a video played) starts nothing more.
-    if (!Config || player == nullptr || data == nullptr ||
-        State() != BookItemState::WaitStudy) {
+    if (!Config || player == nullptr || data == nullptr || State() != BookItemState::WaitStudy) {
         return;
     }
     if (DayUsedUp()) {

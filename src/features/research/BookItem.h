@@ -28,7 +28,7 @@ public:
 
     std::array<Node*, 4> StateGos{};  // the panels, indexed by BookItemState
     Button* StudyBtn = nullptr;
-    Button* CanReward = nullptr;  // collects the reward
+    Button* CanReward = nullptr;   // collects the reward
     Button* SpeedUpBtn = nullptr;  // finishes the study by reward video
     Text* desc = nullptr;
     Text* totalTime = nullptr;

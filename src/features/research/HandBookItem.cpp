@@ -20,8 +20,8 @@ HandBookItem::HandBookItem(std::string name) : UIItemBase(std::move(name)) {
                   true);
     Attack = &AddText(*this, "Attack", "", {90, 22}, {380, 40}, 28, Palette::TierAmount,
                       TextAlign::Left);
-    Speed = &AddText(*this, "Speed", "", {90, -22}, {380, 40}, 26, Palette::PopupNote,
-                     TextAlign::Left);
+    Speed =
+        &AddText(*this, "Speed", "", {90, -22}, {380, 40}, 26, Palette::PopupNote, TextAlign::Left);
 }
 
 namespace {

@@ -50,8 +50,8 @@ HandBookView::HandBookView(GameContext& ctx, std::string name)
     CloseBtn = &RewardLook::AddCloseButton(*BgRect);
 
     const float top = HeaderBottom(BgSize.y);
-    CircleBg = &AddImage(*BgRect, "CircleBg", "", {-200, top - 150}, {220, 220},
-                         Palette::TierActiveCard);
+    CircleBg =
+        &AddImage(*BgRect, "CircleBg", "", {-200, top - 150}, {220, 220}, Palette::TierActiveCard);
     CircleMonster = &AddImage(*CircleBg, "CircleMonster", "", {0, 0}, {170, 170});
     Slider = &BgRect->Add<quox::Slider>("Slider");
     Slider->position = {90, top - 50};
@@ -68,8 +68,8 @@ HandBookView::HandBookView(GameContext& ctx, std::string name)
     EveryDayObj->size = {380, 60};
     EveryDayMoney = &AddText(*EveryDayObj, "EveryDayMoney", "", {-80, 0}, {200, 50}, 34,
                              Palette::PopupAmount, TextAlign::Center, true);
-    BonusBtn = &AddCaptionButton(*EveryDayObj, "BonusBtn", "ui_btn_lq", {110, 0}, {160, 56},
-                                 "去分红");
+    BonusBtn =
+        &AddCaptionButton(*EveryDayObj, "BonusBtn", "ui_btn_lq", {110, 0}, {160, 56}, "去分红");
 
     ScrollList = &BgRect->Add<quox::ScrollList>("ScrollList");
     ScrollList->size.x = HandBookItem::Size.x;
@@ -132,9 +132,9 @@ void HandBookView::OnEnter(const UIParams& /*obj*/) {
     Title->text = _ctx.GetString("bouns_title4");
 
     const bool audit = _ctx.InAudit();
-    for (Node* node : {static_cast<Node*>(CircleBg), static_cast<Node*>(CircleMonster),
-                       EveryDayObj, static_cast<Node*>(Title), static_cast<Node*>(Slider),
-                       static_cast<Node*>(Desc)}) {
+    for (Node* node :
+         {static_cast<Node*>(CircleBg), static_cast<Node*>(CircleMonster), EveryDayObj,
+          static_cast<Node*>(Title), static_cast<Node*>(Slider), static_cast<Node*>(Desc)}) {
         node->SetActive(!audit);
     }
     Layout(audit);

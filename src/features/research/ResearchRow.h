@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "core/Utils.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "save/PlayerData.h"
@@ -16,7 +17,6 @@
 #include "tables/TableManager.h"
 #include "ui/GameContext.h"
 #include "ui/UIItemBase.h"
-#include "core/Utils.h"
 
 namespace quox {
 
@@ -47,8 +47,7 @@ public:
         studyCount->SetActive(limited);
         if (limited) {
             studyCount->text = _ctx.GetStringFormat(
-                _countKey,
-                {Config->WatchCount - data->TodayCurrentStudyCount, Config->WatchCount});
+                _countKey, {Config->WatchCount - data->TodayCurrentStudyCount, Config->WatchCount});
         }
     }
 

@@ -31,8 +31,8 @@ TechnologyItem::TechnologyItem(GameContext& ctx, std::string name)
     Price = &AddText(*this, "Price", "", {195, 40}, {200, 36}, 28, Palette::Highlight,
                      TextAlign::Center, true);
     BuyButton = &AddCaptionButton(*this, "BuyButton", "ui_btn_lq", {195, -25}, ButtonSize, "购买");
-    AdBuyButton = &AddCaptionButton(*this, "AdBuyButton", "ui_btn_lq", {195, -10}, {200, 72},
-                                    "看视频领取");
+    AdBuyButton =
+        &AddCaptionButton(*this, "AdBuyButton", "ui_btn_lq", {195, -10}, {200, 72}, "看视频领取");
 }
 
 void TechnologyItem::OnCreate() {
