@@ -125,7 +125,7 @@ void BookItem::SetState(BookItemState state) {
     const auto index = static_cast<size_t>(state);
     data->StudyState = static_cast<int>(state);
     _ctx.SavePlayer();
-    // The shown panel last: showing the countdown may finish the study at once.
+    // The shown panel last, once the state is saved: the countdown reads it when it shows.
     for (size_t i = 0; i < StateGos.size(); ++i) {
         if (i != index) {
             StateGos[i]->SetActive(false);

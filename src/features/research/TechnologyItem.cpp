@@ -74,8 +74,8 @@ void TechnologyItem::ClickBuy() {
     switch (Config->AwardType) {
         case 4:
             PlayVideoAd(_ctx.sdk, AdType::Technology, Guarded([this, done, amount] {
-                            // A second video of one press (pressed again while it
-                            // played) buys nothing past the day's limit.
+                            // A video answered once the day's purchases ran out (the
+                            // button pressed again while one played) buys nothing.
                             quox::TechonologyItemData* entry = TechonologyItemData();
                             if (entry == nullptr || DayUsedUp()) {
                                 return;
