@@ -12,6 +12,9 @@
 #include "cashout/WithDrawView.h"
 #include "features/benefits/DailyBenefitsView.h"
 #include "features/benefits/PigView.h"
+#include "features/research/BookUIBase.h"
+#include "features/research/HandBookView.h"
+#include "features/research/TechnologyView.h"
 #include "features/roulette/RouletteView.h"
 #include "features/roulette/ZXView.h"
 #include "features/sevengoal/SevenGoalView.h"
@@ -65,6 +68,9 @@ void GameScreens::RegisterAll() {
     RegisterScreen<DailyBenefitsView>(DailyBenefitsView::UiName);
     RegisterScreen<PigView>(PigView::UiName);
     RegisterScreen<SevenGoalView>(SevenGoalView::UiName);
+    RegisterScreen<BookUIBase>(BookUIBase::UiName);
+    RegisterScreen<TechnologyView>(TechnologyView::UiName);
+    RegisterScreen<HandBookView>(HandBookView::UiName);
 }
 
 }  // namespace quox

@@ -615,6 +615,82 @@ void CheckBenefitsTables(std::vector<TableProblem>& problems,
     }
 }
 
+// The research rows and the shop rows: what each row kind can pay, and the daily allowance the
+// two tables share (both keep one saved entry per row id; the day restarts an entry's count
+// by its research row).
+void CheckResearchTables(std::vector<TableProblem>& problems,
+                         const std::map<std::string, LoadedTable, std::less<>>& tables) {
+    auto find = [&](std::string_view name) -> const LoadedTable* {
+        auto it = tables.find(name);
+        return it == tables.end() || !it->second.array.is_array() ? nullptr : &it->second;
+    };
+    std::map<int64_t, int64_t> studyLimits;  // research TechID → WatchCount
+    if (const LoadedTable* tech = find("Technology")) {
+        Report report(problems, tech->file);
+        for (size_t i = 0; i < tech->array.size(); ++i) {
+            const Json& r = tech->array[i];
+            const std::string label = RecordLabel("Technology", r, i);
+            if (auto id = IntOf(r, "TechID"))
+                studyLimits[*id] = IntOf(r, "WatchCount").value_or(0);
+            if (auto time = IntOf(r, "PerNeedTime"); time && *time < 1)
+                report.Add(label, "PerNeedTime must be at least 1 (a study of no time)");
+            else if (time && *time >= 86400)
+                report.Add(label,
+                           "PerNeedTime must be below 86400 (the countdown shows hours, "
+                           "minutes and seconds of one day)");
+            if (auto type = IntOf(r, "AwardType"); type && (*type < 1 || *type > 4))
+                report.Add(label, "AwardType must be 1 to 4 (money, energy, boxes, audit money)");
+            if (auto ad = IntOf(r, "LookAdvertising"); ad && *ad != 0 && *ad != 1)
+                report.Add(label, "LookAdvertising must be 0 or 1");
+            if (TextOf(r, "ResourcesPicture").empty())
+                report.Add(label, "ResourcesPicture names no sprite");
+        }
+    }
+    if (const LoadedTable* shop = find("Shop")) {
+        Report report(problems, shop->file);
+        for (size_t i = 0; i < shop->array.size(); ++i) {
+            const Json& r = shop->array[i];
+            const std::string label = RecordLabel("Shop", r, i);
+            if (auto price = IntOf(r, "PerNeedTime"); price && *price < 0)
+                report.Add(label, "PerNeedTime (the price) must be at least 0");
+            auto type = IntOf(r, "AwardType");
+            if (type && (*type < 2 || *type > 4))
+                report.Add(label, "AwardType must be 2 to 4 (the shop sells no money)");
+            // Only audit-money rows are bought by video; a video button on another row would
+            // pay without a video, and an audit-money row without one plays a video anyway.
+            auto ad = IntOf(r, "LookAdvertising");
+            if (type && ad && (*ad == 1) != (*type == 4))
+                report.Add(label, "LookAdvertising 1 goes with AwardType 4 and only with it");
+            auto limit = IntOf(r, "WatchCount");
+            auto id = IntOf(r, "TechID");
+            if (limit && *limit > 0 && type && *type != 4)
+                report.Add(label, "WatchCount must be 0: only video purchases count against it");
+            if (limit && *limit > 0 && type && *type == 4 && id) {
+                auto study = studyLimits.find(*id);
+                if (study == studyLimits.end() || study->second <= 0)
+                    report.Add(label, "a daily limit needs a research row " + std::to_string(*id) +
+                                          " with a daily limit: only that row restarts the "
+                                          "count each day");
+            }
+        }
+    }
+    for (std::string_view table : {"Technology", "Shop"}) {
+        const LoadedTable* rows = find(table);
+        if (!rows)
+            continue;
+        Report report(problems, rows->file);
+        for (size_t i = 0; i < rows->array.size(); ++i) {
+            const Json& r = rows->array[i];
+            auto count = r.find("AwardCount");
+            if (count != r.end() && count->is_number() && count->get<double>() < 1)
+                report.Add(RecordLabel(table, r, i),
+                           "AwardCount must be at least 1 (the reward screens take whole units)");
+            if (TextOf(r, "IconName").empty())
+                report.Add(RecordLabel(table, r, i), "IconName names no sprite");
+        }
+    }
+}
+
 // The seven-day event: goals of the ten kinds on the seven days, one per (day, type) (the key
 // check), each with a target; its withdrawal tier (the screen shows the first) within reach
 // of all the goals' scores and with an id the game server keeps apart from the other
@@ -887,6 +963,7 @@ std::vector<TableProblem> TableChecker::CheckFolder(const std::string& dir) {
     }
     CheckCrossTables(problems, tables);
     CheckBenefitsTables(problems, tables);
+    CheckResearchTables(problems, tables);
     CheckSevenGoalTables(problems, tables, audit);
     if (audit)
         CheckAuditTables(problems, tables);

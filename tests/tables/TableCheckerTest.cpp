@@ -285,6 +285,58 @@ TEST_F(CheckerFolderTest, CrossTableAndFolderProblemsNameFileAndRecord) {
     }
 }
 
+// The research and shop rows: what each kind of row can pay and the daily count the two
+// tables share.
+TEST_F(CheckerFolderTest, ResearchAndShopRowsPayWhatTheirKindAllows) {
+    struct Case {
+        const char* file;
+        int row;  // 0-based
+        Json change;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Technology",
+         0,
+         {{"PerNeedTime", 0}},
+         "Technology.json: record 1 (TechID 1): PerNeedTime must be at least 1"},
+        {"Technology", 0, {{"PerNeedTime", 86400}}, "PerNeedTime must be below 86400"},
+        {"Technology", 1, {{"AwardType", 5}}, "record 2 (TechID 2): AwardType must be 1 to 4"},
+        {"Technology", 1, {{"LookAdvertising", 2}}, "LookAdvertising must be 0 or 1"},
+        {"Technology", 2, {{"AwardCount", 0.5}}, "AwardCount must be at least 1"},
+        {"Technology", 2, {{"ResourcesPicture", ""}}, "ResourcesPicture names no sprite"},
+        {"Shop", 0, {{"AwardType", 1}}, "Shop.json: record 1 (TechID 1): AwardType must be 2 to 4"},
+        {"Shop", 0, {{"PerNeedTime", -1}}, "PerNeedTime (the price) must be at least 0"},
+        // A video button on an energy row would give the energy without a video.
+        {"Shop", 0, {{"LookAdvertising", 1}}, "LookAdvertising 1 goes with AwardType 4"},
+        {"Shop", 4, {{"LookAdvertising", 0}}, "LookAdvertising 1 goes with AwardType 4"},
+        // Only video purchases count, so a limit on another row never applies.
+        {"Shop", 1, {{"WatchCount", 3}}, "record 2 (TechID 2): WatchCount must be 0"},
+        // A limited video row whose research row has no limit is never restarted by the day.
+        {"Technology",
+         4,
+         {{"WatchCount", 0}},
+         "Shop.json: record 5 (TechID 5): a daily limit needs a research row 5 with a daily "
+         "limit"},
+        {"Shop", 3, {{"IconName", ""}}, "Shop.json: record 4 (TechID 4): IconName names no sprite"},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        ASSERT_EQ(Check("Config"), "");
+        Rewrite(std::string("Config/") + c.file + ".json",
+                [&](Json& rows) { rows[static_cast<size_t>(c.row)].update(c.change); });
+        const std::string report = Check("Config");
+        EXPECT_NE(report.find(c.expected), std::string::npos) << c.expected << "\n" << report;
+    }
+    // The shop's research-row check looks in the same folder's research table.
+    Fresh();
+    Rewrite("Config_Audit/Technology.json",
+            [](Json& rows) { rows.erase(rows.begin() + 4, rows.end()); });
+    EXPECT_NE(Check("Config_Audit")
+                  .find("Shop.json: record 6 (TechID 6): a daily limit needs a "
+                        "research row 6"),
+              std::string::npos);
+}
+
 TEST_F(CheckerFolderTest, PiggyBankAndWithdrawalVideoRows) {
     const std::pair<std::function<void(Json&, Json&)>, const char*> cases[] = {
         {[](Json& pig, Json&) { pig = Json::array({pig[0]}); },
