@@ -10,6 +10,8 @@
 #include "cashout/GetMoneyView.h"
 #include "cashout/RewardView.h"
 #include "cashout/WithDrawView.h"
+#include "features/levelup/LevelUpRewardView.h"
+#include "features/levelup/YxjlView.h"
 #include "features/roulette/RouletteView.h"
 #include "features/roulette/ZXView.h"
 #include "features/sign/SignView.h"
@@ -59,6 +61,8 @@ void GameScreens::RegisterAll() {
     RegisterScreen<SignView>(SignView::UiName);
     RegisterScreen<ZXView>(ZXView::UiName);
     RegisterScreen<RouletteView>(RouletteView::UiName);
+    RegisterScreen<LevelUpRewardView>(LevelUpRewardView::UiName);
+    RegisterScreen<YxjlView>(YxjlView::UiName);
 }
 
 }  // namespace quox

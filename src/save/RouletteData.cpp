@@ -46,6 +46,12 @@ RouletteData::RouletteData() {
     LastResetHour = CurrentPeriod();  // after Hours is built
 }
 
+void RouletteData::Start() {
+    TodayCount = 0;
+    LastResetHour = CurrentPeriod();
+    LastResetDate = Clock::Now().ToDateString();
+}
+
 int RouletteData::CurrentPeriod() const {
     const int hour = Clock::Now().Hour();
     int period = Hours.empty() ? 0 : Hours.front();
@@ -58,11 +64,13 @@ int RouletteData::CurrentPeriod() const {
 
 bool RouletteData::CheckReset() {
     const int period = CurrentPeriod();
-    if (period == LastResetHour) {
+    const std::string today = Clock::Now().ToDateString();
+    if (period == LastResetHour && today == LastResetDate) {
         return false;
     }
     TodayCount = 0;
     LastResetHour = period;
+    LastResetDate = today;
     return true;
 }
 
