@@ -187,10 +187,14 @@ void PlayerData::Repair() {
     RepairAtLeast(FlyRedPocketDailyCount, "FlyRedPocketDailyCount", 0);
     RepairAtLeast(FlyRedPocketTime, "FlyRedPocketTime", 0.0f);
     // A record saved before the roulette kept its period's day: the draws were counted on
-    // the day of the last save at the latest.
-    if (RouletteData.LastResetDate.empty() && EndTime > 0) {
-        RouletteData.LastResetDate = DateTime{EndTime}.ToDateString();
-        Log::Info("player record: the roulette counts on " + RouletteData.LastResetDate);
+    // the day of the last save at the latest (or of the day's first start, without a save
+    // time); with neither the next check starts a new period.
+    if (RouletteData.LastResetDate.empty()) {
+        const DateTime last = EndTime > 0 ? DateTime{EndTime} : getLoginDataTime();
+        if (last.Ticks > 0) {
+            RouletteData.LastResetDate = last.ToDateString();
+            Log::Info("player record: the roulette counts on " + RouletteData.LastResetDate);
+        }
     }
     if (RedRecordList.size() > MaxRedRecords) {
         Log::Info(Format("player record: the money history keeps its newest {0} of {1} lines",

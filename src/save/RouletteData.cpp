@@ -62,12 +62,16 @@ int RouletteData::CurrentPeriod() const {
     return period;
 }
 
+bool RouletteData::ResetDue() const {
+    return CurrentPeriod() != LastResetHour || Clock::Now().ToDateString() != LastResetDate;
+}
+
 bool RouletteData::CheckReset() {
-    const int period = CurrentPeriod();
-    const std::string today = Clock::Now().ToDateString();
-    if (period == LastResetHour && today == LastResetDate) {
+    if (!ResetDue()) {
         return false;
     }
+    const int period = CurrentPeriod();
+    const std::string today = Clock::Now().ToDateString();
     TodayCount = 0;
     LastResetHour = period;
     LastResetDate = today;
@@ -77,6 +81,10 @@ bool RouletteData::CheckReset() {
 int RouletteData::LeaveCount() {
     CheckReset();
     return Config::Get<int>("RouletteCount", 5) - TodayCount;
+}
+
+int RouletteData::LeftNow() const {
+    return Config::Get<int>("RouletteCount", 5) - (ResetDue() ? 0 : TodayCount);
 }
 
 bool RouletteData::IsAdRoulette() {

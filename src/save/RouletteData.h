@@ -28,8 +28,12 @@ struct RouletteData {
     // to 0 and the period and its day stored. True when it reset (the caller saves the
     // record).
     bool CheckReset();
+    // A new period has begun since the last reset.
+    bool ResetDue() const;
     // Draws left in the current period ("RouletteCount" − TodayCount), after CheckReset.
     int LeaveCount();
+    // The same without changing the record: every draw when a new period is due.
+    int LeftNow() const;
     // True when the next draw needs a video: TodayCount + 1 is one of the draw numbers of
     // "RouletteAdCountList" (read into AdCountList on first use).
     bool IsAdRoulette();

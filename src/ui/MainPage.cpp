@@ -274,17 +274,10 @@ void MainPage::CheckAutoPopups() {
     if (_showSign && _player->SignData.IsCanSign(Clock::Now())) {
         _showSign = false;
         OpenFeature("SignBtn");
-    } else if (_showRoulette && !InAudit() && RouletteLeaveCount() > 0) {
+    } else if (_showRoulette && !InAudit() && _player->RouletteData.LeftNow() > 0) {
         _showRoulette = false;
         OpenFeature("RouletteBtn");
     }
-}
-
-int MainPage::RouletteLeaveCount() {
-    if (_player->RouletteData.CheckReset()) {
-        _ctx.SavePlayer();
-    }
-    return _player->RouletteData.LeaveCount();
 }
 
 void MainPage::UpdateEnergy(float dt) {
@@ -340,7 +333,7 @@ void MainPage::UpdateRedPoint(float dt) {
     const bool canSign = p.SignData.IsCanSign(Clock::Now());
     SignTask->SetActive(InAudit() ? canSign : (p.SignData.IsCanOnline() || canSign));
     TaskRed->SetActive(p.TaskData.ShowRedPoint());
-    RouletteRed->SetActive(RouletteLeaveCount() > 0);
+    RouletteRed->SetActive(p.RouletteData.LeftNow() > 0);
 }
 
 void MainPage::UpdateFlyReward() {

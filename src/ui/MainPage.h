@@ -228,8 +228,6 @@ private:
     // Opens a money pop-up.
     void ShowMoney(const MoneyPopup& popup);
     void CheckAutoPopups();
-    // Draws left in this part of the day (a new part resets the roulette and saves).
-    int RouletteLeaveCount();
     void UpdateEnergy(float dt);
     void UpdateOnlineReward();
     void UpdateRedPoint(float dt);

@@ -68,17 +68,22 @@ TEST_F(RouletteRulesTest, EachPartOfTheDayStartsWithEveryDrawBack) {
 TEST_F(RouletteRulesTest, ARecordSavedWithoutThePeriodsDayCountsOnTheDayOfItsLastSave) {
     Settings("5", "4,7,10");
     clock.Set(DateTime::From(2026, 3, 11, 13, 0, 0));
-    // Saved at 12:30 the day before, or at 12:30 the same day, with every draw used.
+    // Saved at 12:30 the day before, at 12:30 the same day, or without a save time (the
+    // day's first start then stands for it), every draw used.
     struct Case {
         DateTime saved;
+        std::string firstStart;
         int leave;
     };
-    const Case cases[] = {{DateTime::From(2026, 3, 10, 12, 30, 0), 5},
-                          {DateTime::From(2026, 3, 11, 12, 30, 0), 0},
-                          {DateTime{0}, 5}};
+    const Case cases[] = {{DateTime::From(2026, 3, 10, 12, 30, 0), "2026-03-10 09:00:00", 5},
+                          {DateTime::From(2026, 3, 11, 12, 30, 0), "2026-03-11 09:00:00", 0},
+                          {DateTime{0}, "2026-03-11 09:00:00", 0},
+                          {DateTime{0}, "2026-03-10 09:00:00", 5},
+                          {DateTime{0}, "", 5}};
     for (const Case& c : cases) {
         PlayerData player = PlayerData::CreatePlayerData();
         player.EndTime = c.saved.Ticks;
+        player.LoginDateTime = c.firstStart;
         player.RouletteData.TodayCount = 5;
         player.RouletteData.LastResetHour = 12;
         nlohmann::json json = player;
@@ -86,7 +91,8 @@ TEST_F(RouletteRulesTest, ARecordSavedWithoutThePeriodsDayCountsOnTheDayOfItsLas
         auto loaded = FromJsonText<PlayerData>(json.dump());
         ASSERT_TRUE(loaded);
         loaded->Repair();
-        EXPECT_EQ(loaded->RouletteData.LeaveCount(), c.leave) << c.saved.ToString();
+        EXPECT_EQ(loaded->RouletteData.LeftNow(), c.leave) << c.saved.ToString() << c.firstStart;
+        EXPECT_EQ(loaded->RouletteData.LeaveCount(), c.leave) << c.saved.ToString() << c.firstStart;
     }
 }
 
