@@ -14,7 +14,7 @@
 namespace quox {
 
 LevelUpRewardItem::LevelUpRewardItem(const GameContext& ctx, std::string name)
-    : UIItemBase(std::move(name)), _ctx(ctx), _claim(ctx, ELevelLadder::PlayerLevel) {
+    : LevelPrizeItem(ctx, std::move(name), ELevelLadder::PlayerLevel) {
     size = {Width, Height};
     AddImage(*this, "Bg", "", {}, size, Palette::TierCard);
     RewardIcon = &AddImage(*this, "RewardIcon", "", {-240, 0}, {76, 84});
@@ -30,22 +30,11 @@ LevelUpRewardItem::LevelUpRewardItem(const GameContext& ctx, std::string name)
     Finished = &AddFinishedMark(*this, {200, 0});
 }
 
-void LevelUpRewardItem::OnCreate() {
-    UIItemBase::OnCreate();
-    RewardBtn->onClick.AddListener([this] { OnClickGetAward(); });
-}
-
 LevelPrize LevelUpRewardItem::Prize() const {
     return {.level = _config.Level,
             .type = _config.LevelUpRewardType,
             .amount = _config.LevelUpRewardCount,
             .exp = _config.LevelUpAddExp};
-}
-
-void LevelUpRewardItem::Init(const LevelUpConfig& config, std::function<void()> rewardFinish) {
-    _config = config;
-    _rewardFinish = std::move(rewardFinish);
-    BindValue();
 }
 
 void LevelUpRewardItem::BindValue() {
@@ -64,16 +53,6 @@ void LevelUpRewardItem::BindValue() {
     const bool claimed = player != nullptr && _claim.Claimed(*player, prize);
     Finished->SetActive(claimed);
     RewardBtn->SetActive(!claimed);
-}
-
-void LevelUpRewardItem::OnClickGetAward() {
-    if (!_claim.Click(Prize(), [this] { BindValue(); })) {
-        return;
-    }
-    BindValue();
-    if (_rewardFinish) {
-        _rewardFinish();
-    }
 }
 
 }  // namespace quox

@@ -4,14 +4,9 @@
 #include <utility>
 
 #include "cashout/RewardAds.h"
-#include "cashout/RewardLook.h"
-#include "cashout/RewardScreen.h"
 #include "core/Look.h"
 #include "features/levelup/LevelItemLook.h"
-#include "features/levelup/PrizeList.h"
-#include "platform/Button.h"
 #include "platform/Image.h"
-#include "platform/ScrollList.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "save/PlayerData.h"
@@ -25,12 +20,10 @@ void LevelUpRewardView::Show(const GameContext& ctx, Params /*params*/) {
 }
 
 LevelUpRewardView::LevelUpRewardView(const GameContext& ctx, std::string name)
-    : UIBase(std::move(name)), _ctx(ctx) {
-    RewardLook::AddDim(*this);
-    Image& panel = RewardLook::AddPanel(*this, {680, 1120});
-    Caption = &RewardLook::AddTitle(panel, "等级奖励");
-    CloseBtn = &RewardLook::AddCloseButton(panel);
-
+    : LevelPrizeView(ctx, std::move(name), "等级奖励", ItemCount, {0, -170}, {620, 760},
+                     "LevelUpRewardItem") {
+    Caption = _title;
+    Image& panel = *_panel;
     auto& badge = AddImage(panel, "LevelBadge", "", {-250, 390}, {110, 110}, Palette::StageRibbon);
     Level2 = &AddText(badge, "Level2", "", {}, badge.size, 48, Palette::StageInk,
                       TextAlign::Center, true);
@@ -42,17 +35,6 @@ LevelUpRewardView::LevelUpRewardView(const GameContext& ctx, std::string name)
     AddText(*Obj1, "Text", "升级领红包，红包可提现", {40, 0}, Obj1->size, 28, Palette::Caption,
             TextAlign::Center, true);
     Obj2 = &AddImage(panel, "Obj2", "ui_icon_hb_2", {-250, 300}, {60, 72});
-
-    List = &AddPrizeList(panel, {0, -170}, {620, 760});
-    for (int i = 0; i < ItemCount; ++i) {
-        Items.push_back(&List->Content()->Add<LevelUpRewardItem>(
-            ctx, "LevelUpRewardItem" + std::to_string(i + 1)));
-    }
-}
-
-void LevelUpRewardView::OnCreate() {
-    UIBase::OnCreate();
-    CloseBtn->onClick.AddListener([this] { ClickClose(); });
 }
 
 void LevelUpRewardView::OnEnter(const UIParams& /*obj*/) {
@@ -65,9 +47,7 @@ void LevelUpRewardView::OnEnter(const UIParams& /*obj*/) {
         std::copy_if(table->list.begin(), table->list.end(), std::back_inserter(rows),
                      [](const LevelUpConfig& row) { return row.LevelUpRewardType >= 1; });
     }
-    FillPrizeList(_ctx, ELevelLadder::PlayerLevel, Items, std::move(rows), *List,
-                  [this] { RewardFinish(); });
-    BindValue();
+    Fill(ELevelLadder::PlayerLevel, std::move(rows));
     PlayBannerAd(_ctx.sdk);
 }
 
@@ -79,14 +59,6 @@ void LevelUpRewardView::BindValue() {
     Level1->text = "Lv." + std::to_string(player->PlayerLevel);
     Level2->text = std::to_string(player->PlayerLevel);
     Exp->SetValue(player->GetExpRatio(), false);
-}
-
-void LevelUpRewardView::RewardFinish() {
-    BindValue();
-}
-
-void LevelUpRewardView::ClickClose() {
-    CloseIfShown(_ctx, *this);
 }
 
 }  // namespace quox

@@ -8,20 +8,15 @@
 // Parameters: none. Show opens it.
 
 #include <string>
-#include <vector>
 
+#include "features/levelup/LevelPrizeView.h"
 #include "features/levelup/LevelUpRewardItem.h"
-#include "ui/UIBase.h"
 
 namespace quox {
 
-class Button;
-class ScrollList;
 class Slider;
-class Text;
-struct GameContext;
 
-class LevelUpRewardView : public UIBase {
+class LevelUpRewardView : public LevelPrizeView<LevelUpRewardItem> {
 public:
     static constexpr const char* UiName = "ui_levelupreward";
     // The prize rows of the layout (as many as the table holds prizes, the table check
@@ -37,27 +32,17 @@ public:
     Text* Level1 = nullptr;  // "Lv." and the level
     Text* Level2 = nullptr;  // the level in its badge
     Slider* Exp = nullptr;
-    std::vector<LevelUpRewardItem*> Items;
-    Button* CloseBtn = nullptr;
     Text* Caption = nullptr;
     Node* Obj1 = nullptr;  // shown outside audit mode only
     Node* Obj2 = nullptr;
-    ScrollList* List = nullptr;
 
-    // The rows rebuilt from the level table and the player's claims, the list scrolled to
-    // the lowest prize that can be claimed (or the next one to reach), the banner started.
+    // The rows rebuilt from the level table and the player's claims, the level and its bar,
+    // the banner started.
     void OnEnter(const UIParams& obj) override;
-    // After an item's press: the level and its bar again.
-    void RewardFinish();
-    void ClickClose();
 
 protected:
-    void OnCreate() override;
-
-private:
-    void BindValue();
-
-    const GameContext& _ctx;
+    // The level and its bar.
+    void BindValue() override;
 };
 
 }  // namespace quox

@@ -14,7 +14,7 @@
 namespace quox {
 
 YxjlItem::YxjlItem(const GameContext& ctx, std::string name)
-    : UIItemBase(std::move(name)), _ctx(ctx), _claim(ctx, ELevelLadder::HeroLevel) {
+    : LevelPrizeItem(ctx, std::move(name), ELevelLadder::HeroLevel) {
     size = {Width, Height};
     AddImage(*this, "Bg", "", {}, size, Palette::TierCard);
     HeroIcon = &AddImage(*this, "HeroIcon", "", {-236, 0}, {96, 96});
@@ -32,19 +32,8 @@ YxjlItem::YxjlItem(const GameContext& ctx, std::string name)
     UnLock->SetActive(false);
 }
 
-void YxjlItem::OnCreate() {
-    UIItemBase::OnCreate();
-    RewardBtn->onClick.AddListener([this] { OnClickGetAward(); });
-}
-
 LevelPrize YxjlItem::Prize() const {
     return {.level = _config.Level, .type = _config.RewardType, .amount = _config.LevelUpRewardCount};
-}
-
-void YxjlItem::Init(const LevelRewardConfig& config, std::function<void()> rewardFinish) {
-    _config = config;
-    _rewardFinish = std::move(rewardFinish);
-    BindValue();
 }
 
 void YxjlItem::BindValue() {
@@ -69,16 +58,6 @@ void YxjlItem::BindValue() {
     Finished->SetActive(false);
     RewardBtn->SetActive(true);
     AtlasManager::SetObjectInChildGray(RewardBtn, !reached);
-}
-
-void YxjlItem::OnClickGetAward() {
-    if (!_claim.Click(Prize(), [this] { BindValue(); })) {
-        return;
-    }
-    BindValue();
-    if (_rewardFinish) {
-        _rewardFinish();
-    }
 }
 
 }  // namespace quox

@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "cashout/RewardLook.h"
-#include "cashout/RewardScreen.h"
 #include "core/Look.h"
 #include "features/levelup/LevelItemLook.h"
-#include "features/levelup/PrizeList.h"
-#include "platform/Button.h"
 #include "platform/Image.h"
-#include "platform/ScrollList.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "save/PlayerData.h"
@@ -46,11 +41,10 @@ float YxjlView::SliderValue(int L) {
     return (l - 40.0f) / 40.0f / 0.3f + 0.7f;
 }
 
-YxjlView::YxjlView(const GameContext& ctx, std::string name) : UIBase(std::move(name)), _ctx(ctx) {
-    RewardLook::AddDim(*this);
-    Image& panel = RewardLook::AddPanel(*this, {680, 1120});
-    RewardLook::AddTitle(panel, "英雄奖励");
-    CloseBtn = &RewardLook::AddCloseButton(panel);
+YxjlView::YxjlView(const GameContext& ctx, std::string name)
+    : LevelPrizeView(ctx, std::move(name), "英雄奖励", ItemCount, {0, -150}, {620, 800},
+                     "YxjlItem") {
+    Image& panel = *_panel;
     AddText(panel, "Note", "合成更高等级的英雄领取奖励", {0, 420}, {600, 44}, 30,
             Palette::TierAmount, TextAlign::Center, true);
     Exp = &AddProgressBar(panel, BarPosition, BarSize);
@@ -59,16 +53,6 @@ YxjlView::YxjlView(const GameContext& ctx, std::string name) : UIBase(std::move(
         AddText(panel, "Mark" + std::to_string(mark), std::to_string(mark), {x, BarPosition.y - 34},
                 {60, 30}, 22, Palette::PopupNote, TextAlign::Center, true);
     }
-    List = &AddPrizeList(panel, {0, -150}, {620, 800});
-    for (int i = 0; i < ItemCount; ++i) {
-        Items.push_back(
-            &List->Content()->Add<YxjlItem>(ctx, "YxjlItem" + std::to_string(i + 1)));
-    }
-}
-
-void YxjlView::OnCreate() {
-    UIBase::OnCreate();
-    CloseBtn->onClick.AddListener([this] { ClickClose(); });
 }
 
 void YxjlView::OnEnter(const UIParams& /*obj*/) {
@@ -77,23 +61,13 @@ void YxjlView::OnEnter(const UIParams& /*obj*/) {
         std::copy_if(table->list.begin(), table->list.end(), std::back_inserter(rows),
                      [](const LevelRewardConfig& row) { return row.RewardType > 0; });
     }
-    FillPrizeList(_ctx, ELevelLadder::HeroLevel, Items, std::move(rows), *List,
-                  [this] { RewardFinish(); });
-    BindValue();
+    Fill(ELevelLadder::HeroLevel, std::move(rows));
 }
 
 void YxjlView::BindValue() {
     if (const PlayerData* player = _ctx.Player()) {
         Exp->SetValue(SliderValue(player->Level), false);
     }
-}
-
-void YxjlView::RewardFinish() {
-    BindValue();
-}
-
-void YxjlView::ClickClose() {
-    CloseIfShown(_ctx, *this);
 }
 
 }  // namespace quox

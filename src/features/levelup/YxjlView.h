@@ -7,19 +7,15 @@
 // Parameters: none. Show opens it.
 
 #include <string>
-#include <vector>
 
+#include "features/levelup/LevelPrizeView.h"
 #include "features/levelup/YxjlItem.h"
-#include "ui/UIBase.h"
 
 namespace quox {
 
-class Button;
-class ScrollList;
 class Slider;
-struct GameContext;
 
-class YxjlView : public UIBase {
+class YxjlView : public LevelPrizeView<YxjlItem> {
 public:
     static constexpr const char* UiName = "ui_yxjl";
     // The prize rows of the layout (as many as the table holds prizes, the table check
@@ -37,24 +33,13 @@ public:
     explicit YxjlView(const GameContext& ctx, std::string name = UiName);
 
     Slider* Exp = nullptr;
-    Button* CloseBtn = nullptr;
-    std::vector<YxjlItem*> Items;
-    ScrollList* List = nullptr;
 
-    // The rows rebuilt from the hero-level table and the player's claims, the list scrolled
-    // to the lowest prize that can be claimed (or the next one to reach), then the bar.
+    // The rows rebuilt from the hero-level table and the player's claims, then the bar.
     void OnEnter(const UIParams& obj) override;
-    // After an item's press: the bar again.
-    void RewardFinish();
-    void ClickClose();
 
 protected:
-    void OnCreate() override;
-
-private:
-    void BindValue();
-
-    const GameContext& _ctx;
+    // The bar.
+    void BindValue() override;
 };
 
 }  // namespace quox
