@@ -415,7 +415,8 @@ void MainPage::ClickOnlineReward() {
     const OnlineRewardConfig row = *_nextOnlineRewardConfig;
     _player->OnlineRewardData.Reward(row.id);
     _ctx.SavePlayer();
-    _refreshOnlineReward = false;
+    // The countdown goes on from the claim: a pop-up closed without its callback (the money
+    // or energy left there) must not leave the button claimable until the next run.
     UIAction refresh = [this] { RefreshOnlineReward(); };
     if (row.rewardType == OnlineRewardTbl::RewardType_Money) {
         ShowMoney({.amount = row.rewardCount,
