@@ -12,6 +12,8 @@
 #include "cashout/WithDrawView.h"
 #include "features/benefits/DailyBenefitsView.h"
 #include "features/benefits/PigView.h"
+#include "features/levelup/LevelUpRewardView.h"
+#include "features/levelup/YxjlView.h"
 #include "features/research/BookUIBase.h"
 #include "features/research/HandBookView.h"
 #include "features/research/TechnologyView.h"
@@ -71,6 +73,8 @@ void GameScreens::RegisterAll() {
     RegisterScreen<BookUIBase>(BookUIBase::UiName);
     RegisterScreen<TechnologyView>(TechnologyView::UiName);
     RegisterScreen<HandBookView>(HandBookView::UiName);
+    RegisterScreen<LevelUpRewardView>(LevelUpRewardView::UiName);
+    RegisterScreen<YxjlView>(YxjlView::UiName);
 }
 
 }  // namespace quox

@@ -139,6 +139,7 @@ PlayerData PlayerData::CreatePlayerData() {
     p.TodayEnergyCount = SettingOr("EnergyDailyCount", 50);
     p.SevenGoalDatas.Init();
     p.SignData.Init();
+    p.RouletteData.Start();
     p.WithDrawData.Init();
     p.WinPhoneData.Init();
     p.WinPhoneTurnCount = 10;
@@ -185,6 +186,16 @@ void PlayerData::Repair() {
     RepairAtLeast(AdConut, "AdConut", 0);
     RepairAtLeast(FlyRedPocketDailyCount, "FlyRedPocketDailyCount", 0);
     RepairAtLeast(FlyRedPocketTime, "FlyRedPocketTime", 0.0f);
+    // A record saved before the roulette kept its period's day: the draws were counted on
+    // the day of the last save at the latest (or of the day's first start, without a save
+    // time); with neither the next check starts a new period.
+    if (RouletteData.LastResetDate.empty()) {
+        const DateTime last = EndTime > 0 ? DateTime{EndTime} : getLoginDataTime();
+        if (last.Ticks > 0) {
+            RouletteData.LastResetDate = last.ToDateString();
+            Log::Info("player record: the roulette counts on " + RouletteData.LastResetDate);
+        }
+    }
     if (RedRecordList.size() > MaxRedRecords) {
         Log::Info(Format("player record: the money history keeps its newest {0} of {1} lines",
                          MaxRedRecords, RedRecordList.size()));
@@ -217,7 +228,7 @@ void PlayerData::UpdateTime(float deltaTime) {
     FlyRedPocketTime += deltaTime;
     TodayOnlineTime += deltaTime;
     TotalOnlineTime += deltaTime;
-    OnlineRewardData.OnlineTime += deltaTime;
+    OnlineRewardData.UpdateTime(deltaTime);
     SignData.UpdateTime(deltaTime);
     if (DailyFLBtnCountDown > 0)
         DailyFLBtnCountDown -= deltaTime;

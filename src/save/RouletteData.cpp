@@ -46,6 +46,12 @@ RouletteData::RouletteData() {
     LastResetHour = CurrentPeriod();  // after Hours is built
 }
 
+void RouletteData::Start() {
+    TodayCount = 0;
+    LastResetHour = CurrentPeriod();
+    LastResetDate = Clock::Now().ToDateString();
+}
+
 int RouletteData::CurrentPeriod() const {
     const int hour = Clock::Now().Hour();
     int period = Hours.empty() ? 0 : Hours.front();
@@ -56,19 +62,29 @@ int RouletteData::CurrentPeriod() const {
     return period;
 }
 
+bool RouletteData::ResetDue() const {
+    return CurrentPeriod() != LastResetHour || Clock::Now().ToDateString() != LastResetDate;
+}
+
 bool RouletteData::CheckReset() {
-    const int period = CurrentPeriod();
-    if (period == LastResetHour) {
+    if (!ResetDue()) {
         return false;
     }
+    const int period = CurrentPeriod();
+    const std::string today = Clock::Now().ToDateString();
     TodayCount = 0;
     LastResetHour = period;
+    LastResetDate = today;
     return true;
 }
 
 int RouletteData::LeaveCount() {
     CheckReset();
     return Config::Get<int>("RouletteCount", 5) - TodayCount;
+}
+
+int RouletteData::LeftNow() const {
+    return Config::Get<int>("RouletteCount", 5) - (ResetDue() ? 0 : TodayCount);
 }
 
 bool RouletteData::IsAdRoulette() {

@@ -24,6 +24,8 @@ QUOX_RECORD(LevelRewardConfig, Level, Name, Icon, RewardType, LevelUpRewardCount
 class LevelRewardTbl : public TableClass<LevelRewardConfig> {
 public:
     // The asset whose text holds this table.
+    // The prize rows its screen lays out (one per fourth hero level): the table holds as many prizes.
+    static constexpr int PrizeRows = 18;
     static constexpr std::string_view AssetName = "LevelReward";
 };
 

@@ -24,6 +24,8 @@ QUOX_RECORD(LevelUpConfig, Level, LevelUpExp, LevelUpRewardType, LevelUpRewardCo
 class LevelUpTbl : public TableClass<LevelUpConfig> {
 public:
     // The asset whose text holds this table.
+    // The prize rows its screen lays out (one per player level 2–60): the table holds as many prizes.
+    static constexpr int PrizeRows = 59;
     static constexpr std::string_view AssetName = "LevelUp";
 };
 

@@ -5,6 +5,7 @@
 #include "tables/TableClass.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,17 @@ public:
     static constexpr std::string_view AssetName = "OnlineReward";
     // The money reward kind.
     static constexpr int RewardType_Money = 1;
+    // The energy reward kind.
+    static constexpr int RewardType_Energy = 2;
+
+    // The row offered after the claim of rewardedId: always the first row (the same prize
+    // comes back after each claim); none for an empty table.
+    std::optional<OnlineRewardConfig> NextReward(int /*rewardedId*/) const {
+        if (list.empty()) {
+            return std::nullopt;
+        }
+        return list.front();
+    }
 };
 
 }  // namespace quox

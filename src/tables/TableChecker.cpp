@@ -691,6 +691,185 @@ void CheckResearchTables(std::vector<TableProblem>& problems,
     }
 }
 
+// The daily and progression features' tables: prize kinds the game hands out, amounts, the
+// rows their screens lay out, and levels that meet between tables.
+void CheckRewardTables(std::vector<TableProblem>& problems,
+                       const std::map<std::string, LoadedTable, std::less<>>& tables) {
+    auto find = [&](std::string_view name) -> const LoadedTable* {
+        auto it = tables.find(name);
+        return it == tables.end() || !it->second.array.is_array() ? nullptr : &it->second;
+    };
+    // One prize column: kind in [low, high], amount at least 1 for a prize.
+    struct PrizeColumns {
+        std::string_view table, type, count;
+        int64_t low, high;
+        bool orNone;  // a kind of 0 or less is a row without a prize
+        std::string_view kinds;
+    };
+    constexpr PrizeColumns kPrizes[] = {
+        {"Roulette", "rewardType", "count", 1, 4, false, "1 energy, 2 money, 3 boxes, 4 audit money"},
+        {"Sign", "rewardType", "rewardCount", 1, 4, false, "1 money, 2 energy, 3 boxes, 4 audit money"},
+        {"SignOnlineReward", "rewardType", "rewardCount", 1, 2, false, "1 money, 2 energy"},
+        {"OnlineReward", "rewardType", "rewardCount", 1, 2, false, "1 money, 2 energy"},
+        {"LevelUp", "LevelUpRewardType", "LevelUpRewardCount", 1, 5, true,
+         "0 none, 1 money, 2 withdrawal, 3 energy, 4 audit money, 5 boxes"},
+        {"LevelReward", "RewardType", "LevelUpRewardCount", 1, 5, true,
+         "0 none, 1 money, 2 withdrawal, 3 energy, 4 audit money, 5 boxes"},
+    };
+    for (const PrizeColumns& rule : kPrizes) {
+        const LoadedTable* table = find(rule.table);
+        if (table == nullptr)
+            continue;
+        Report report(problems, table->file);
+        for (size_t i = 0; i < table->array.size(); ++i) {
+            const Json& r = table->array[i];
+            auto type = IntOf(r, rule.type);
+            if (!type || (rule.orNone && *type <= 0))
+                continue;
+            const std::string label = RecordLabel(rule.table, r, i);
+            if (*type < rule.low || *type > rule.high) {
+                report.Add(label, std::string(rule.type) + " " + std::to_string(*type) +
+                                      " is no prize kind (" + std::string(rule.kinds) + ")");
+            }
+            auto count = IntOf(r, rule.count);
+            if (count && *count < 1)
+                report.Add(label, std::string(rule.count) + " of a prize must be at least 1");
+        }
+    }
+    // Tables whose rows a screen lays out by position.
+    struct Rows {
+        std::string_view table;
+        size_t rows;
+        std::string_view what;
+    };
+    constexpr Rows kRows[] = {
+        {"Sign", 7, "the sign-in calendar has 7 day cells"},
+        {"SignOnlineReward", 4, "the sign-in screen shows 4 online prizes"},
+        {"OnlineReward", 1, "the main screen offers the first online-time row"},
+    };
+    for (const Rows& rule : kRows) {
+        if (const LoadedTable* table = find(rule.table); table && table->array.size() < rule.rows) {
+            Report(problems, table->file)
+                .Add("", "needs at least " + std::to_string(rule.rows) + " rows: " +
+                             std::string(rule.what));
+        }
+    }
+    // The prize ladders: one screen row per prize, highest level first, so every prize row
+    // must have a row of the screen (the lowest levels would be cut) and every screen row a
+    // prize.
+    struct Ladder {
+        std::string_view table, type;
+        int rows;
+        std::string_view screen;
+    };
+    constexpr Ladder kLadders[] = {
+        {"LevelUp", "LevelUpRewardType", LevelUpTbl::PrizeRows, "the level-up screen"},
+        {"LevelReward", "RewardType", LevelRewardTbl::PrizeRows, "the hero-level screen"},
+    };
+    std::map<std::string_view, std::set<int64_t>> prizeLevels;
+    for (const Ladder& rule : kLadders) {
+        const LoadedTable* table = find(rule.table);
+        if (table == nullptr)
+            continue;
+        std::set<int64_t>& levels = prizeLevels[rule.table];
+        for (const Json& r : table->array) {
+            auto type = IntOf(r, rule.type);
+            auto level = IntOf(r, "Level");
+            if (type && *type > 0 && level)
+                levels.insert(*level);
+        }
+        if (levels.size() != static_cast<size_t>(rule.rows)) {
+            Report(problems, table->file)
+                .Add("", std::to_string(levels.size()) + " prize rows, but " +
+                             std::string(rule.screen) + " lays out " + std::to_string(rule.rows));
+        }
+    }
+    if (const LoadedTable* hero = find("LevelReward")) {
+        Report report(problems, hero->file);
+        int64_t last = 0;
+        for (size_t i = 0; i < hero->array.size(); ++i) {
+            const Json& r = hero->array[i];
+            auto level = IntOf(r, "Level");
+            if (!level)
+                continue;
+            const std::string label = RecordLabel("LevelReward", r, i);
+            if (*level < 1 || *level > 72)
+                report.Add(label, "Level must be a hero level, 1 to 72");
+            if (*level <= last)
+                report.Add(label, "levels must rise from row to row");
+            last = *level;
+            if (TextOf(r, "Icon").empty())
+                report.Add(label, "Icon must name the hero's picture");
+        }
+    }
+    // The audit game's red point follows LevelUpReward while its screen lists the prizes of
+    // LevelUp: a level only one of them holds is a red point that never goes or a prize
+    // without one.
+    if (const LoadedTable* red = find("LevelUpReward"); red && prizeLevels.contains("LevelUp")) {
+        Report report(problems, red->file);
+        const std::set<int64_t>& prizes = prizeLevels["LevelUp"];
+        std::set<int64_t> points;
+        for (size_t i = 0; i < red->array.size(); ++i) {
+            auto level = IntOf(red->array[i], "Level");
+            if (!level)
+                continue;
+            points.insert(*level);
+            if (!prizes.contains(*level)) {
+                report.Add(RecordLabel("LevelUpReward", red->array[i], i),
+                           "level " + std::to_string(*level) +
+                               " has no prize in LevelUp: its red point could never be cleared");
+            }
+        }
+        for (int64_t level : prizes) {
+            if (!points.contains(level)) {
+                report.Add("", "the prize of level " + std::to_string(level) +
+                                   " in LevelUp has no row here: no red point shows it");
+            }
+        }
+    }
+    if (const LoadedTable* online = find("SignOnlineReward")) {
+        Report report(problems, online->file);
+        int64_t last = 0;
+        for (size_t i = 0; i < online->array.size(); ++i) {
+            auto min = IntOf(online->array[i], "min");
+            if (!min)
+                continue;
+            if (*min <= last) {
+                report.Add(RecordLabel("SignOnlineReward", online->array[i], i),
+                           "min must be above 0 and rise from row to row (the progress bar)");
+            }
+            last = *min;
+        }
+    }
+    if (const LoadedTable* online = find("OnlineReward")) {
+        Report report(problems, online->file);
+        for (size_t i = 0; i < online->array.size(); ++i) {
+            const Json& r = online->array[i];
+            auto id = IntOf(r, "id");
+            if (id && *id < 1)
+                report.Add(RecordLabel("OnlineReward", r, i), "id must be at least 1 (0 means none)");
+            auto seconds = IntOf(r, "seconds");
+            if (seconds && *seconds < 1)
+                report.Add(RecordLabel("OnlineReward", r, i), "seconds must be at least 1");
+        }
+    }
+    if (const LoadedTable* roulette = find("Roulette")) {
+        Report report(problems, roulette->file);
+        int64_t total = 0;
+        for (size_t i = 0; i < roulette->array.size(); ++i) {
+            auto weight = IntOf(roulette->array[i], "weight");
+            if (weight && *weight < 0)
+                report.Add(RecordLabel("Roulette", roulette->array[i], i), "weight must not be negative");
+            total += weight ? std::max<int64_t>(*weight, 0) : 0;
+            auto ad = IntOf(roulette->array[i], "ad");
+            if (ad && *ad != 0 && *ad != 1)
+                report.Add(RecordLabel("Roulette", roulette->array[i], i), "ad must be 0 or 1");
+        }
+        if (!roulette->array.empty() && total == 0)
+            report.Add("", "the weights add up to 0: no slot could be drawn by weight");
+    }
+}
+
 // The seven-day event: goals of the ten kinds on the seven days, one per (day, type) (the key
 // check), each with a target; its withdrawal tier (the screen shows the first) within reach
 // of all the goals' scores and with an id the game server keeps apart from the other
@@ -964,6 +1143,7 @@ std::vector<TableProblem> TableChecker::CheckFolder(const std::string& dir) {
     CheckCrossTables(problems, tables);
     CheckBenefitsTables(problems, tables);
     CheckResearchTables(problems, tables);
+    CheckRewardTables(problems, tables);
     CheckSevenGoalTables(problems, tables, audit);
     if (audit)
         CheckAuditTables(problems, tables);

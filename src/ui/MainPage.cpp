@@ -19,8 +19,6 @@
 #include "save/PublicData.h"
 #include "save/SaveHooks.h"
 #include "tables/Config.h"
-#include "tables/LevelUpRewardTbl.h"
-#include "tables/LevelUpTbl.h"
 #include "tables/TableManager.h"
 #include "ui/FlyBigRed.h"
 #include "ui/FlyRed.h"
@@ -35,45 +33,15 @@ namespace quox {
 
 namespace {
 
-bool Contains(const std::vector<int>& list, int value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-// The sign-in, roulette, phone-lottery and level-up rules as their features state them.
+// The phone-lottery rule as the feature states it.
 MainPage::FeatureQueries DefaultQueries() {
     MainPage::FeatureQueries q;
-    q.signedToday = [](const PlayerData& player) {
-        return !player.SignData.IsCanSign(Clock::Now());
-    };
-    q.canOnline = [](const PlayerData& player) { return player.SignData.IsCanOnline(); };
-    q.rouletteLeaveCount = [](const PlayerData& player) {
-        const int count = Config::Get<int>("RouletteCount", 5);
-        // A new part of the day starts with every draw back (the roulette resets it).
-        if (player.RouletteData.CurrentPeriod() != player.RouletteData.LastResetHour) {
-            return count;
-        }
-        return count - player.RouletteData.TodayCount;
-    };
     q.winPhoneRedPoint = [](const PlayerData& player) {
         const auto last = DateTime::Parse(player.WinPhoneData.LastSignTime);
         if (!last || TimeUtils::IsDailyFirst(last->Ticks)) {
             return true;
         }
         return player.WinPhoneTurnCount > 0;
-    };
-    q.levelUpRewardRedPoint = [](const PlayerData& player, int playerLevel, bool inAudit) {
-        const auto& records = player.LevelUpRewardData.RewardRecords;
-        if (inAudit) {
-            const auto table = TableManager::GetTable<LevelUpRewardTbl>();
-            return table && std::any_of(table->list.begin(), table->list.end(), [&](const auto& r) {
-                       return r.Level <= playerLevel && !Contains(records, r.Level);
-                   });
-        }
-        const auto table = TableManager::GetTable<LevelUpTbl>();
-        return table && std::any_of(table->list.begin(), table->list.end(), [&](const auto& r) {
-                   return r.LevelUpRewardType > 0 && r.Level <= playerLevel &&
-                          !Contains(records, r.Level);
-               });
     };
     return q;
 }
@@ -91,20 +59,8 @@ const MainPage::FeatureQueries& MainPage::Queries() {
 
 void MainPage::SetQueries(FeatureQueries queries) {
     FeatureQueries& current = CurrentQueries();
-    if (queries.signedToday) {
-        current.signedToday = std::move(queries.signedToday);
-    }
-    if (queries.canOnline) {
-        current.canOnline = std::move(queries.canOnline);
-    }
-    if (queries.rouletteLeaveCount) {
-        current.rouletteLeaveCount = std::move(queries.rouletteLeaveCount);
-    }
     if (queries.winPhoneRedPoint) {
         current.winPhoneRedPoint = std::move(queries.winPhoneRedPoint);
-    }
-    if (queries.levelUpRewardRedPoint) {
-        current.levelUpRewardRedPoint = std::move(queries.levelUpRewardRedPoint);
     }
 }
 
@@ -313,11 +269,12 @@ void MainPage::CheckAutoPopups() {
         ui->ShowingUI()) {
         return;
     }
-    const FeatureQueries& q = Queries();
-    if (!q.signedToday(*_player) && _showSign) {
+    // Today's sign-in first (not when the clock was set back: nothing could be signed); the
+    // roulette once the sign-in is done or was shown.
+    if (_showSign && _player->SignData.IsCanSign(Clock::Now())) {
         _showSign = false;
         OpenFeature("SignBtn");
-    } else if (_showRoulette && !InAudit() && q.rouletteLeaveCount(*_player) > 0) {
+    } else if (_showRoulette && !InAudit() && _player->RouletteData.LeftNow() > 0) {
         _showRoulette = false;
         OpenFeature("RouletteBtn");
     }
@@ -374,11 +331,11 @@ void MainPage::UpdateRedPoint(float dt) {
     EveryDayDrawRed->SetActive(std::any_of(videos.begin(), videos.end(), [](const auto& v) {
         return !v.Finished && v.Progress >= 1.0f;
     }));
-    LevelUpRewardRed->SetActive(q.levelUpRewardRedPoint(p, p.PlayerLevel, InAudit()));
-    const bool canSign = !q.signedToday(p);
-    SignTask->SetActive(InAudit() ? canSign : (q.canOnline(p) || canSign));
+    LevelUpRewardRed->SetActive(p.LevelUpRewardData.HasRedPoint(p.PlayerLevel, InAudit()));
+    const bool canSign = p.SignData.IsCanSign(Clock::Now());
+    SignTask->SetActive(InAudit() ? canSign : (p.SignData.IsCanOnline() || canSign));
     TaskRed->SetActive(p.TaskData.ShowRedPoint());
-    RouletteRed->SetActive(q.rouletteLeaveCount(p) > 0);
+    RouletteRed->SetActive(p.RouletteData.LeftNow() > 0);
 }
 
 void MainPage::UpdateFlyReward() {
@@ -406,12 +363,10 @@ void MainPage::SetStageText() {
 
 void MainPage::RefreshOnlineReward() {
     _refreshOnlineReward = true;
-    // The next row is always the first one, whatever was claimed.
     const auto table = TableManager::GetTable<OnlineRewardTbl>();
-    if (table && !table->list.empty()) {
-        _nextOnlineRewardConfig = table->list.front();
-    } else {
-        _nextOnlineRewardConfig.reset();
+    _nextOnlineRewardConfig.reset();
+    if (table && _player != nullptr) {
+        _nextOnlineRewardConfig = table->NextReward(_player->OnlineRewardData.RewardedId);
     }
 }
 
@@ -460,17 +415,17 @@ void MainPage::ClickOnlineReward() {
         return;
     }
     const OnlineRewardConfig row = *_nextOnlineRewardConfig;
-    _player->OnlineRewardData.OnlineTime = 0;
-    _player->OnlineRewardData.RewardedId = row.id;
+    _player->OnlineRewardData.Reward(row.id);
     _ctx.SavePlayer();
-    _refreshOnlineReward = false;
+    // The countdown goes on from the claim: a pop-up closed without its callback (the money
+    // or energy left there) must not leave the button claimable until the next run.
     UIAction refresh = [this] { RefreshOnlineReward(); };
-    if (row.rewardType == 1) {
+    if (row.rewardType == OnlineRewardTbl::RewardType_Money) {
         ShowMoney({.amount = row.rewardCount,
                    .source = EGetMoneyType::Sell,
                    .auditLook = true,
                    .onGet = refresh});
-    } else if (row.rewardType == 2) {
+    } else if (row.rewardType == OnlineRewardTbl::RewardType_Energy) {
         if (_ctx.rewardScreens != nullptr) {
             _ctx.rewardScreens->ShowEnergy(row.rewardCount, refresh);
         }

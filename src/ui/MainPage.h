@@ -53,20 +53,13 @@ public:
     // The size of a feature button's icon sprite.
     static constexpr Vec2 IconSize{78, 78};
 
-    // The answers of the feature records that the red points and the automatic pop-ups
-    // read. Each feature may install its own; the defaults follow the features' rules.
+    // The answers of the feature records that the red points read and that live outside
+    // the player record's rules. Each feature may install its own; the defaults follow the
+    // features' rules. (The sign-in, the roulette, the level-up prizes and the online-time
+    // reward are read from their records themselves.)
     struct FeatureQueries {
-        // Nothing to sign today: signed, or the clock was set back (!SignData.IsCanSign).
-        std::function<bool(const PlayerData&)> signedToday;
-        // An online-time prize of the sign-in can be claimed (SignData.IsCanOnline()).
-        std::function<bool(const PlayerData&)> canOnline;
-        // Roulette draws left in this part of the day (RouletteData.LeaveCount).
-        std::function<int(const PlayerData&)> rouletteLeaveCount;
         // The phone lottery's badge (WinPhoneData.HasRedPoint()).
         std::function<bool(const PlayerData&)> winPhoneRedPoint;
-        // A level-up prize can be claimed at that player level (LevelUpRewardData.HasRedPoint;
-        // the audit game reads its own table).
-        std::function<bool(const PlayerData&, int playerLevel, bool inAudit)> levelUpRewardRedPoint;
     };
     // The queries in force.
     static const FeatureQueries& Queries();

@@ -8,7 +8,9 @@
 #include "features/roulette/RouletteView.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "save/PlayerData.h"
 #include "save/RouletteData.h"
+#include "platform/JsonRecord.h"
 #include "tables/TableManager.h"
 
 namespace quox {
@@ -33,6 +35,7 @@ TEST_F(RouletteRulesTest, EachPartOfTheDayStartsWithEveryDrawBack) {
     Settings("5", "4,7,10");
     clock.Set(DateTime::From(2026, 3, 10, 8, 0, 0));
     RouletteData data;
+    data.Start();
     data.TodayCount = 5;
     struct Case {
         DateTime at;
@@ -47,6 +50,11 @@ TEST_F(RouletteRulesTest, EachPartOfTheDayStartsWithEveryDrawBack) {
         {DateTime::From(2026, 3, 10, 18, 0, 0), true, 5, 18},
         {DateTime::From(2026, 3, 10, 23, 59, 0), false, 0, 18},
         {DateTime::From(2026, 3, 11, 0, 0, 0), true, 5, 0},
+        {DateTime::From(2026, 3, 11, 11, 0, 0), false, 0, 0},
+        // The same part of the day on a later day is a new part: yesterday's draws are gone.
+        {DateTime::From(2026, 3, 12, 11, 0, 0), true, 5, 0},
+        {DateTime::From(2026, 3, 19, 13, 0, 0), true, 5, 12},
+        {DateTime::From(2026, 3, 20, 13, 30, 0), true, 5, 12},
     };
     for (const Case& c : cases) {
         clock.Set(c.at);
@@ -54,6 +62,37 @@ TEST_F(RouletteRulesTest, EachPartOfTheDayStartsWithEveryDrawBack) {
         EXPECT_EQ(data.LeaveCount(), c.leave) << c.at.ToString();
         EXPECT_EQ(data.LastResetHour, c.period) << c.at.ToString();
         data.TodayCount = 5;  // every draw of the period used again
+    }
+}
+
+TEST_F(RouletteRulesTest, ARecordSavedWithoutThePeriodsDayCountsOnTheDayOfItsLastSave) {
+    Settings("5", "4,7,10");
+    clock.Set(DateTime::From(2026, 3, 11, 13, 0, 0));
+    // Saved at 12:30 the day before, at 12:30 the same day, or without a save time (the
+    // day's first start then stands for it), every draw used.
+    struct Case {
+        DateTime saved;
+        std::string firstStart;
+        int leave;
+    };
+    const Case cases[] = {{DateTime::From(2026, 3, 10, 12, 30, 0), "2026-03-10 09:00:00", 5},
+                          {DateTime::From(2026, 3, 11, 12, 30, 0), "2026-03-11 09:00:00", 0},
+                          {DateTime{0}, "2026-03-11 09:00:00", 0},
+                          {DateTime{0}, "2026-03-10 09:00:00", 5},
+                          {DateTime{0}, "", 5}};
+    for (const Case& c : cases) {
+        PlayerData player = PlayerData::CreatePlayerData();
+        player.EndTime = c.saved.Ticks;
+        player.LoginDateTime = c.firstStart;
+        player.RouletteData.TodayCount = 5;
+        player.RouletteData.LastResetHour = 12;
+        nlohmann::json json = player;
+        json["RouletteData"].erase("LastResetDate");
+        auto loaded = FromJsonText<PlayerData>(json.dump());
+        ASSERT_TRUE(loaded);
+        loaded->Repair();
+        EXPECT_EQ(loaded->RouletteData.LeftNow(), c.leave) << c.saved.ToString() << c.firstStart;
+        EXPECT_EQ(loaded->RouletteData.LeaveCount(), c.leave) << c.saved.ToString() << c.firstStart;
     }
 }
 

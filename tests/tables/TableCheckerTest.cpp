@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <span>
+#include <string>
 
 #include "TablesTestSupport.h"
 #include "tables/TableChecker.h"
@@ -159,15 +161,27 @@ public:
         test::WriteText(path, TableFileText(array));
     }
 
-    test::TempDir _dir;
-};
-
-TEST_F(CheckerFolderTest, CrossTableAndFolderProblemsNameFileAndRecord) {
+    // One change to a fresh copy of the folder and a line the check must report for it.
     struct Case {
         const char* folder;
         std::function<void(CheckerFolderTest&)> change;
         const char* expected;
     };
+    // Each case on its own fresh copy, which checks clean before the change.
+    void ExpectReported(std::span<const Case> cases) {
+        for (const Case& c : cases) {
+            Fresh();
+            ASSERT_EQ(Check(c.folder), "");
+            c.change(*this);
+            const std::string report = Check(c.folder);
+            EXPECT_NE(report.find(c.expected), std::string::npos) << c.expected << "\n" << report;
+        }
+    }
+
+    test::TempDir _dir;
+};
+
+TEST_F(CheckerFolderTest, CrossTableAndFolderProblemsNameFileAndRecord) {
     const Case cases[] = {
         {"Config",
          [](CheckerFolderTest& t) {
@@ -276,13 +290,88 @@ TEST_F(CheckerFolderTest, CrossTableAndFolderProblemsNameFileAndRecord) {
          },
          "Text_Audit.txt: key withdraw_success: audit text uses the money word \"提现\""},
     };
-    for (const Case& c : cases) {
-        Fresh();
-        ASSERT_EQ(Check(c.folder), "");
-        c.change(*this);
-        const std::string report = Check(c.folder);
-        EXPECT_NE(report.find(c.expected), std::string::npos) << c.expected << "\n" << report;
-    }
+    ExpectReported(cases);
+}
+
+TEST_F(CheckerFolderTest, RewardTablesHoldPrizeKindsRowsAndLevelsTheirScreensNeed) {
+    const auto dropRow = [](const char* file, size_t index) {
+        return [file, index](CheckerFolderTest& t) {
+            t.Rewrite(file, [index](Json& rows) { rows.erase(rows.begin() + static_cast<long>(index)); });
+        };
+    };
+    const Case cases[] = {
+        {"Config",
+         [](CheckerFolderTest& t) {
+             t.Edit("Config/Roulette.json", R"("index":0,"rewardType":1)",
+                    R"("index":0,"rewardType":5)");
+         },
+         "Roulette.json: record 1 (index 0): rewardType 5 is no prize kind"},
+        {"Config",
+         [](CheckerFolderTest& t) {
+             t.Rewrite("Config/Roulette.json", [](Json& rows) {
+                 for (Json& row : rows)
+                     row["weight"] = 0;
+             });
+         },
+         "Roulette.json: the weights add up to 0"},
+        {"Config",
+         [](CheckerFolderTest& t) {
+             t.Edit("Config/Sign.json", R"("day":2,"rewardType":2,"rewardCount":20)",
+                    R"("day":2,"rewardType":2,"rewardCount":0)");
+         },
+         "Sign.json: record 2 (day 2): rewardCount of a prize must be at least 1"},
+        {"Config", dropRow("Config/Sign.json", 6),
+         "Sign.json: needs at least 7 rows: the sign-in calendar has 7 day cells"},
+        {"Config",
+         [](CheckerFolderTest& t) {
+             t.Edit("Config/SignOnlineReward.json", R"({"min":20,)", R"({"min":8,)");
+         },
+         "SignOnlineReward.json: record 3 (min 8): min must be above 0 and rise from row to row"},
+        {"Config",
+         [](CheckerFolderTest& t) {
+             t.Edit("Config/OnlineReward.json", R"("id":1,"seconds":300,"rewardType":1)",
+                    R"("id":1,"seconds":300,"rewardType":3)");
+         },
+         "OnlineReward.json: record 1 (id 1): rewardType 3 is no prize kind (1 money, 2 energy)"},
+        {"Config", [](CheckerFolderTest& t) { t.Rewrite("Config/OnlineReward.json", [](Json& rows) { rows = Json::array(); }); },
+         "OnlineReward.json: needs at least 1 rows"},
+        {"Config",
+         [](CheckerFolderTest& t) {
+             t.Edit("Config/LevelUp.json", R"("Level":2,"LevelUpExp":47,"LevelUpRewardType":1)",
+                    R"("Level":2,"LevelUpExp":47,"LevelUpRewardType":6)");
+         },
+         "LevelUp.json: record 2 (Level 2): LevelUpRewardType 6 is no prize kind"},
+        {"Config",
+         [](CheckerFolderTest& t) {
+             t.Edit("Config/LevelUp.json", R"("Level":2,"LevelUpExp":47,"LevelUpRewardType":1)",
+                    R"("Level":2,"LevelUpExp":47,"LevelUpRewardType":0)");
+         },
+         "LevelUp.json: 58 prize rows, but the level-up screen lays out 59"},
+        {"Config",
+         [](CheckerFolderTest& t) {
+             t.Edit("Config/LevelUp.json", R"("Level":2,"LevelUpExp":47,"LevelUpRewardType":1)",
+                    R"("Level":2,"LevelUpExp":47,"LevelUpRewardType":0)");
+         },
+         "LevelUpReward.json: record 1 (Level 2): level 2 has no prize in LevelUp: its red point "
+         "could never be cleared"},
+        {"Config", dropRow("Config/LevelUpReward.json", 0),
+         "LevelUpReward.json: the prize of level 2 in LevelUp has no row here"},
+        {"Config",
+         [](CheckerFolderTest& t) {
+             t.Edit("Config/LevelReward.json", R"({"Level":8,)", R"({"Level":3,)");
+         },
+         "LevelReward.json: record 2 (Level 3): levels must rise from row to row"},
+        {"Config", dropRow("Config/LevelReward.json", 17),
+         "LevelReward.json: 17 prize rows, but the hero-level screen lays out 18"},
+        {"Config_Audit",
+         [](CheckerFolderTest& t) {
+             t.Edit("Config_Audit/LevelReward.json", R"("Level":8,"Name":"石·弓手","Icon":"hero_8","RewardType":5)",
+                    R"("Level":8,"Name":"石·弓手","Icon":"hero_8","RewardType":2)");
+         },
+         "LevelReward.json: record 2 (Level 8): RewardType 2 pays money, which audit mode must "
+         "not show"},
+    };
+    ExpectReported(cases);
 }
 
 // The research and shop rows: what each kind of row can pay and the daily count the two

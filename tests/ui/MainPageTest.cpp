@@ -412,11 +412,17 @@ TEST(MainPage, AuditOnlineRewardCountsDownAndIsClaimedOnce) {
     EXPECT_FALSE(std::any_cast<UIAction>(parms.at(2)));  // no close callback
     const auto refresh = std::any_cast<UIAction>(parms.at(3));
     EXPECT_EQ(game.Saved().OnlineRewardData.RewardedId, 1);
-    EXPECT_FALSE(page.RefreshingOnlineReward()) << "the countdown waits for the reward screen";
-    // The reward screen's callback restarts the countdown from zero.
-    refresh();
+    // The countdown restarts from the claim, even when the pop-up is closed without its
+    // callback: the button is not left claimable.
+    game.Ui().CloseUI();
     game.Step();
     EXPECT_TRUE(page.RefreshingOnlineReward());
+    EXPECT_EQ(page.LeaveTime->text, "04:59");
+    EXPECT_FALSE(page.CanRewardOnline->ActiveSelf());
+    // The reward screen's callback offers the first row again.
+    refresh();
+    game.Step();
+    EXPECT_EQ(page.NextOnlineRewardConfig()->id, 1);
     EXPECT_EQ(page.LeaveTime->text, "04:59");
 }
 
