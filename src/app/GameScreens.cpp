@@ -10,6 +10,7 @@
 #include "cashout/GetMoneyView.h"
 #include "cashout/RewardView.h"
 #include "cashout/WithDrawView.h"
+#include "features/phone/WinPhoneView.h"
 #include "features/roulette/RouletteView.h"
 #include "features/roulette/ZXView.h"
 #include "features/sign/SignView.h"
@@ -59,6 +60,7 @@ void GameScreens::RegisterAll() {
     RegisterScreen<SignView>(SignView::UiName);
     RegisterScreen<ZXView>(ZXView::UiName);
     RegisterScreen<RouletteView>(RouletteView::UiName);
+    RegisterScreen<WinPhoneView>(WinPhoneView::UiName);
 }
 
 }  // namespace quox

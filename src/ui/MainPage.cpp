@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/StringFormat.h"
-#include "core/TimeUtils.h"
 #include "core/Utils.h"
 #include "online/IUiHostBridge.h"
 #include "online/SDKManager.h"
@@ -55,11 +54,7 @@ MainPage::FeatureQueries DefaultQueries() {
         return count - player.RouletteData.TodayCount;
     };
     q.winPhoneRedPoint = [](const PlayerData& player) {
-        const auto last = DateTime::Parse(player.WinPhoneData.LastSignTime);
-        if (!last || TimeUtils::IsDailyFirst(last->Ticks)) {
-            return true;
-        }
-        return player.WinPhoneTurnCount > 0;
+        return player.WinPhoneData.HasRedPoint(player.WinPhoneTurnCount);
     };
     q.levelUpRewardRedPoint = [](const PlayerData& player, int playerLevel, bool inAudit) {
         const auto& records = player.LevelUpRewardData.RewardRecords;
