@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "save/PlayerData.h"
 #include "save/WinPhoneData.h"
 #include "tables/TableManager.h"
 #include "tables/WinPhoneNoticeConfigTbl.h"
@@ -261,6 +262,16 @@ TEST_F(WinPhoneRulesTest, ATamperedLotteryRecordIsBroughtBackIntoRange) {
     EXPECT_EQ(data.DrawCountList[0].Count, 0);
     EXPECT_TRUE(log.Has("player record: WinPhoneData.PhoneChipCount2 5000 is out of range, "
                         "repaired to 100"));
+
+    PlayerData player;
+    player.WinPhoneTurnCount = 50;
+    player.AddressList = {"王小明"};
+    player.WinPhoneData.AIRChipCount = 101;
+    player.Repair();
+    EXPECT_EQ(player.WinPhoneTurnCount, 10);
+    EXPECT_EQ(player.AddressList, (std::vector<std::string>{"王小明", "", ""}));
+    EXPECT_EQ(player.WinPhoneData.AIRChipCount, WinPhoneData::PrizeChips);
+    EXPECT_TRUE(log.Has("player record: AddressList has 1 entries, repaired to 3"));
 }
 
 }  // namespace
