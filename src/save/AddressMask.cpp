@@ -25,8 +25,8 @@ std::string AddressMask::Mask(size_t index, std::string_view entry) {
     }
     const std::vector<size_t> starts = CharacterStarts(entry);
     auto prefix = [&](size_t characters) {
-        return std::string(entry.substr(0, characters < starts.size() ? starts[characters]
-                                                                       : entry.size()));
+        return std::string(
+            entry.substr(0, characters < starts.size() ? starts[characters] : entry.size()));
     };
     if (index == 0) {
         return prefix(1) + std::string(starts.size() > 1 ? starts.size() - 1 : 0, '*');

@@ -571,8 +571,8 @@ void CheckWinPhoneTables(std::vector<TableProblem>& problems,
                 int value = 0;
                 auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
                 if (ec != std::errc() || end != part.data() + part.size() || value < 0) {
-                    report.Add("record 1", "signPhoneChipStr \"" + chips +
-                                               "\" is not a list of chip counts");
+                    report.Add("record 1",
+                               "signPhoneChipStr \"" + chips + "\" is not a list of chip counts");
                     break;
                 }
                 start = comma + 1;
@@ -607,8 +607,9 @@ void CheckWinPhoneTables(std::vector<TableProblem>& problems,
             const std::string where = "round " + std::to_string(round);
             auto it = rounds.find(round);
             if (it == rounds.end()) {
-                report.Add(where, "has no slots (rounds 1 to 3 and every round up to the last "
-                                  "must have them; the wheel stops before it)");
+                report.Add(where,
+                           "has no slots (rounds 1 to 3 and every round up to the last "
+                           "must have them; the wheel stops before it)");
                 continue;
             }
             const std::vector<size_t>& rows = it->second;
@@ -629,8 +630,9 @@ void CheckWinPhoneTables(std::vector<TableProblem>& problems,
                     drawable += std::max<int64_t>(IntOf(r, "weight").value_or(0), 0);
             }
             if (!cash)
-                report.Add(where, "has no cash slot (rewardType 4), which is paid when every "
-                                  "other slot is full");
+                report.Add(where,
+                           "has no cash slot (rewardType 4), which is paid when every "
+                           "other slot is full");
             if (drawable == 0 && !rows.empty())
                 report.Add(where, "no slot can be drawn (each has maxDrawCount 0 or weight 0)");
         }

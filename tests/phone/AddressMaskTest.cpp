@@ -40,8 +40,8 @@ TEST(AddressMaskTest, EachEntryKeepsOnlyAHint) {
 
 // Runs quox-sim with arguments and collects what it prints.
 std::string Sim(const std::string& arguments, int* status) {
-    const std::string command = std::string("'") + QUOX_BINARY_DIR + "/quox-sim' " + arguments +
-                                " 2>&1";
+    const std::string command =
+        std::string("'") + QUOX_BINARY_DIR + "/quox-sim' " + arguments + " 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {

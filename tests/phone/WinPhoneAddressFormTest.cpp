@@ -8,8 +8,8 @@
 #include "features/phone/WinPhoneAddressForm.h"
 #include "features/phone/WinPhoneView.h"
 #include "platform/InputField.h"
-#include "save/PlayerData.h"
 #include "platform/Text.h"
+#include "save/PlayerData.h"
 #include "ui/TipsView.h"
 
 namespace quox {
@@ -41,9 +41,9 @@ TEST(WinPhoneAddressCheckTest, EachInputAcceptsItsOwnShape) {
         {&Form::CheckPhone, "13812345678", "13812345678", nullptr},
         {&Form::CheckPhone, "199 1234 5678", "19912345678", nullptr},
         {&Form::CheckPhone, "138-1234-5678", "13812345678", nullptr},
-        {&Form::CheckPhone, "1381234567", "", Form::TipBadPhone},   // 10 digits
-        {&Form::CheckPhone, "138123456789", "", Form::TipBadPhone}, // 12 digits
-        {&Form::CheckPhone, "12812345678", "", Form::TipBadPhone},  // 12… is no mobile
+        {&Form::CheckPhone, "1381234567", "", Form::TipBadPhone},    // 10 digits
+        {&Form::CheckPhone, "138123456789", "", Form::TipBadPhone},  // 12 digits
+        {&Form::CheckPhone, "12812345678", "", Form::TipBadPhone},   // 12… is no mobile
         {&Form::CheckPhone, "23812345678", "", Form::TipBadPhone},
         {&Form::CheckPhone, "+8613812345678", "", Form::TipBadPhone},
         {&Form::CheckPhone, "1381234567a", "", Form::TipBadPhone},

@@ -24,7 +24,8 @@ class WinPhoneRulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TableManager::Clear();
-        Misc(R"({"openFunction":true,"huaWeiChipMax":100,"RMBChipMax":100,"signPhoneChipStr":"10,20"})");
+        Misc(
+            R"({"openFunction":true,"huaWeiChipMax":100,"RMBChipMax":100,"signPhoneChipStr":"10,20"})");
     }
     void TearDown() override { TableManager::Clear(); }
 
@@ -37,8 +38,9 @@ protected:
         for (const auto& r : rows) {
             text += (text.size() > 1 ? "," : "") + std::string("{\"round\":") +
                     std::to_string(r[0]) + ",\"rewardIndex\":" + std::to_string(r[1]) +
-                    ",\"rewardType\":" + std::to_string(r[2]) + ",\"rewardName\":\"n\",\"count\":" +
-                    std::to_string(r[3]) + ",\"weight\":" + std::to_string(r[4]) +
+                    ",\"rewardType\":" + std::to_string(r[2]) +
+                    ",\"rewardName\":\"n\",\"count\":" + std::to_string(r[3]) +
+                    ",\"weight\":" + std::to_string(r[4]) +
                     ",\"maxDrawCount\":" + std::to_string(r[5]) + "}";
         }
         ASSERT_TRUE(TableManager::RefreshTbl("WinPhoneTurntableRewards", text + "]"));
@@ -104,8 +106,10 @@ TEST_F(WinPhoneRulesTest, AChipKindIsFullWhenTheSlotWouldTakeItPastItsCap) {
         bool phoneFull, cashFull;
     };
     // The sign-in chips (10, then 20 more) do not count against the cap.
-    const Case cases[] = {{90, 90, 0, false, false}, {91, 91, 0, true, true},
-                          {100, 0, 1, false, false}, {100, 0, 0, true, false},
+    const Case cases[] = {{90, 90, 0, false, false},
+                          {91, 91, 0, true, true},
+                          {100, 0, 1, false, false},
+                          {100, 0, 0, true, false},
                           {100, 0, 2, false, false}};
     for (const Case& c : cases) {
         WinPhoneData data;
@@ -144,8 +148,12 @@ TEST_F(WinPhoneRulesTest, PayingASlotCountsItAndStopsTheChipsAtThePrize) {
 
 TEST_F(WinPhoneRulesTest, TheRoundMovesOnWhenEveryCountedSlotIsDrawnOut) {
     // Slot 0 twice, slot 1 unlimited (once), slot 2 not counted, slot 3 full.
-    Wheel({{1, 0, 1, 5, 1, 2}, {1, 1, 4, 5, 1, -1}, {1, 2, 2, 5, 1, 0}, {1, 3, 7, 10, 1, 3},
-           {2, 0, 4, 5, 1, 1}, {3, 0, 4, 5, 1, 1}});
+    Wheel({{1, 0, 1, 5, 1, 2},
+           {1, 1, 4, 5, 1, -1},
+           {1, 2, 2, 5, 1, 0},
+           {1, 3, 7, 10, 1, 3},
+           {2, 0, 4, 5, 1, 1},
+           {3, 0, 4, 5, 1, 1}});
     struct Case {
         std::vector<WinPhoneDrawCount> draws;
         int air;
@@ -236,16 +244,17 @@ TEST_F(WinPhoneRulesTest, NoticesFollowTheirProbAndNameARobot) {
     }
     EXPECT_EQ(drawn.count(3), 0u);
     EXPECT_NEAR(drawn[1] / 4000.0, 0.75, 0.04);
-    const auto lines = notices.GetWinPhoneNotices(
-        *TableManager::GetTable<WinPhoneRobotConfigTbl>(), 20);
+    const auto lines =
+        notices.GetWinPhoneNotices(*TableManager::GetTable<WinPhoneRobotConfigTbl>(), 20);
     ASSERT_EQ(lines.size(), 20u);
     for (const std::string& line : lines) {
-        EXPECT_TRUE(line == "恭喜一二三四五六七获得手机碎片x5" || line == "恭喜一二三四五六七获得耳机")
+        EXPECT_TRUE(line == "恭喜一二三四五六七获得手机碎片x5" ||
+                    line == "恭喜一二三四五六七获得耳机")
             << line;
     }
     ASSERT_TRUE(TableManager::RefreshTbl("WinPhoneRobotConfig", "[]"));
-    EXPECT_TRUE(notices.GetWinPhoneNotices(*TableManager::GetTable<WinPhoneRobotConfigTbl>(), 5)
-                    .empty());
+    EXPECT_TRUE(
+        notices.GetWinPhoneNotices(*TableManager::GetTable<WinPhoneRobotConfigTbl>(), 5).empty());
 }
 
 TEST_F(WinPhoneRulesTest, ATamperedLotteryRecordIsBroughtBackIntoRange) {
@@ -260,8 +269,9 @@ TEST_F(WinPhoneRulesTest, ATamperedLotteryRecordIsBroughtBackIntoRange) {
     EXPECT_EQ(data.RMBChipCount, 0);
     EXPECT_EQ(data.CurrentRound, 1);
     EXPECT_EQ(data.DrawCountList[0].Count, 0);
-    EXPECT_TRUE(log.Has("player record: WinPhoneData.PhoneChipCount2 5000 is out of range, "
-                        "repaired to 100"));
+    EXPECT_TRUE(
+        log.Has("player record: WinPhoneData.PhoneChipCount2 5000 is out of range, "
+                "repaired to 100"));
 
     PlayerData player;
     player.WinPhoneTurnCount = 50;

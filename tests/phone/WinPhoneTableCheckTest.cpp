@@ -18,11 +18,13 @@ class WinPhoneTableCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("quox_phone_check_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("quox_phone_check_" +
+               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "Config");
-        for (const auto& entry : fs::directory_iterator(fs::path(QUOX_SOURCE_DIR) / "assets/Config")) {
+        for (const auto& entry :
+             fs::directory_iterator(fs::path(QUOX_SOURCE_DIR) / "assets/Config")) {
             fs::copy_file(entry.path(), dir / "Config" / entry.path().filename());
         }
     }
@@ -41,8 +43,9 @@ protected:
     static std::string Slot(int round, int index, int type, int count = 5, int weight = 10,
                             int maxDraw = 1) {
         return "{\"round\":" + std::to_string(round) + ",\"rewardIndex\":" + std::to_string(index) +
-               ",\"rewardType\":" + std::to_string(type) + ",\"rewardName\":\"n\",\"count\":" +
-               std::to_string(count) + ",\"weight\":" + std::to_string(weight) +
+               ",\"rewardType\":" + std::to_string(type) +
+               ",\"rewardName\":\"n\",\"count\":" + std::to_string(count) +
+               ",\"weight\":" + std::to_string(weight) +
                ",\"maxDrawCount\":" + std::to_string(maxDraw) + "}";
     }
     static std::string Round(int round, int cashIndex = 3) {
@@ -61,14 +64,14 @@ TEST_F(WinPhoneTableCheckTest, TheShippedTablesCheckClean) {
 }
 
 TEST_F(WinPhoneTableCheckTest, BrokenWheelNoticesAndRobotsAreNamed) {
-    Write("WinPhoneTurntableRewards",
-          "[" + Round(1) + "," + Round(2, 9) + "," + Slot(3, 0, 4) + "," + Slot(3, 2, 12, 0, -1) +
-              "]");
+    Write("WinPhoneTurntableRewards", "[" + Round(1) + "," + Round(2, 9) + "," + Slot(3, 0, 4) +
+                                          "," + Slot(3, 2, 12, 0, -1) + "]");
     Write("WinPhoneNoticeConfig",
           R"([{"id":1,"desc":"恭喜获得手机","prob":0},{"id":2,"desc":"恭喜玩家获得","prob":-3}])");
     Write("WinPhoneRobotConfig", R"([{"id":"wp_1","nickName":""}])");
-    Write("WinPhoneMisc",
-          R"([{"openFunction":true,"addTurnCountStartLevel":5,"startTime":"","endTime":"","huaWeiChipMax":0,"RMBChipMax":100,"signPhoneChipStr":"10,x"}])");
+    Write(
+        "WinPhoneMisc",
+        R"([{"openFunction":true,"addTurnCountStartLevel":5,"startTime":"","endTime":"","huaWeiChipMax":0,"RMBChipMax":100,"signPhoneChipStr":"10,x"}])");
     const std::vector<std::string> want = {
         "WinPhoneTurntableRewards.json: round 2: has no cash slot (rewardType 4), which is paid "
         "when every other slot is full",

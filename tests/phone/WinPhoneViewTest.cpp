@@ -9,10 +9,10 @@
 #include "cashout/CashoutTestSupport.h"
 #include "cashout/RewardScreen.h"
 #include "cashout/RewardView.h"
+#include "features/phone/DHRedItem.h"
 #include "features/phone/WinPhoneAddressForm.h"
 #include "features/phone/WinPhoneTurnTableItem.h"
 #include "features/phone/WinPhoneView.h"
-#include "features/phone/DHRedItem.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"
 #include "platform/Text.h"
@@ -63,9 +63,15 @@ TEST_F(WinPhoneViewTest, TheFirstTurnIsFreeTheOthersNeedAVideo) {
     OnlySlot(2);  // JD 100 chips, 8 of them
     EditTable("SevenGoal", [](nlohmann::json& rows) {
         for (int type : {SevenGoalType::WinPhoneSign, SevenGoalType::DH}) {
-            rows.push_back({{"day", 1}, {"type", type}, {"desc", "x"}, {"icon", "i"},
-                            {"maxProgress", 5}, {"score", 1}, {"rewardtype", 1},
-                            {"rewardName", "n"}, {"money", 1}});
+            rows.push_back({{"day", 1},
+                            {"type", type},
+                            {"desc", "x"},
+                            {"icon", "i"},
+                            {"maxProgress", 5},
+                            {"score", 1},
+                            {"rewardtype", 1},
+                            {"rewardName", "n"},
+                            {"money", 1}});
         }
     });
     Player().SevenGoalDatas.CheckTask(Player().Level);

@@ -18,8 +18,11 @@ std::optional<std::u32string> Decode(std::string_view text) {
     std::u32string out;
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                                             : (lead >> 3) == 30 ? 4 : 0;
+        const size_t length = lead < 0x80         ? 1
+                              : (lead >> 5) == 6  ? 2
+                              : (lead >> 4) == 14 ? 3
+                              : (lead >> 3) == 30 ? 4
+                                                  : 0;
         if (length == 0 || i + length > text.size()) {
             return std::nullopt;
         }
@@ -107,8 +110,8 @@ WinPhoneAddressForm::Checked WinPhoneAddressForm::CheckName(std::string_view tex
     for (size_t i = 0; i < name.size(); ++i) {
         const char32_t c = name[i];
         const bool joiner = c == U'·' || c == U' ';
-        const bool between = i > 0 && i + 1 < name.size() && IsNameLetter(name[i - 1]) &&
-                             IsNameLetter(name[i + 1]);
+        const bool between =
+            i > 0 && i + 1 < name.size() && IsNameLetter(name[i - 1]) && IsNameLetter(name[i + 1]);
         if (joiner ? !between : !IsNameLetter(c)) {
             return {std::nullopt, TipBadName};
         }

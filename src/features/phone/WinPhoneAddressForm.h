@@ -19,10 +19,10 @@ struct GameContext;
 
 class WinPhoneAddressForm : public Node {
 public:
-    static constexpr int NameMax = 20;        // characters
-    static constexpr int AddressMin = 12;     // characters
-    static constexpr int AddressMax = 100;    // characters
-    static constexpr int PhoneLength = 11;    // digits
+    static constexpr int NameMax = 20;      // characters
+    static constexpr int AddressMin = 12;   // characters
+    static constexpr int AddressMax = 100;  // characters
+    static constexpr int PhoneLength = 11;  // digits
 
     // The tips (the form's own texts).
     static constexpr const char* TipName = "请输入名字";

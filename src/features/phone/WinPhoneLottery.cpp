@@ -102,11 +102,6 @@ WinPhoneBaseInfo WinPhoneLottery::BaseInfo() const {
     return info;
 }
 
-bool WinPhoneLottery::IsFreeTurn() const {
-    const PlayerData* player = _ctx.Player();
-    return player != nullptr && player->WinPhoneTurnCount >= DailyTurns;
-}
-
 bool WinPhoneLottery::TryNextRound() const {
     WinPhoneData* data = Data();
     const auto misc = TableManager::GetTable<WinPhoneMiscTbl>();
@@ -139,8 +134,7 @@ std::optional<WinPhoneTurntableRewardsConfig> WinPhoneLottery::Spin() const {
     const std::optional<WinPhoneTurntableRewardsConfig> row =
         wheel->RandomTurntableReward(data, *misc);
     if (!row) {
-        Log::Error("winPhone: round " + std::to_string(data.CurrentRound) +
-                   " has no slot to draw");
+        Log::Error("winPhone: round " + std::to_string(data.CurrentRound) + " has no slot to draw");
         return std::nullopt;
     }
     player->WinPhoneTurnCount = std::max(player->WinPhoneTurnCount - 1, 0);

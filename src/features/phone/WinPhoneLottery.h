@@ -70,8 +70,6 @@ public:
     bool IsOpen() const;
     // The turns left today and the chips of the record.
     WinPhoneBaseInfo BaseInfo() const;
-    // True when no turn was used today (the next turn is free).
-    bool IsFreeTurn() const;
     // Moves the wheel to its next round when the current one is done; true when it moved.
     bool TryNextRound() const;
     // The slots of the current round in table order.

@@ -33,9 +33,9 @@ private:
     bool _landed = false;
     int _target = 0;
     int _lit = -1;
-    int _steps = 0;        // slots lit so far in this run
+    int _steps = 0;            // slots lit so far in this run
     float _delay = StepDelay;  // how long the lit slot stays lit
-    float _elapsed = 0;    // time the lit slot has been lit
+    float _elapsed = 0;        // time the lit slot has been lit
 };
 
 }  // namespace quox

@@ -15,8 +15,8 @@ constexpr Color SlotLight{255, 214, 64, 150};
 
 WinPhoneTurnTableItem::WinPhoneTurnTableItem(std::string name) : UIItemBase(std::move(name)) {
     size = {Side, Side};
-    auto [frame, body] = AddFramedPanel(*this, "Frame", "Body", {0, 0}, size, 5,
-                                        Palette::PopupFrame, SlotBody);
+    auto [frame, body] =
+        AddFramedPanel(*this, "Frame", "Body", {0, 0}, size, 5, Palette::PopupFrame, SlotBody);
     (void)frame;
     (void)body;
     Icon = &AddImage(*this, "Icon", "", {0, 20}, {72, 72});
@@ -29,7 +29,8 @@ WinPhoneTurnTableItem::WinPhoneTurnTableItem(std::string name) : UIItemBase(std:
 void WinPhoneTurnTableItem::BindValue(const GameContext& ctx, const TurntableRewardInfo& info) {
     const WinPhoneKind* kind = WinPhoneLottery::Kind(info.rewardType);
     Name->text = kind != nullptr ? ctx.GetString(kind->labelKey) : std::string();
-    Icon->sprite = ctx.GetSprite(kind != nullptr ? kind->wheelIcon : WinPhoneLottery::OtherWheelIcon);
+    Icon->sprite =
+        ctx.GetSprite(kind != nullptr ? kind->wheelIcon : WinPhoneLottery::OtherWheelIcon);
 }
 
 void WinPhoneTurnTableItem::SetLight(bool on) {

@@ -60,8 +60,8 @@ WinPhoneView::WinPhoneView(const GameContext& ctx, std::string name)
     TurnBtn = &AddCaptionButton(panel, "TurnBtn", FreeTurnSprite, {0, WheelY}, {140, 140}, "抽奖");
     LeftTimes = &AddText(panel, "LeftTimes", "", {0, -212}, {300, 44}, 28, Palette::PopupAmount,
                          TextAlign::Center, true);
-    RuleBtn = &AddFlatButton(panel, "RuleBtn", "规则", {-250, -212}, {120, 56},
-                             Palette::PopupHeader);
+    RuleBtn =
+        &AddFlatButton(panel, "RuleBtn", "规则", {-250, -212}, {120, 56}, Palette::PopupHeader);
     AddressBtn = &AddFlatButton(panel, "AddressBtn", "收货地址", {240, -212}, {150, 56},
                                 Palette::PopupHeader);
     const auto& kinds = WinPhoneLottery::Kinds();
@@ -74,13 +74,13 @@ WinPhoneView::WinPhoneView(const GameContext& ctx, std::string name)
     RulePanel = &panel.Add<Node>("RulePanel");
     RulePanel->size = {600, 520};
     AddBackdrop(*RulePanel, "Dim", Look::ScreenSize, Palette::SheetDim);
-    auto [ruleFrame, ruleBody] = AddFramedPanel(*RulePanel, "Frame", "Body", {0, 0}, {600, 520},
-                                                6, Palette::PopupFrame, RuleBody);
+    auto [ruleFrame, ruleBody] = AddFramedPanel(*RulePanel, "Frame", "Body", {0, 0}, {600, 520}, 6,
+                                                Palette::PopupFrame, RuleBody);
     (void)ruleBody;
     AddText(ruleFrame, "Title", "活动规则", {0, 210}, {400, 56}, 34, Palette::PopupAmount,
             TextAlign::Center, true);
-    RuleText = &AddText(ruleFrame, "RuleText", "", {0, 0}, {520, 320}, 26, Palette::Ink,
-                        TextAlign::Left);
+    RuleText =
+        &AddText(ruleFrame, "RuleText", "", {0, 0}, {520, 320}, 26, Palette::Ink, TextAlign::Left);
     RuleCloseBtn = &AddFlatButton(ruleFrame, "RuleCloseBtn", "知道了", {0, -200}, {220, 72},
                                   Palette::PopupHeader);
     RulePanel->SetActive(false);
@@ -230,7 +230,8 @@ void WinPhoneView::Announce() {
     if (_award) {
         Log::Info("ShowAwardView:awardType=" + std::to_string(_award->rewardType));
         if (const WinPhoneKind* kind = WinPhoneLottery::Kind(_award->rewardType)) {
-            RewardView::Show(_ctx, {.kind = kind->reward, .amount = _award->count, .byVideo = true});
+            RewardView::Show(_ctx,
+                             {.kind = kind->reward, .amount = _award->count, .byVideo = true});
         }
     }
     _ctx.SavePlayer();
