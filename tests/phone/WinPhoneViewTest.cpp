@@ -149,6 +149,20 @@ TEST_F(WinPhoneViewTest, ADrawnOutRoundMovesOnWhenTheScreenOpens) {
     EXPECT_EQ(data.CurrentRound, 3) << "never past the last round";
 }
 
+TEST_F(WinPhoneViewTest, TheRulesPanelShowsTheRulesTextAndCloses) {
+    WinPhoneView& view = Open();
+    EXPECT_FALSE(Shown(view.RulePanel));
+    view.RuleBtn->onClick.Invoke();
+    EXPECT_TRUE(Shown(view.RulePanel));
+    EXPECT_EQ(view.RuleText->text, Text("win_phone_tips_desc"));
+    view.RuleCloseBtn->onClick.Invoke();
+    EXPECT_FALSE(Shown(view.RulePanel));
+    view.RuleBtn->onClick.Invoke();
+    Ui().CloseUI();
+    Open();
+    EXPECT_FALSE(Shown(view.RulePanel)) << "hidden on every opening";
+}
+
 TEST_F(WinPhoneViewTest, AClosedLotteryTipsAndTurnsNothing) {
     EditTable("WinPhoneMisc", [](nlohmann::json& rows) { rows[0]["openFunction"] = false; });
     WinPhoneView& view = Open();
