@@ -14,6 +14,7 @@
 #include "features/benefits/PigView.h"
 #include "features/levelup/LevelUpRewardView.h"
 #include "features/levelup/YxjlView.h"
+#include "features/phone/WinPhoneView.h"
 #include "features/research/BookUIBase.h"
 #include "features/research/HandBookView.h"
 #include "features/research/TechnologyView.h"
@@ -75,6 +76,7 @@ void GameScreens::RegisterAll() {
     RegisterScreen<HandBookView>(HandBookView::UiName);
     RegisterScreen<LevelUpRewardView>(LevelUpRewardView::UiName);
     RegisterScreen<YxjlView>(YxjlView::UiName);
+    RegisterScreen<WinPhoneView>(WinPhoneView::UiName);
 }
 
 }  // namespace quox

@@ -176,7 +176,13 @@ void PlayerData::Repair() {
     RepairAtLeast(TodayOnlineTime, "TodayOnlineTime", 0.0);
     RepairAtLeast(TotalOnlineTime, "TotalOnlineTime", 0.0);
     RepairAtLeast(TodayEnergyCount, "TodayEnergyCount", 0);
-    RepairAtLeast(WinPhoneTurnCount, "WinPhoneTurnCount", 0);
+    RepairField(WinPhoneTurnCount, "WinPhoneTurnCount", 0, 10);
+    WinPhoneData.Repair();
+    if (AddressList.size() != 3) {
+        Log::Error(Format("player record: AddressList has {0} entries, repaired to 3",
+                          AddressList.size()));
+        AddressList.resize(3);
+    }
     RepairAtLeast(TotalADCount, "TotalADCount", 0);
     RepairField(DailyAdCoin, "DailyAdCoin", 0, MaxDailyAdCoin);
     RepairField<int64_t>(EndTime, "EndTime", 0, LastTick);

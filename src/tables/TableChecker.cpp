@@ -1,5 +1,13 @@
-#include "tables/TableChecker.h"
 
+
+#include "platform/JsonRecord.h"
+#include "tables/ByteReader.h"
+#include "tables/LanguageKeys.h"
+#include "tables/LevelRewardTbl.h"
+#include "tables/LevelUpTbl.h"
+#include "tables/TableChecker.h"
+#include "tables/TableManager.h"
+#include "tables/TableSchema.h"
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -9,12 +17,6 @@
 #include <map>
 #include <optional>
 #include <set>
-
-#include "platform/JsonRecord.h"
-#include "tables/ByteReader.h"
-#include "tables/LanguageKeys.h"
-#include "tables/TableManager.h"
-#include "tables/TableSchema.h"
 
 namespace quox {
 
@@ -870,6 +872,128 @@ void CheckRewardTables(std::vector<TableProblem>& problems,
     }
 }
 
+// The phone lottery: its settings row, the wheel's rounds with one slot per wheel index, a
+// cash slot in every round (paid when every other slot is full), and notices that name a
+// winner drawn from the robots.
+void CheckWinPhoneTables(std::vector<TableProblem>& problems,
+                         const std::map<std::string, LoadedTable, std::less<>>& tables) {
+    auto find = [&](std::string_view name) -> const LoadedTable* {
+        auto it = tables.find(name);
+        return it == tables.end() || !it->second.array.is_array() ? nullptr : &it->second;
+    };
+    if (auto* misc = find("WinPhoneMisc")) {
+        Report report(problems, misc->file);
+        if (misc->array.empty()) {
+            report.Add("", "no settings record (the lottery stays closed)");
+        } else {
+            const Json& first = misc->array[0];
+            for (std::string_view cap : {"huaWeiChipMax", "RMBChipMax"}) {
+                auto value = IntOf(first, cap);
+                if (value && *value < 1)
+                    report.Add("record 1", std::string(cap) + " must be at least 1");
+            }
+            const std::string chips = TextOf(first, "signPhoneChipStr");
+            for (size_t start = 0; !chips.empty() && start <= chips.size();) {
+                const size_t comma = std::min(chips.find(',', start), chips.size());
+                const std::string part = chips.substr(start, comma - start);
+                int value = 0;
+                auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+                if (ec != std::errc() || end != part.data() + part.size() || value < 0) {
+                    report.Add("record 1",
+                               "signPhoneChipStr \"" + chips + "\" is not a list of chip counts");
+                    break;
+                }
+                start = comma + 1;
+            }
+        }
+    }
+    if (auto* wheel = find("WinPhoneTurntableRewards")) {
+        Report report(problems, wheel->file);
+        std::map<int64_t, std::vector<size_t>> rounds;
+        for (size_t i = 0; i < wheel->array.size(); ++i) {
+            const Json& r = wheel->array[i];
+            const std::string label = RecordLabel("WinPhoneTurntableRewards", r, i);
+            if (auto round = IntOf(r, "round")) {
+                if (*round < 1)
+                    report.Add(label, "round must be at least 1");
+                else
+                    rounds[*round].push_back(i);
+            }
+            auto type = IntOf(r, "rewardType");
+            if (type && (*type < 1 || *type > 8))
+                report.Add(label, "rewardType " + std::to_string(*type) +
+                                      " is no prize kind (1 to 8): the slot pays nothing");
+            auto count = IntOf(r, "count");
+            if (count && *count < 1)
+                report.Add(label, "count must be at least 1");
+            auto weight = IntOf(r, "weight");
+            if (weight && *weight < 0)
+                report.Add(label, "weight must not be negative");
+        }
+        const int64_t last = rounds.empty() ? 0 : rounds.rbegin()->first;
+        for (int64_t round = 1; round <= std::max<int64_t>(last, 3); ++round) {
+            const std::string where = "round " + std::to_string(round);
+            auto it = rounds.find(round);
+            if (it == rounds.end()) {
+                report.Add(where,
+                           "has no slots (rounds 1 to 3 and every round up to the last "
+                           "must have them; the wheel stops before it)");
+                continue;
+            }
+            const std::vector<size_t>& rows = it->second;
+            if (rows.size() != 8)
+                report.Add(where, "must have 8 slots, it has " + std::to_string(rows.size()));
+            bool cash = false;
+            int64_t drawable = 0;
+            for (size_t k = 0; k < rows.size(); ++k) {
+                const Json& r = wheel->array[rows[k]];
+                auto index = IntOf(r, "rewardIndex");
+                if (!index || *index != static_cast<int64_t>(k)) {
+                    report.Add(RecordLabel("WinPhoneTurntableRewards", r, rows[k]),
+                               "rewardIndex must be " + std::to_string(k) +
+                                   " (the slots of a round are its wheel indexes 0 to 7 in order)");
+                }
+                cash = cash || IntOf(r, "rewardType") == 4;
+                if (IntOf(r, "maxDrawCount").value_or(0) != 0)
+                    drawable += std::max<int64_t>(IntOf(r, "weight").value_or(0), 0);
+            }
+            if (!cash)
+                report.Add(where,
+                           "has no cash slot (rewardType 4), which is paid when every "
+                           "other slot is full");
+            if (drawable == 0 && !rows.empty())
+                report.Add(where, "no slot can be drawn (each has maxDrawCount 0 or weight 0)");
+        }
+    }
+    if (auto* notices = find("WinPhoneNoticeConfig")) {
+        Report report(problems, notices->file);
+        int64_t total = 0;
+        for (size_t i = 0; i < notices->array.size(); ++i) {
+            const Json& r = notices->array[i];
+            const std::string label = RecordLabel("WinPhoneNoticeConfig", r, i);
+            auto prob = IntOf(r, "prob");
+            if (prob && *prob < 0)
+                report.Add(label, "prob must not be negative");
+            total += std::max<int64_t>(prob.value_or(0), 0);
+            if (TextOf(r, "desc").find("玩家") == std::string::npos)
+                report.Add(label, "desc must name the winner \"玩家\" (a robot's name goes there)");
+        }
+        if (!notices->array.empty() && total == 0)
+            report.Add("", "no notice has a positive prob (the notice bar stays hidden)");
+        auto* robots = find("WinPhoneRobotConfig");
+        if (!notices->array.empty() && robots && robots->array.empty())
+            report.Add("", "notices need robots in WinPhoneRobotConfig to name the winners");
+    }
+    if (auto* robots = find("WinPhoneRobotConfig")) {
+        Report report(problems, robots->file);
+        for (size_t i = 0; i < robots->array.size(); ++i) {
+            if (TextOf(robots->array[i], "nickName").empty())
+                report.Add(RecordLabel("WinPhoneRobotConfig", robots->array[i], i),
+                           "nickName is empty");
+        }
+    }
+}
+
 // The seven-day event: goals of the ten kinds on the seven days, one per (day, type) (the key
 // check), each with a target; its withdrawal tier (the screen shows the first) within reach
 // of all the goals' scores and with an id the game server keeps apart from the other
@@ -939,6 +1063,7 @@ void CheckAuditTables(std::vector<TableProblem>& problems,
         {"Sign", "rewardType", 1},        {"Roulette", "rewardType", 2},
         {"Task", "rewardType", 1},        {"LevelUp", "LevelUpRewardType", 1},
         {"LevelReward", "RewardType", 1}, {"Technology", "AwardType", 1},
+        {"LevelUp", "LevelUpRewardType", 2}, {"LevelReward", "RewardType", 2},
         {"SevenGoal", "rewardtype", 1},
     };
     for (const MoneyField& rule : kMoney) {
@@ -1144,6 +1269,7 @@ std::vector<TableProblem> TableChecker::CheckFolder(const std::string& dir) {
     CheckBenefitsTables(problems, tables);
     CheckResearchTables(problems, tables);
     CheckRewardTables(problems, tables);
+    CheckWinPhoneTables(problems, tables);
     CheckSevenGoalTables(problems, tables, audit);
     if (audit)
         CheckAuditTables(problems, tables);

@@ -5,8 +5,10 @@
 #include "tables/TableClass.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quox {
 
@@ -28,7 +30,7 @@ class WinPhoneMiscTbl : public TableClass<WinPhoneMiscConfig> {
 public:
     // The asset whose text holds this table.
     static constexpr std::string_view AssetName = "WinPhoneMisc";
-    // Rounds of the turntable.
+    // Rounds of the turntable when its table has no more (it may have more).
     static constexpr int MAX_ROUND = 3;
     // Reward kinds of a turntable slot.
     static constexpr int PHONE_CHIP_1 = 1;
@@ -39,6 +41,21 @@ public:
     static constexpr int HF_CHIP_100 = 6;
     static constexpr int AIR_CHIP = 7;
     static constexpr int PHONE_CHIP_2 = 8;
+
+    // The settings: the first row, or none for an empty table.
+    const WinPhoneMiscConfig* Misc() const { return list.empty() ? nullptr : &list.front(); }
+    // True when the lottery is switched on, the seven-day event started (eventStart,
+    // "yyyy-MM-dd") before now and the event's current day (eventDay) is 1 to 7.
+    bool IsOpen(std::string_view eventStart, int eventDay) const;
+    // The phone chips of the 1st, 2nd, … sign-in bonus (signPhoneChipStr, parsed on first
+    // use; a part that is no number is logged and skipped).
+    const std::vector<int>& GetSignPhoneChipList() const;
+    // The chips of the first signCount sign-in bonuses together.
+    int GetSignPhoneCount(int signCount) const;
+
+private:
+    // Built on first use (frame thread); never part of the table text.
+    mutable std::optional<std::vector<int>> _signChips;
 };
 
 }  // namespace quox

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/StringFormat.h"
-#include "core/TimeUtils.h"
 #include "core/Utils.h"
 #include "online/IUiHostBridge.h"
 #include "online/SDKManager.h"
@@ -37,11 +36,7 @@ namespace {
 MainPage::FeatureQueries DefaultQueries() {
     MainPage::FeatureQueries q;
     q.winPhoneRedPoint = [](const PlayerData& player) {
-        const auto last = DateTime::Parse(player.WinPhoneData.LastSignTime);
-        if (!last || TimeUtils::IsDailyFirst(last->Ticks)) {
-            return true;
-        }
-        return player.WinPhoneTurnCount > 0;
+        return player.WinPhoneData.HasRedPoint(player.WinPhoneTurnCount);
     };
     return q;
 }

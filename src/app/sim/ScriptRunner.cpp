@@ -37,6 +37,7 @@
 #include "platform/Text.h"
 #include "platform/World.h"
 #include "platform/sdl/OffscreenCapture.h"
+#include "save/AddressMask.h"
 #include "save/DataManager.h"
 #include "tables/TableManager.h"
 #include "ui/LocalizationManager.h"
@@ -1059,6 +1060,8 @@ std::optional<std::string> ScriptRunner::EvaluateRecord(std::string_view expr, s
             return std::nullopt;
         }
         to_json(document, *data.PlayerData());
+        // The player's postal address is never shown in the clear.
+        document["AddressList"] = AddressMask::MaskAll(data.PlayerData()->AddressList);
     } else {
         if (data.PublicData() == nullptr) {
             *error = "no public record yet (main loads it)";
