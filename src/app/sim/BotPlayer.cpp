@@ -8,7 +8,6 @@
 #include <memory>
 #include <ostream>
 #include <random>
-#include <set>
 #include <streambuf>
 
 #include "ScriptHost.h"
@@ -48,10 +47,13 @@ namespace {
 constexpr double kThinkSeconds = 0.4;
 // Seconds a reward video plays before the host answers it (a typical reward video).
 constexpr double kVideoSeconds = 15;
-// Seconds a screen may stay with nothing the bot can press before it is a dead end.
-constexpr double kStuckSeconds = 30;
-// Presses of a close button that leave its screen open before it is a dead end.
-constexpr int kCloseTries = 4;
+// Seconds a screen may stay open, whatever the bot presses, before it is a dead end.
+constexpr double kStuckSeconds = 60;
+// Seconds before the bot presses the same button of a screen again (a button may be busy
+// for a moment: an animation, the video cool-down).
+constexpr double kRetrySeconds = 8;
+// Seconds between two presses of a close button.
+constexpr double kCloseSeconds = 2;
 // Seconds before the bot presses the same side button again.
 constexpr double kFeatureSeconds = 90;
 // Seconds between two drags (the board blocks a drag for 0.6 s after the last one).
@@ -198,6 +200,7 @@ private:
         if (_options.server.empty()) {
             _runner.PlayOffline();
         }
+        _runner.SetBaseDir(_options.baseDir);
         std::vector<std::string> lines = {
             "seed " + std::to_string(_options.seed * 1000 + static_cast<uint64_t>(_run.index)),
             "store new", "host video hold"};
@@ -220,6 +223,7 @@ private:
             lines.push_back("server " + _options.server);
             lines.push_back("boot");
         }
+        lines.insert(lines.end(), _options.prelude.begin(), _options.prelude.end());
         for (const std::string& line : lines) {
             if (!Run(line)) {
                 return false;
@@ -229,7 +233,6 @@ private:
             Stuck("StartPage", "the boot did not reach the game");
             return false;
         }
-        _lastLevel = Player()->GameLevel;
         _levelSince = Now();
         return true;
     }
@@ -249,17 +252,19 @@ private:
     void GoAway() {
         const double away = Uniform(_style.awayHours[0], _style.awayHours[1]) * 3600;
         const DateTime back = Clock::Now().AddSeconds(away);
-        _screenSince.clear();
-        _tried.clear();
+ _pressed.clear();
         Run("clock " + back.ToString()) && Run("restart");
     }
 
     // What changed since the last look: pop-ups, videos, defeats, battle levels.
     void Observe() {
         const std::string screen = CurrentScreen();
-        if (screen != _lastScreen && screen != "MainPage") {
-            ++_popups;
-            ++_run.popupsByScreen[screen];
+        if (screen != _lastScreen) {
+            _screenSince = Now();
+            if (screen != "MainPage") {
+                ++_popups;
+                ++_run.popupsByScreen[screen];
+            }
         }
         _lastScreen = screen;
         const std::vector<std::string>& calls = _runner.Host().Calls();
@@ -278,9 +283,13 @@ private:
         }
         _lastMoney = player->Money;
         const int level = player->GameLevel;
-        if (level < _lastLevel) {
+        // A defeat shows its effect over the lane.
+        const Node* fail = GetGame().GetWorld().Find("BattleManager/GameFailFx");
+        const bool failing = fail != nullptr && Shows(*fail);
+        if (failing && !_failing) {
             _run.defeatMinutes.push_back(Minute());
         }
+        _failing = failing;
         if (level > _bestLevel) {
             HoldEnds();
             _bestLevel = level;
@@ -289,7 +298,6 @@ private:
         if (Now() <= 300) {
             _run.levelsWonInFiveMinutes = std::max(_run.levelsWonInFiveMinutes, level - 1);
         }
-        _lastLevel = level;
     }
 
     // The battle level held so far stops holding the player.
@@ -343,9 +351,7 @@ private:
             AnswerScreen(*screen);
             return;
         }
-        _tried.clear();
-        _screenSince.clear();
-        _closeTries.clear();
+        _pressed.clear();
         const Node* guide = GetGame().GetWorld().Find("GuideManager");
         if (guide != nullptr && Shows(*guide)) {
             FollowGuide(*guide);
@@ -373,37 +379,39 @@ private:
 
     void AnswerScreen(UIBase& screen) {
         const std::string name = screen.Name();
-        const double since = _screenSince.emplace(name, Now()).first->second;
+        if (Now() - _screenSince > kStuckSeconds) {
+            Stuck(name, IsKnownScreen(name)
+                            ? "stays open whatever the bot presses"
+                            : "a screen the bot does not know that it cannot close");
+            return;
+        }
         std::vector<SeenButton> buttons;
         CollectButtons(screen, name, buttons);
-        const auto close = std::find_if(buttons.begin(), buttons.end(),
-                                        [](const SeenButton& b) { return b.close; });
+        auto due = [this](const SeenButton& button, double wait) {
+            const auto at = _pressed.find(button.path);
+            return at == _pressed.end() || Now() - at->second >= wait;
+        };
+        auto press = [this](const SeenButton& button) {
+            _pressed[button.path] = Now();
+            Run("click " + button.path);
+        };
         if (IsKnownScreen(name)) {
-            std::set<std::string>& tried = _tried[name];
             // Videos first for a bot that watches them; none at all for one that does not.
             std::stable_partition(buttons.begin(), buttons.end(),
                                   [](const SeenButton& b) { return b.video; });
             for (const SeenButton& button : buttons) {
-                if (button.close || tried.contains(button.path) ||
-                    (button.video && !_style.watchesVideos) || !Wanted(name, button)) {
-                    continue;
+                if (!button.close && due(button, kRetrySeconds) &&
+                    (!button.video || _style.watchesVideos) && Wanted(name, button)) {
+                    press(button);
+                    return;
                 }
-                tried.insert(button.path);
-                Run("click " + button.path);
-                return;
             }
         }
-        if (close != buttons.end()) {
-            if (++_closeTries[name] > kCloseTries) {
-                Stuck(name, "its close button " + close->path + " does not close it");
+        for (const SeenButton& button : buttons) {
+            if (button.close && due(button, kCloseSeconds)) {
+                press(button);
                 return;
             }
-            Run("click " + close->path);
-            return;
-        }
-        if (Now() - since > kStuckSeconds) {
-            Stuck(name, IsKnownScreen(name) ? "nothing left to press and no close button"
-                                            : "a screen without a close button");
         }
     }
 
@@ -482,7 +490,7 @@ private:
         // Red bags first: they pay money.
         for (size_t i = 0; i < cells.size(); ++i) {
             if (kind(i) == ItemType::Bag && Now() >= _bagTapped[i]) {
-                _bagTapped[i] = Now() + 5;
+                _bagTapped[i] = Now() + 30;
                 return Run("click " + cellPath(i) + "/TopImage");
             }
         }
@@ -560,17 +568,17 @@ private:
     size_t _callsSeen = 0;
     int _videos = 0;
     int64_t _lastMoney = 0;
-    int _lastLevel = 0;
     int _bestLevel = 0;
     double _levelSince = 0;
     double _lastDrag = -1;
     double _videoStarted = -1;
     std::array<double, 12> _bagTapped{};
     std::map<std::string, double> _featureNext;
-    // Per screen while screens stay open: when it showed, the buttons pressed, close presses.
-    std::map<std::string, double> _screenSince;
-    std::map<std::string, std::set<std::string>> _tried;
-    std::map<std::string, int> _closeTries;
+    // Since when the screen in front shows, and when each of its buttons was last pressed
+    // (forgotten once no screen is open).
+    double _screenSince = 0;
+    std::map<std::string, double> _pressed;
+    bool _failing = false;
     // Withdrawals reached: uses per tier, and offline the money and coins set aside.
     std::map<int, int> _reachedUses;
     int64_t _setAsideMoney = 0;

@@ -45,6 +45,10 @@ struct PlayOptions {
     std::string tables;      // a folder of tables to play instead of the shipped ones
     bool audit = false;      // play the audit game
     std::string server;      // a quox-server URL to play against; empty: offline
+    // Scenario lines run once the game is open, before the bot plays (a clock, a stored
+    // player, a screen to start on); files they name are found from baseDir.
+    std::vector<std::string> prelude;
+    std::string baseDir = ".";
     float frameSeconds = 1.0f / 30;  // the length of one frame
     double sampleSeconds = 30;       // game seconds between two rows of the time series
 };

@@ -32,6 +32,7 @@ struct PlayCommandOptions {
     int jobs = 1;
     std::string bot = "greedy";
     std::string report;
+    std::string prelude;
 };
 
 // The progress bar on stderr: players done, game minutes played and their pace.
@@ -187,11 +188,27 @@ void RegisterPlay(CLI::App& app) {
     play->add_option("--server", options->play.server,
                      "a quox-server URL to play against (withdrawals go through it)");
     play->add_option("--report", options->report, "the folder the report is written to");
+    play->add_option("--prelude", options->prelude,
+                     "a scenario script run once the game is open, before each bot plays")
+        ->check(CLI::ExistingFile);
     play->callback([options] {
         const BotStyle& style = *FindBotStyle(options->bot);
         if (!options->play.server.empty() && !options->play.server.starts_with("http://") &&
             !options->play.server.starts_with("https://")) {
             throw CLI::ValidationError("--server", "expected an http:// or https:// URL");
+        }
+        if (!options->prelude.empty()) {
+            std::ifstream in(options->prelude);
+            for (std::string line; std::getline(in, line);) {
+                const size_t start = line.find_first_not_of(" \t\r");
+                if (start != std::string::npos && line[start] != '#') {
+                    options->play.prelude.push_back(line.substr(start));
+                }
+            }
+            options->play.baseDir = fs::path(options->prelude).parent_path().string();
+            if (options->play.baseDir.empty()) {
+                options->play.baseDir = ".";
+            }
         }
         Progress progress(options->players);
         const auto start = std::chrono::steady_clock::now();

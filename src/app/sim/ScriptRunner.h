@@ -57,6 +57,8 @@ public:
     // Runs one command line as a script line does (the bots of `quox-sim play` speak the
     // same commands); the exit code of the line, with message set unless it passed.
     int RunLine(std::string_view line, std::string* message);
+    // Where the files named by RunLine's commands are found (the current folder by default).
+    void SetBaseDir(std::string dir) { _baseDir = std::move(dir); }
     // Before the game starts: every request fails at once with no connection (a game that
     // plays offline instead of waiting for a server that is not there).
     void PlayOffline() { _offline = true; }
