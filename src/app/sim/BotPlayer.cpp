@@ -58,6 +58,8 @@ constexpr double kCloseSeconds = 2;
 constexpr double kFeatureSeconds = 90;
 // Seconds between two drags (the board blocks a drag for 0.6 s after the last one).
 constexpr double kDragSeconds = 0.7;
+// Seconds before the bot goes back to the withdrawal screen for a withdrawal not yet paid.
+constexpr double kWithdrawRetrySeconds = 20;
 // The sprite of a red notification point.
 constexpr std::string_view kRedPoint = "ui_icon_reddot";
 
@@ -120,6 +122,12 @@ bool ShowsRedPoint(const Node& node) {
         }
     }
     return false;
+}
+
+// The uses of withdrawal tier id the player record holds (paid withdrawals).
+int PaidUses(const PlayerData& player, int id) {
+    const WithDrawLimitItem* item = player.WithDrawData.GetWithDraw(id);
+    return item != nullptr ? item->count : 0;
 }
 
 class BotPlayer {
@@ -201,9 +209,11 @@ private:
             _runner.PlayOffline();
         }
         _runner.SetBaseDir(_options.baseDir);
-        std::vector<std::string> lines = {
-            "seed " + std::to_string(_options.seed * 1000 + static_cast<uint64_t>(_run.index)),
-            "store new", "host video hold"};
+        const std::string seed =
+            std::to_string(_options.seed * 1000 + static_cast<uint64_t>(_run.index));
+        // Each player logs in to WeChat with an account of its own.
+        std::vector<std::string> lines = {"seed " + seed, "store new", "host video hold",
+                                          "host wlogin o_bot_" + seed + ":bot_" + seed};
         if (!_options.tables.empty()) {
             for (const auto& entry : fs::directory_iterator(_options.tables)) {
                 const fs::path& file = entry.path();
@@ -431,12 +441,10 @@ private:
             return std::nullopt;
         }
         const WithDrawRule rule(table->list);
-        const std::function<int(int)> real = [&player](int id) {
-            const WithDrawLimitItem* item = player.WithDrawData.GetWithDraw(id);
-            return item != nullptr ? item->count : 0;
-        };
         WithDrawAsk ask;
-        ask.uses = [this, &real](int id) { return std::max(real(id), _reachedUses[id]); };
+        ask.uses = [this, &player](int id) {
+            return std::max(PaidUses(player, id), _reachedUses[id]);
+        };
         ask.adCoin = player.AdCoin - _setAsideCoins;
         ask.money = player.Money - _setAsideMoney;
         for (const WithDrawConfig& row : table->list) {
@@ -453,6 +461,13 @@ private:
     // Offline the request cannot go through, so its money and ad coins are set aside.
     bool CheckWithdrawal() {
         PlayerData* player = Player();
+        if (player != nullptr && !_options.server.empty() && Unpaid(*player) &&
+            Now() >= _nextWithdrawVisit) {
+            // Reached but not yet paid (the WeChat binding took the first press): again.
+            _nextWithdrawVisit = Now() + kWithdrawRetrySeconds;
+            _withdrawDue = true;
+            return Run("click MainPage/WithdrawBtn");
+        }
         const std::optional<WithDrawVerdict> due =
             player != nullptr ? NextWithdrawal(*player) : std::nullopt;
         if (!due) {
@@ -467,8 +482,15 @@ private:
             _setAsideCoins += due->price;
         }
         _withdrawDue = true;
-        Run("click MainPage/WithdrawBtn");
-        return true;
+        _nextWithdrawVisit = Now() + kWithdrawRetrySeconds;
+        return Run("click MainPage/WithdrawBtn");
+    }
+
+    // A withdrawal reached that the server has not paid yet.
+    bool Unpaid(const PlayerData& player) const {
+        return std::any_of(_reachedUses.begin(), _reachedUses.end(), [&player](const auto& tier) {
+            return PaidUses(player, tier.first) < tier.second;
+        });
     }
 
     bool PlayBoard() {
@@ -584,6 +606,7 @@ private:
     int64_t _setAsideMoney = 0;
     int _setAsideCoins = 0;
     bool _withdrawDue = false;
+    double _nextWithdrawVisit = 0;
 };
 
 }  // namespace
