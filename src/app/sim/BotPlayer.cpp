@@ -58,6 +58,8 @@ constexpr double kCloseSeconds = 2;
 constexpr double kFeatureSeconds = 90;
 // Seconds between two drags (the board blocks a drag for 0.6 s after the last one).
 constexpr double kDragSeconds = 0.7;
+// Seconds after a bag tap in which a pop-up closed untaken declines the bags.
+constexpr double kDeclineSeconds = 3;
 // Seconds before the bot goes back to the withdrawal screen for a withdrawal not yet paid.
 constexpr double kWithdrawRetrySeconds = 20;
 // The sprite of a red notification point.
@@ -327,7 +329,7 @@ private:
         }
         PlaySample row;
         row.minute = Minute();
-        row.money = player->Money;
+        row.money = player->Money - _setAsideMoney;  // offline withdrawals taken off
         row.adCoin = player->AdCoin;
         row.topHero = player->Level;
         row.battleLevel = player->GameLevel;
@@ -419,6 +421,16 @@ private:
         }
         for (const SeenButton& button : buttons) {
             if (button.close && due(button, kCloseSeconds)) {
+                const bool tookNothing = std::none_of(
+                    _pressed.begin(), _pressed.end(), [&name](const auto& pressed) {
+                        return pressed.first.starts_with(name + "/") &&
+                               !IsCloseName(pressed.first.substr(pressed.first.rfind('/') + 1));
+                    });
+                if (tookNothing && Now() - _bagTappedAt < kDeclineSeconds) {
+                    // A red bag this bot does not take as it stands: leave the bags until
+                    // there are more of them.
+                    _declinedBags = _bagsOnBoard;
+                }
                 press(button);
                 return;
             }
@@ -460,6 +472,12 @@ private:
     // A withdrawal reached: counted, and the bot goes to the withdrawal screen to take it.
     // Offline the request cannot go through, so its money and ad coins are set aside.
     bool CheckWithdrawal() {
+        // The audit game greys the withdraw button out: nothing to withdraw there.
+        const auto* button =
+            dynamic_cast<const Button*>(GetGame().GetWorld().Find("MainPage/WithdrawBtn"));
+        if (button == nullptr || !Shows(*button) || !button->IsInteractable()) {
+            return false;
+        }
         PlayerData* player = Player();
         if (player != nullptr && !_options.server.empty() && Unpaid(*player) &&
             Now() >= _nextWithdrawVisit) {
@@ -510,9 +528,14 @@ private:
         auto level = [&cells](size_t i) { return cells[i] != nullptr ? cells[i]->Level : 0; };
         auto cellPath = [](size_t i) { return "PackageGrid/" + std::to_string(i); };
         // Red bags first: they pay money.
-        for (size_t i = 0; i < cells.size(); ++i) {
+        _bagsOnBoard = static_cast<int>(std::count_if(
+            cells.begin(), cells.end(),
+            [](const ItemData* cell) { return cell != nullptr && cell->ItemType == ItemType::Bag; }));
+        _declinedBags = std::min(_declinedBags, _bagsOnBoard);
+        for (size_t i = 0; i < cells.size() && _bagsOnBoard > _declinedBags; ++i) {
             if (kind(i) == ItemType::Bag && Now() >= _bagTapped[i]) {
                 _bagTapped[i] = Now() + 30;
+                _bagTappedAt = Now();
                 return Run("click " + cellPath(i) + "/TopImage");
             }
         }
@@ -595,6 +618,9 @@ private:
     double _lastDrag = -1;
     double _videoStarted = -1;
     std::array<double, 12> _bagTapped{};
+    double _bagTappedAt = -100;
+    int _bagsOnBoard = 0;
+    int _declinedBags = 0;  // bags left alone: too few to take as this bot plays
     std::map<std::string, double> _featureNext;
     // Since when the screen in front shows, and when each of its buttons was last pressed
     // (forgotten once no screen is open).

@@ -56,7 +56,7 @@ struct PlayOptions {
 // One row of a player's time series.
 struct PlaySample {
     double minute = 0;
-    int64_t money = 0;  // 1/10000 yuan
+    int64_t money = 0;  // 1/10000 yuan, less the withdrawals reached
     int adCoin = 0;
     int topHero = 0;
     int battleLevel = 0;
