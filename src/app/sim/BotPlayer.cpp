@@ -78,10 +78,10 @@ bool IsCloseName(std::string_view name) {
 // The screens the bot answers itself; any other it closes.
 bool IsKnownScreen(std::string_view name) {
     static const std::string_view kKnown[] = {
-        GetMoneyView::UiName,      GetMoneyView::AuditUiName, BossGetMoneyView::UiName,
-        RewardView::UiName,        GetFreeEnergyView::UiName, GetFreeEnergyView::FreeUiName,
-        GetBoxView::UiName,        AdRewardView::UiName,      SignView::UiName,
-        ZXView::UiName,            RouletteView::UiName,      TipsPage::UiName,
+        GetMoneyView::UiName, GetMoneyView::AuditUiName, BossGetMoneyView::UiName,
+        RewardView::UiName,   GetFreeEnergyView::UiName, GetFreeEnergyView::FreeUiName,
+        GetBoxView::UiName,   AdRewardView::UiName,      SignView::UiName,
+        ZXView::UiName,       RouletteView::UiName,      TipsPage::UiName,
         WithDrawView::UiName,
     };
     return std::find(std::begin(kKnown), std::end(kKnown), name) != std::end(kKnown);
@@ -94,7 +94,9 @@ struct SeenButton {
     bool video = false;  // marked "watch a video"
 };
 
-bool Shows(const Node& node) { return node.ActiveInHierarchy() && !node.IsDestroyed(); }
+bool Shows(const Node& node) {
+    return node.ActiveInHierarchy() && !node.IsDestroyed();
+}
 
 // The buttons that show and take presses under node, depth first; path is node's path.
 void CollectButtons(const Node& node, const std::string& path, std::vector<SeenButton>& out) {
@@ -264,8 +266,10 @@ private:
     void GoAway() {
         const double away = Uniform(_style.awayHours[0], _style.awayHours[1]) * 3600;
         const DateTime back = Clock::Now().AddSeconds(away);
- _pressed.clear();
-        Run("clock " + back.ToString()) && Run("restart");
+        _pressed.clear();
+        if (Run("clock " + back.ToString())) {
+            Run("restart");
+        }
     }
 
     // What changed since the last look: pop-ups, videos, defeats, battle levels.
@@ -421,8 +425,8 @@ private:
         }
         for (const SeenButton& button : buttons) {
             if (button.close && due(button, kCloseSeconds)) {
-                const bool tookNothing = std::none_of(
-                    _pressed.begin(), _pressed.end(), [&name](const auto& pressed) {
+                const bool tookNothing =
+                    std::none_of(_pressed.begin(), _pressed.end(), [&name](const auto& pressed) {
                         return pressed.first.starts_with(name + "/") &&
                                !IsCloseName(pressed.first.substr(pressed.first.rfind('/') + 1));
                     });
@@ -528,9 +532,10 @@ private:
         auto level = [&cells](size_t i) { return cells[i] != nullptr ? cells[i]->Level : 0; };
         auto cellPath = [](size_t i) { return "PackageGrid/" + std::to_string(i); };
         // Red bags first: they pay money.
-        _bagsOnBoard = static_cast<int>(std::count_if(
-            cells.begin(), cells.end(),
-            [](const ItemData* cell) { return cell != nullptr && cell->ItemType == ItemType::Bag; }));
+        _bagsOnBoard =
+            static_cast<int>(std::count_if(cells.begin(), cells.end(), [](const ItemData* cell) {
+                return cell != nullptr && cell->ItemType == ItemType::Bag;
+            }));
         _declinedBags = std::min(_declinedBags, _bagsOnBoard);
         for (size_t i = 0; i < cells.size() && _bagsOnBoard > _declinedBags; ++i) {
             if (kind(i) == ItemType::Bag && Now() >= _bagTapped[i]) {
@@ -565,7 +570,8 @@ private:
             // A full board without a pair: the lowest hero goes to the sell zone.
             size_t lowest = cells.size();
             for (size_t i = 0; i < cells.size(); ++i) {
-                if (kind(i) == ItemType::Item && (lowest == cells.size() || level(i) < level(lowest))) {
+                if (kind(i) == ItemType::Item &&
+                    (lowest == cells.size() || level(i) < level(lowest))) {
                     lowest = i;
                 }
             }
@@ -642,14 +648,26 @@ const std::vector<BotStyle>& BotStyles() {
         {"greedy",
          "buys whenever it can, merges the best pair, takes every video and feature reward, "
          "withdraws at each tier",
-         true, true, true, {0, 0}, {0, 0}},
+         true,
+         true,
+         true,
+         {0, 0},
+         {0, 0}},
         {"noads", "plays as greedy but never watches a video", false, true, true, {0, 0}, {0, 0}},
         {"casual",
          "plays as greedy in sessions of 3-8 minutes with 2-10 hours away between them",
-         true, true, true, {3, 8}, {2, 10}},
+         true,
+         true,
+         true,
+         {3, 8},
+         {2, 10}},
         {"idle",
          "a newcomer who follows the first-run guide, then only answers pop-ups (free takes)",
-         false, false, false, {0, 0}, {0, 0}},
+         false,
+         false,
+         false,
+         {0, 0},
+         {0, 0}},
     };
     return styles;
 }

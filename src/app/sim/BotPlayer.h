@@ -40,11 +40,11 @@ const BotStyle* FindBotStyle(std::string_view name);
 
 // What one run plays.
 struct PlayOptions {
-    double minutes = 60;     // game time per player (time in sessions; away time not counted)
-    uint64_t seed = 1;       // player i plays on seed × 1000 + i
-    std::string tables;      // a folder of tables to play instead of the shipped ones
-    bool audit = false;      // play the audit game
-    std::string server;      // a quox-server URL to play against; empty: offline
+    double minutes = 60;  // game time per player (time in sessions; away time not counted)
+    uint64_t seed = 1;    // player i plays on seed × 1000 + i
+    std::string tables;   // a folder of tables to play instead of the shipped ones
+    bool audit = false;   // play the audit game
+    std::string server;   // a quox-server URL to play against; empty: offline
     // Scenario lines run once the game is open, before the bot plays (a clock, a stored
     // player, a screen to start on); files they name are found from baseDir.
     std::vector<std::string> prelude;

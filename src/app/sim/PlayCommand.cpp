@@ -66,7 +66,8 @@ private:
         std::snprintf(line, sizeof line, "\r[%s%s] %d/%d players  %ld game min  %.0f game min/s ",
                       std::string(static_cast<size_t>(filled), '#').c_str(),
                       std::string(static_cast<size_t>(kWidth - filled), '.').c_str(), _done,
-                      _players, _minutes, seconds > 0 ? static_cast<double>(_minutes) / seconds : 0.0);
+                      _players, _minutes,
+                      seconds > 0 ? static_cast<double>(_minutes) / seconds : 0.0);
         std::cerr << line << std::flush;
     }
 
@@ -216,7 +217,8 @@ void RegisterPlay(CLI::App& app) {
         try {
             if (options->jobs == 1) {
                 for (int i = 0; i < options->players; ++i) {
-                    runs.push_back(PlayOne(style, options->play, i, [&progress] { progress.Minute(); }));
+                    runs.push_back(
+                        PlayOne(style, options->play, i, [&progress] { progress.Minute(); }));
                     progress.PlayerDone();
                 }
             } else {
@@ -227,9 +229,9 @@ void RegisterPlay(CLI::App& app) {
             throw CLI::RuntimeError(2);
         }
         progress.Finish();
-        PlayRunInfo info{options->bot, options->play, options->players, options->jobs,
-                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                             .count()};
+        PlayRunInfo info{
+            options->bot, options->play, options->players, options->jobs,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
         const Json summary = Summarize(info, runs);
         if (!options->report.empty()) {
             std::string error;

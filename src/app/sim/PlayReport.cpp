@@ -68,11 +68,20 @@ std::string Escape(std::string_view text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -226,11 +235,11 @@ std::string Html(const PlayRunInfo& info, const Json& summary, bool plotted) {
         {"players", std::to_string(info.players)},
         {"game minutes per player", FigureText(Figure(info.options.minutes))},
         {"seed", std::to_string(info.options.seed)},
-        {"first withdrawal tier reached by", std::to_string(first["players"].get<int>()) +
-                                                 " of " + std::to_string(info.players)},
-        {"minutes to the first tier (median, 10-90 %)",
-         FigureText(first["median"]) + " (" + FigureText(first["p10"]) + "-" +
-             FigureText(first["p90"]) + ")"},
+        {"first withdrawal tier reached by",
+         std::to_string(first["players"].get<int>()) + " of " + std::to_string(info.players)},
+        {"minutes to the first tier (median, 10-90 %)", FigureText(first["median"]) + " (" +
+                                                            FigureText(first["p10"]) + "-" +
+                                                            FigureText(first["p90"]) + ")"},
         {"longest hold of one battle level (minutes, worst player)",
          FigureText(summary["longest_level"]["worst_minutes"]) + " (level " +
              std::to_string(summary["longest_level"]["worst_level"].get<int>()) + ")"},
@@ -272,8 +281,8 @@ std::string Html(const PlayRunInfo& info, const Json& summary, bool plotted) {
         out << "</ul>\n";
     }
     if (plotted) {
-        for (const char* plot : {"money", "battle_level", "top_hero_level", "first_tier",
-                                 "videos_per_yuan"}) {
+        for (const char* plot :
+             {"money", "battle_level", "top_hero_level", "first_tier", "videos_per_yuan"}) {
             out << "<img src=\"" << plot << ".png\" alt=\"" << plot << "\">\n";
         }
     } else {
@@ -362,7 +371,8 @@ Json Summarize(const PlayRunInfo& info, const std::vector<PlayerRun>& runs) {
         {"first_tier_minutes", firstTier},
         {"players_per_tier", tiers},
         {"longest_level",
-         {{"worst_minutes", Figure(worstHold)}, {"worst_level", worstLevel},
+         {{"worst_minutes", Figure(worstHold)},
+          {"worst_level", worstLevel},
           {"minutes", Spread(holds)}}},
         {"videos_per_yuan", Figure(allYuan > 0 ? allVideos / allYuan : std::nan(""))},
         {"at_end",
