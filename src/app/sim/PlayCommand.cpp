@@ -211,6 +211,16 @@ void RegisterPlay(CLI::App& app) {
                 options->play.baseDir = ".";
             }
         }
+        if (!options->report.empty()) {
+            // A folder that cannot be made fails now, not after the whole run.
+            std::error_code code;
+            fs::create_directories(options->report, code);
+            if (code) {
+                std::cerr << "quox-sim play: cannot create " << options->report << ": "
+                          << code.message() << "\n";
+                throw CLI::RuntimeError(2);
+            }
+        }
         Progress progress(options->players);
         const auto start = std::chrono::steady_clock::now();
         std::vector<PlayerRun> runs;
