@@ -1,7 +1,9 @@
-// The bots' dead ends and the report over the players.
+// The bots' dead ends, the report over the players and the play command's workers.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -142,6 +144,45 @@ TEST(PlayReport, TheReportHoldsSeriesSummaryPlotsAndPage) {
     page << std::ifstream(dir / "index.html").rdbuf();
     EXPECT_NE(page.str().find("<img src=\"first_tier.png\""), std::string::npos);
     EXPECT_NE(page.str().find("&lt;stuck&gt; &amp; gone"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+// The money column of a player's CSV.
+std::vector<int64_t> MoneyColumn(const fs::path& csv) {
+    std::ifstream in(csv);
+    std::vector<int64_t> money;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        money.push_back(std::stoll(line.substr(line.find(',') + 1)));
+    }
+    return money;
+}
+
+TEST(PlayCommand, WorkerProcessesPlayWhatOneProcessPlays) {
+    const fs::path dir = fs::temp_directory_path() / "quox-play-jobs-test";
+    fs::remove_all(dir);
+    const std::string command = std::string("'") + QUOX_BINARY_DIR +
+                                "/quox-sim' play --minutes 3 --players 3 --jobs 2 --seed 7 "
+                                "--report '" +
+                                dir.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::stringstream summary;
+    summary << std::ifstream(dir / "summary.json").rdbuf();
+    EXPECT_EQ(Json::parse(summary.str())["players"], 3);
+    PlayOptions options;
+    options.minutes = 3;
+    options.seed = 7;
+    for (int i = 0; i < 3; ++i) {
+        const PlayerRun run = PlayOne(*FindBotStyle("greedy"), options, i, nullptr);
+        std::vector<int64_t> money;
+        for (const PlaySample& sample : run.samples) {
+            money.push_back(sample.money);
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "player_%04d.csv", i);
+        EXPECT_EQ(MoneyColumn(dir / "players" / name), money) << "player " << i;
+    }
     fs::remove_all(dir);
 }
 
