@@ -191,7 +191,7 @@ TEST_F(CheckerFolderTest, CrossTableAndFolderProblemsNameFileAndRecord) {
          "Level.json: record 1 (id 1, wave 1): enemy type 77 has no row in Enemy"},
         {"Config",
          [](CheckerFolderTest& t) {
-             t.Edit("Config/Level.json", R"("num":3,"level":1)", R"("num":3,"level":80)");
+             t.Edit("Config/Level.json", R"("num":2,"level":1,)", R"("num":2,"level":80,)");
          },
          "enemy level 80 has no hero row"},
         {"Config",

@@ -213,8 +213,8 @@ TEST(MainPage, FlyingRewardShowsWithinItsDailyLimitAndCoolDown) {
     EXPECT_EQ(game.Ui().History().back().UiName(), "ui_getmoney");
     const auto& parms = game.Ui().History().back().Objs();
     const int amount = std::any_cast<int>(parms.at(0));
-    EXPECT_GE(amount, 50);
-    EXPECT_LE(amount, 100);
+    EXPECT_GE(amount, 25);
+    EXPECT_LE(amount, 50);
     EXPECT_EQ(std::any_cast<EGetMoneyType>(parms.at(1)), EGetMoneyType::FlyRed);
 
     // The day's tenth was the last one.
@@ -235,8 +235,8 @@ TEST(MainPage, FlyingRewardAmountsCoverTheWholeRange) {
         seen.push_back(std::any_cast<int>(parms.at(0)));
         game.Ui().ReturnHome();
     }
-    EXPECT_EQ(*std::min_element(seen.begin(), seen.end()), 50);
-    EXPECT_EQ(*std::max_element(seen.begin(), seen.end()), 100);
+    EXPECT_EQ(*std::min_element(seen.begin(), seen.end()), 25);
+    EXPECT_EQ(*std::max_element(seen.begin(), seen.end()), 50);
 }
 
 TEST(MainPage, ButtonsOpenTheirScreens) {

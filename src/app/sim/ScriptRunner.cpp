@@ -162,6 +162,28 @@ std::vector<const Enemy*> LaneEnemies(const BattleManager& lane) {
     return enemies;
 }
 
+// A client with no network: each request ends at the next poll with no connection.
+class OfflineHttpClient final : public IHttpClient {
+public:
+    void Send(HttpRequest request, HttpCallback done) override {
+        (void)request;
+        _waiting.push_back(std::move(done));
+    }
+    void Poll() override {
+        std::vector<HttpCallback> due;
+        due.swap(_waiting);
+        HttpResponse refused;
+        refused.error = "offline";
+        for (HttpCallback& done : due) {
+            done(refused);
+        }
+    }
+    int InFlight() const override { return static_cast<int>(_waiting.size()); }
+
+private:
+    std::vector<HttpCallback> _waiting;
+};
+
 std::string ColorText(Color color) {
     return std::to_string(color.r) + "," + std::to_string(color.g) + "," +
            std::to_string(color.b) + "," + std::to_string(color.a);
@@ -226,12 +248,7 @@ int ScriptRunner::Run(std::string_view text, const std::string& name, const std:
         if (line.empty() || line.front() == '#') {
             continue;
         }
-        Outcome outcome;
-        try {
-            outcome = Execute(line);
-        } catch (const std::exception& e) {
-            outcome = Error(std::string("the game threw: ") + e.what());
-        }
+        const Outcome outcome = Guarded(line);
         if (outcome.code == kScriptError) {
             _err << name << ":" << _lineNumber << ": error: " << outcome.message << "\n";
             return kScriptError;
@@ -242,6 +259,20 @@ int ScriptRunner::Run(std::string_view text, const std::string& name, const std:
         }
     }
     return kPassed;
+}
+
+int ScriptRunner::RunLine(std::string_view line, std::string* message) {
+    Outcome outcome = Guarded(Trim(line));
+    *message = std::move(outcome.message);
+    return outcome.code;
+}
+
+ScriptRunner::Outcome ScriptRunner::Guarded(std::string_view line) {
+    try {
+        return Execute(line);
+    } catch (const std::exception& e) {
+        return Error(std::string("the game threw: ") + e.what());
+    }
 }
 
 ScriptRunner::Outcome ScriptRunner::Execute(std::string_view line) {
@@ -437,7 +468,7 @@ void ScriptRunner::EnsureGame() {
     GameOptions options;
     options.host = std::move(_hostOwned);
     options.store = std::make_unique<BorrowedStore>(*_store);
-    options.http = MakeCurlHttpClient();
+    options.http = _offline ? std::make_unique<OfflineHttpClient>() : MakeCurlHttpClient();
     options.audio = std::move(audio);
     _game = std::make_unique<Game>(std::move(options));
     _game->GetWorld().SetScreenSize(static_cast<int>(World::ReferenceWidth),
@@ -457,6 +488,7 @@ void ScriptRunner::Frame(float dt) {
         }
     }
     _clock.Advance(dt);
+    _gameSeconds += dt;
     _game->Step(dt);
 }
 

@@ -54,6 +54,21 @@ public:
     int RunFile(const std::string& path);
     // Runs script text; name labels the messages, baseDir resolves the files it names.
     int Run(std::string_view text, const std::string& name, const std::string& baseDir);
+    // Runs one command line as a script line does (the bots of `quox-sim play` speak the
+    // same commands); the exit code of the line, with message set unless it passed.
+    int RunLine(std::string_view line, std::string* message);
+    // Where the files named by RunLine's commands are found (the current folder by default).
+    void SetBaseDir(std::string dir) { _baseDir = std::move(dir); }
+    // Before the game starts: every request fails at once with no connection (a game that
+    // plays offline instead of waiting for a server that is not there).
+    void PlayOffline() { _offline = true; }
+    // The game once a command started it, else none (read by the bots; they act through
+    // RunLine only).
+    Game* GetGame() { return _game.get(); }
+    // Game seconds run by frames so far, over every launch.
+    double GameSeconds() const { return _gameSeconds; }
+    // The host of the game running now.
+    const ScriptHost& Host() const { return *_host; }
 
 private:
     // The outcome of one command.
@@ -63,6 +78,8 @@ private:
     };
     // Splits a line into the command word and the rest.
     Outcome Execute(std::string_view line);
+    // Execute, with what the game throws turned into a script error.
+    Outcome Guarded(std::string_view line);
     Outcome Error(std::string message) const { return {kScriptError, std::move(message)}; }
 
     Outcome CommandClock(std::string_view rest);
@@ -143,6 +160,8 @@ private:
     SilentAudio* _audio = nullptr;
     std::unique_ptr<Game> _game;
     std::string _serverUrl;
+    bool _offline = false;
+    double _gameSeconds = 0;
     std::vector<int> _rewards;  // ad types of the videos whose reward ran
     // How the game was last opened, so that a restart opens it the same way.
     enum class Entry { None, Boot, Main };
