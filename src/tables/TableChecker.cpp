@@ -1,13 +1,5 @@
-
-
-#include "platform/JsonRecord.h"
-#include "tables/ByteReader.h"
-#include "tables/LanguageKeys.h"
-#include "tables/LevelRewardTbl.h"
-#include "tables/LevelUpTbl.h"
 #include "tables/TableChecker.h"
-#include "tables/TableManager.h"
-#include "tables/TableSchema.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -17,6 +9,14 @@
 #include <map>
 #include <optional>
 #include <set>
+
+#include "platform/JsonRecord.h"
+#include "tables/ByteReader.h"
+#include "tables/LanguageKeys.h"
+#include "tables/LevelRewardTbl.h"
+#include "tables/LevelUpTbl.h"
+#include "tables/TableManager.h"
+#include "tables/TableSchema.h"
 
 namespace quox {
 
