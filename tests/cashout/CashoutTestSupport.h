@@ -57,6 +57,17 @@ inline HttpResponse ServerReply(const std::string& status, const std::string& ms
     return response;
 }
 
+// The withdraw requests http has seen sent to base, as their withdrawId.
+inline std::vector<std::string> SentWithdrawIds(const FakeHttpClient& http, const std::string& base) {
+    std::vector<std::string> ids;
+    for (const HttpRequest& request : http.History()) {
+        if (request.url == base + "withdraw") {
+            ids.push_back(nlohmann::json::parse(request.body).at("withdrawId"));
+        }
+    }
+    return ids;
+}
+
 // A host that answers every reward video at the next frame: watched ("ok"), failed
 // ("fail"), or not at all until the test answers ("hold"). Full-screen ads end at the next
 // frame.
@@ -238,14 +249,7 @@ protected:
 
     FakeHttpClient& Http() { return static_cast<FakeHttpClient&>(game->Http()); }
     // The withdraw requests sent so far, as their withdrawId.
-    std::vector<std::string> WithdrawIds() {
-        std::vector<std::string> ids;
-        for (const HttpRequest& request : Http().History()) {
-            if (request.url == std::string(kBase) + "withdraw")
-                ids.push_back(nlohmann::json::parse(request.body).at("withdrawId"));
-        }
-        return ids;
-    }
+    std::vector<std::string> WithdrawIds() { return SentWithdrawIds(Http(), kBase); }
     // Answers the oldest withdraw request: granted or refused with the server's counters.
     void AnswerWithdraw(bool success, int adCoin, int adCount) {
         ASSERT_TRUE(

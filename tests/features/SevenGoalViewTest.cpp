@@ -283,14 +283,7 @@ protected:
         Frame();
     }
     FakeHttpClient& Http() { return static_cast<FakeHttpClient&>(game->Http()); }
-    std::vector<std::string> WithdrawIds() {
-        std::vector<std::string> ids;
-        for (const HttpRequest& request : Http().History()) {
-            if (request.url == std::string(kBase) + "withdraw")
-                ids.push_back(nlohmann::json::parse(request.body).at("withdrawId"));
-        }
-        return ids;
-    }
+    std::vector<std::string> WithdrawIds() { return cashout_test::SentWithdrawIds(Http(), kBase); }
     void AnswerWithdraw(bool success) {
         ASSERT_TRUE(Http().Answer(
             std::string(kBase) + "withdraw",

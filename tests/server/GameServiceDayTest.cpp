@@ -44,7 +44,11 @@ protected:
                                       /*busyMilliseconds=*/200);
         ASSERT_TRUE(store) << error;
         StartService(0);
+        Connect();
+    }
 
+    // Connects player-a: its session becomes the test's.
+    void Connect() {
         Cryption app(AppKey());
         GameReply reply = service->Handle(
             "connect", "", app.ConductEncryption(ToJsonText(ConnectReq{"player-a", "g"})).value());
@@ -122,13 +126,7 @@ TEST_F(GameServiceDayTest, ASessionIdleTooLongMustConnectAgain) {
     EXPECT_EQ(RefusalCode(Report()), 2001);
 
     // Its new session works, and the report refused before was not counted.
-    Cryption app(AppKey());
-    GameReply reply = service->Handle(
-        "connect", "", app.ConductEncryption(ToJsonText(ConnectReq{"player-a", "g"})).value());
-    auto envelope =
-        FromJsonText<quox::Request::Response>(app.ConductDecrypt(reply.body).value_or(""));
-    ASSERT_TRUE(envelope);
-    session = FromJsonText<ConnectResp>(envelope->msg).value();
+    Connect();
     EXPECT_EQ(Counters().adCount, 0);
     EXPECT_EQ(Video().adCount, 1);
 
