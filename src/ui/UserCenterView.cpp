@@ -64,7 +64,7 @@ UserCenterView::UserCenterView(GameContext& ctx, std::string name)
                              "MusicToggle", "MusicOn", "MusicOff", -20, MusicOn, MusicOff);
     EffectToggle = &AddSwitch(ctx, panel, MainPage::Label(ctx, "usercenter_effect", "音效").c_str(),
                               "EffectToggle", "EffectOn", "EffectOff", -130, EffectOn, EffectOff);
-    CloseBtn = &AddButton(panel, "CloseBtn", "ui_btn_close", {265, 275}, {64, 64});
+    CloseBtn = &AddCloseButton(panel, "CloseBtn", {265, 275}, 64);
 }
 
 void UserCenterView::OnCreate() {
