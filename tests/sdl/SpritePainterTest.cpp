@@ -161,7 +161,7 @@ TEST(SpritePainter, EveryHeroEnemyAndIconHasItsArt) {
         names.push_back("hero_" + std::to_string(level));
     for (const char* name :
          {"enemy_1", "enemy_2", "enemy_3", "enemy_4", "enemy_5", "boss_1", "boss_2", "boss_3",
-          "ui_logo", "ui_btn_close", "ui_icon_energy", "ui_icon_mf", "ui_icon_fail", "ui_icon_win",
+          "ui_icon_logo", "ui_btn_close", "ui_icon_energy", "ui_icon_mf", "ui_icon_fail", "ui_icon_win",
           "ui_icon_sign", "ui_icon_zp", "ui_icon_task", "ui_icon_qrmb", "ui_icon_tj", "ui_icon_yj",
           "ui_icon_fl", "ui_icon_winphone", "ui_icon_dj", "ui_icon_fh", "ui_icon_box_online",
           "ui_icon_yxjl"})

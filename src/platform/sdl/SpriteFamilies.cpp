@@ -245,7 +245,7 @@ void PaintIcon(Canvas& canvas, std::string_view name) {
         std::string_view art;
         float hue;
     };
-    static constexpr std::array<IconArt, 16> kIcons = {{
+    static constexpr std::array<IconArt, 17> kIcons = {{
         {"ui_icon_sign", "sign", 200},
         {"ui_icon_zp", "roulette", 30},
         {"ui_icon_task", "task", 120},
@@ -262,6 +262,7 @@ void PaintIcon(Canvas& canvas, std::string_view name) {
         {"ui_icon_mf", "energy", -1},
         {"ui_icon_fail", "defeat", 0},
         {"ui_icon_win", "victory", 48},
+        {"ui_icon_coin", "coin", -1},
     }};
     const float u = canvas.Unit();
     const Vec2 c = canvas.Center();
@@ -294,6 +295,20 @@ void PaintIcon(Canvas& canvas, std::string_view name) {
     PaintArt(canvas, icon->art, c, 0.6f * u,
              VerticalGradient(kWhite, Color{255, 236, 200, 255}, c.y - 0.3f * u, c.y + 0.3f * u),
              Darker(base, 0.6f), std::max(1, static_cast<int>(0.02f * u)));
+}
+
+void PaintEffect(Canvas& canvas, std::string_view name) {
+    const float u = canvas.Unit();
+    const Vec2 c = canvas.Center();
+    if (name == "fx_spark") {
+        canvas.Fill(Star(c, 0.5f * u, 0.12f * u, 4), WithAlpha(kWhite, 230));
+        canvas.Fill(Circle(c, 0.14f * u), kWhite);
+        return;
+    }
+    // fx_glow (and any other effect name): a soft white disc, brightest at the centre.
+    for (int ring = 0; ring < 8; ++ring) {
+        canvas.Fill(Circle(c, (0.5f - ring * 0.055f) * u), WithAlpha(kWhite, 34));
+    }
 }
 
 void PaintCloseButton(Canvas& canvas, std::string_view name) {
@@ -415,7 +430,8 @@ std::vector<std::pair<std::string, SpriteFamilyPainter>> BuiltInSpriteFamilies()
         {"btn_", PaintButton},
         {"ui_btn_", PaintButton},
         {"ui_btn_close", PaintCloseButton},
-        {"ui_logo", PaintLogo},
+        {"ui_icon_logo", PaintLogo},
+        {"fx_", PaintEffect},
     };
 }
 
