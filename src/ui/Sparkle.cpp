@@ -130,7 +130,7 @@ void EdgeFlash::Draw(IRenderer& renderer) const {
         return;
     // Two quick pulses that die away.
     const float p = _time / Seconds;
-    const float pulse = (1 - p) * (0.6f + 0.4f * std::cos(4 * kPi * p));
+    const float pulse = std::pow(1 - p, 1.5f) * (0.75f + 0.25f * std::cos(4 * kPi * p));
     const Vec2 c{};
     const Vec2 half = _area * 0.5f;
     SpriteDraw band;

@@ -18,10 +18,10 @@ class Sparkle : public Node {
 public:
     struct Style {
         std::string spark = "fx_spark";  // the sprite of one spark
-        Color sparkColor = Color::White();
+        Color sparkColor{255, 240, 170, 255};
         int count = 12;
-        Vec2 sparkSize{22, 22};
-        float speed = 260;   // world units per second at the start
+        Vec2 sparkSize{34, 34};
+        float speed = 300;   // world units per second at the start
         float gravity = 0;   // world units per second², pulling down
         float seconds = 0.6f;
         bool rain = false;   // sparks fall from above the node instead of flying out
