@@ -164,7 +164,7 @@ TEST(SpritePainter, EveryHeroEnemyAndIconHasItsArt) {
           "ui_icon_logo", "ui_btn_close", "ui_icon_energy", "ui_icon_mf", "ui_icon_fail", "ui_icon_win",
           "ui_icon_sign", "ui_icon_zp", "ui_icon_task", "ui_icon_qrmb", "ui_icon_tj", "ui_icon_yj",
           "ui_icon_fl", "ui_icon_winphone", "ui_icon_dj", "ui_icon_fh", "ui_icon_box_online",
-          "ui_icon_yxjl"})
+          "ui_icon_yxjl", "ui_icon_coin", "gauge_glass", "fx_spark", "fx_glow"})
         names.push_back(name);
     constexpr int kCell = 72, kColumns = 12;
     const int rows = (static_cast<int>(names.size()) + kColumns - 1) / kColumns;

@@ -311,6 +311,23 @@ void PaintEffect(Canvas& canvas, std::string_view name) {
     }
 }
 
+void PaintGauge(Canvas& canvas, std::string_view name) {
+    (void)name;
+    const float w = static_cast<float>(canvas.Width());
+    const float h = static_cast<float>(canvas.Height());
+    const float u = canvas.Unit();
+    const Vec2 c = canvas.Center();
+    const float rim = std::max(2.0f, 0.09f * u);
+    const Shape glass = RoundedBox(c, {w / 2 - rim / 2 - 1, h / 2 - rim / 2 - 1}, 0.3f * u);
+    canvas.Fill(Stroke(glass, rim), VerticalGradient(Lighter(kGold, 0.3f), kDarkGold, 0, h));
+    canvas.Fill(Stroke(glass, std::max(1.0f, rim * 0.25f)), WithAlpha(kOutline, 160));
+    for (int mark = 1; mark <= 3; ++mark) {
+        const float y = h * static_cast<float>(mark) / 4;
+        canvas.Fill(RoundedBox({w - rim - 0.14f * u, y}, {0.1f * u, std::max(0.6f, 0.02f * u)}, 0),
+                    WithAlpha(kWhite, 150));
+    }
+}
+
 void PaintCloseButton(Canvas& canvas, std::string_view name) {
     (void)name;
     const float u = canvas.Unit();
@@ -432,6 +449,7 @@ std::vector<std::pair<std::string, SpriteFamilyPainter>> BuiltInSpriteFamilies()
         {"ui_btn_close", PaintCloseButton},
         {"ui_icon_logo", PaintLogo},
         {"fx_", PaintEffect},
+        {"gauge_", PaintGauge},
     };
 }
 

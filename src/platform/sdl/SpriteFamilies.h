@@ -44,6 +44,8 @@ void PaintAvatar(Canvas& canvas, std::string_view name);
 void PaintButton(Canvas& canvas, std::string_view name);
 // An effect sprite: "fx_spark" a four-pointed white spark, "fx_glow" a soft white disc.
 void PaintEffect(Canvas& canvas, std::string_view name);
+// The glass of a gauge: a gold rim with measure marks, clear inside.
+void PaintGauge(Canvas& canvas, std::string_view name);
 // The close button: a red disc with a white rim and cross.
 void PaintCloseButton(Canvas& canvas, std::string_view name);
 // The game's logo: crossed swords under a crown on a night-blue medal.
