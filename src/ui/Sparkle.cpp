@@ -24,6 +24,17 @@ float Scatter(int i, int salt) {
 
 }  // namespace
 
+TimedFx::TimedFx(std::string name, float seconds)
+    : Node(std::move(name)), _seconds(std::max(seconds, 0.01f)), _time(_seconds) {}
+
+TimedFx::TimedFx(const TimedFx& other, CloneTag tag)
+    : Node(other, tag), _seconds(other._seconds), _time(other._seconds) {}
+
+void TimedFx::Update(float dt) {
+    if (Playing())
+        _time = std::min(_seconds, _time + dt);
+}
+
 Sparkle::Style Sparkle::MergeBurst() {
     return Style{};
 }
@@ -42,24 +53,14 @@ Sparkle::Style Sparkle::CoinShower() {
 }
 
 Sparkle::Sparkle(std::string name, Style style)
-    : Node(std::move(name)), _style(std::move(style)), _time(_style.seconds) {}
+    : TimedFx(std::move(name), style.seconds), _style(std::move(style)) {}
 
-Sparkle::Sparkle(const Sparkle& other, CloneTag tag)
-    : Node(other, tag), _style(other._style), _time(other._style.seconds) {}
-
-void Sparkle::Play() {
-    _time = 0;
-}
-
-void Sparkle::Update(float dt) {
-    if (Playing())
-        _time = std::min(_style.seconds, _time + dt);
-}
+Sparkle::Sparkle(const Sparkle& other, CloneTag tag) : TimedFx(other, tag), _style(other._style) {}
 
 void Sparkle::Draw(IRenderer& renderer) const {
     if (!Playing())
         return;
-    const float p = _time / _style.seconds;
+    const float p = Progress();
     const Rect area = WorldRect();
     const Vec2 scale = WorldScale();
     if (!_style.glow.empty()) {
@@ -111,25 +112,16 @@ std::unique_ptr<Node> Sparkle::CloneSelf() const {
 }
 
 EdgeFlash::EdgeFlash(std::string name, Vec2 area, Color color)
-    : Node(std::move(name)), _area(area), _color(color) {}
+    : TimedFx(std::move(name), Seconds), _area(area), _color(color) {}
 
 EdgeFlash::EdgeFlash(const EdgeFlash& other, CloneTag tag)
-    : Node(other, tag), _area(other._area), _color(other._color) {}
-
-void EdgeFlash::Play() {
-    _time = 0;
-}
-
-void EdgeFlash::Update(float dt) {
-    if (Playing())
-        _time = std::min(Seconds, _time + dt);
-}
+    : TimedFx(other, tag), _area(other._area), _color(other._color) {}
 
 void EdgeFlash::Draw(IRenderer& renderer) const {
     if (!Playing())
         return;
     // Two quick pulses that die away.
-    const float p = _time / Seconds;
+    const float p = Progress();
     const float pulse = std::pow(1 - p, 1.5f) * (0.75f + 0.25f * std::cos(4 * kPi * p));
     const Vec2 c{};
     const Vec2 half = _area * 0.5f;

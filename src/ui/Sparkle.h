@@ -14,7 +14,26 @@
 
 namespace quox {
 
-class Sparkle : public Node {
+// What the effects share: a run of a fixed number of seconds, started by Play.
+class TimedFx : public Node {
+public:
+    // Starts (or restarts) the effect.
+    void Play() { _time = 0; }
+    bool Playing() const { return _time < _seconds; }
+
+protected:
+    TimedFx(std::string name, float seconds);
+    TimedFx(const TimedFx& other, CloneTag tag);
+    void Update(float dt) override;
+    // How far the run is, 0 at Play to 1 at its end.
+    float Progress() const { return _time / _seconds; }
+
+private:
+    float _seconds;
+    float _time;  // _seconds when not playing
+};
+
+class Sparkle : public TimedFx {
 public:
     struct Style {
         std::string spark = "fx_spark";  // the sprite of one spark
@@ -37,22 +56,15 @@ public:
     Sparkle(std::string name, Style style);
     Sparkle(const Sparkle& other, CloneTag tag);
 
-    // Starts (or restarts) the effect.
-    void Play();
-    bool Playing() const { return _time < _style.seconds; }
-    const Style& GetStyle() const { return _style; }
-
 protected:
-    void Update(float dt) override;
     void Draw(IRenderer& renderer) const override;
     std::unique_ptr<Node> CloneSelf() const override;
 
 private:
     Style _style;
-    float _time;
 };
 
-class EdgeFlash : public Node {
+class EdgeFlash : public TimedFx {
 public:
     // How long a flash lasts, and the band's width in world units.
     static constexpr float Seconds = 0.7f;
@@ -63,19 +75,14 @@ public:
     EdgeFlash(std::string name, Vec2 area, Color color);
     EdgeFlash(const EdgeFlash& other, CloneTag tag);
 
-    void Play();
-    bool Playing() const { return _time < Seconds; }
-
 protected:
     void OnEnable() override { Play(); }
-    void Update(float dt) override;
     void Draw(IRenderer& renderer) const override;
     std::unique_ptr<Node> CloneSelf() const override;
 
 private:
     Vec2 _area;
     Color _color;
-    float _time = Seconds;
 };
 
 }  // namespace quox
