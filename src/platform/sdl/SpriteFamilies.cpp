@@ -245,7 +245,7 @@ void PaintIcon(Canvas& canvas, std::string_view name) {
         std::string_view art;
         float hue;
     };
-    static constexpr std::array<IconArt, 17> kIcons = {{
+    static constexpr std::array<IconArt, 16> kIcons = {{
         {"ui_icon_sign", "sign", 200},
         {"ui_icon_zp", "roulette", 30},
         {"ui_icon_task", "task", 120},
@@ -257,7 +257,6 @@ void PaintIcon(Canvas& canvas, std::string_view name) {
         {"ui_icon_yxjl", "levelup", 45},
         {"ui_icon_dj", "levelup", 45},
         {"ui_icon_fh", "bonus", 15},
-        {"ui_icon_box_online", "seven", 290},
         {"ui_icon_energy", "energy", -1},
         {"ui_icon_mf", "energy", -1},
         {"ui_icon_fail", "defeat", 0},
