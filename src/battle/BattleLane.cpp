@@ -10,7 +10,9 @@
 #include "battle/LaneFx.h"
 #include "battle/RigPlay.h"
 #include "battle/SkeletonView.h"
+#include "core/Look.h"
 #include "platform/Image.h"
+#include "ui/Sparkle.h"
 
 namespace quox {
 
@@ -170,6 +172,8 @@ std::unique_ptr<BattleManager> BattleLane::Build(const GameContext& ctx, IAudio*
     LaneFx& fail = AddFx(*lane, "GameFailFx", {}, Size, {170, 20, 20, 255}, 120, 45);
     AddImage(fail, "FailIcon", {}, {120, 120}, Color::White(), "ui_icon_fail");
     lane->GameFailFx = &fail;
+    // The enemy broke through: the screen's edges flash red as the defeat shows.
+    fail.Add<EdgeFlash>("BreakFlash", Look::ScreenSize, Color{255, 40, 30, 200});
 
     lane->EnemyObj = MakeEnemyTemplate(ctx, false);
     lane->BossObj = MakeEnemyTemplate(ctx, true);

@@ -24,6 +24,12 @@ namespace {
 constexpr float kGrowthStart = 0.6f;
 // Walking speed of a moveSpeed of 1, world units per second at the reference height.
 constexpr float kSpeedUnit = 70.0f;
+// The hit reaction: seconds of the red flash and the recoil after a blow.
+constexpr float kHitSeconds = 0.18f;
+// The recoil at the start of a hit: extra size and the nudge back up the lane (world units).
+constexpr float kHitSwell = 0.14f;
+constexpr float kHitNudge = 7.0f;
+constexpr Color kHitTint{255, 70, 60, 255};
 
 }  // namespace
 
@@ -44,7 +50,9 @@ Enemy::Enemy(const Enemy& other, CloneTag tag)
       _level(other._level),
       _type(other._type),
       _scaleTime(other._scaleTime),
-      _scalingTime(other._scalingTime) {
+      _scalingTime(other._scalingTime),
+      _lastHealth(other._lastHealth),
+      _hitTime(other._hitTime) {
     _bar.Max = other._bar.Max;
     _bar.Min = other._bar.Min;
 }
@@ -136,6 +144,9 @@ void Enemy::SetCombat(int type, int level) {
         Log::Error("Enemy: no hero row of level " + std::to_string(level));
     }
     _combat.Init(UnitConfig{0, health, 0});
+    _lastHealth = health;
+    _hitTime = 0;
+    ShowHit();
 }
 
 void Enemy::SetLife(float life) {
@@ -146,8 +157,28 @@ void Enemy::SetLife(float life) {
     }
 }
 
+void Enemy::ShowHit() {
+    if (EnemyRig == nullptr)
+        return;
+    const float k = _hitTime > 0 ? _hitTime / kHitSeconds : 0.0f;
+    auto mix = [k](uint8_t from, uint8_t to) {
+        return static_cast<uint8_t>(std::lround(from + (to - from) * k));
+    };
+    EnemyRig->color = {mix(255, kHitTint.r), mix(255, kHitTint.g), mix(255, kHitTint.b),
+                       EnemyRig->color.a};
+    EnemyRig->scale = {1 + kHitSwell * k, 1 + kHitSwell * k};
+    EnemyRig->position.y = kHitNudge * k;
+}
+
 void Enemy::Update(float dt) {
     SetLife(_combat.LifeFraction());
+    if (_combat.Health() < _lastHealth && _combat.Health() > 0) {
+        _hitTime = kHitSeconds;
+    } else {
+        _hitTime = std::max(0.0f, _hitTime - dt);
+    }
+    _lastHealth = _combat.Health();
+    ShowHit();
     switch (_enemyState) {
         case EnemyState::Born:
             _enemyState = EnemyState::Move;

@@ -1,9 +1,9 @@
 #pragma once
 // One walker of the battle lane: it enters at the top of the lane at a random column, walks
-// straight down at the speed of its kind, grows from small to large on the way and carries
-// a life bar. Its death pays money through a red packet that flies to the money counter;
-// reaching the end of the lane loses the level. Enemies are pooled by the battle controller
-// and never destroyed during play.
+// straight down at the speed of its kind, grows from small to large on the way, carries a
+// life bar and flashes red and recoils when a blow lands. Its death pays money through a red
+// packet that flies to the money counter; reaching the end of the lane loses the level.
+// Enemies are pooled by the battle controller and never destroyed during play.
 
 #include <cstdint>
 #include <memory>
@@ -87,6 +87,8 @@ private:
     void Walk(float dt);
     void SetLife(float life);
     void HandleDeath();
+    // Tints, swells and nudges the rig back by how fresh the last blow is.
+    void ShowHit();
 
     const GameContext& _ctx;
     Combat _combat;
@@ -99,6 +101,9 @@ private:
     int _type = 0;
     float _scaleTime = 0;
     float _scalingTime = 0;
+    // Health at the last frame (a drop starts the hit reaction) and the reaction's time left.
+    int64_t _lastHealth = 0;
+    float _hitTime = 0;
 };
 
 }  // namespace quox

@@ -10,6 +10,7 @@
 #include "tables/HeroTbl.h"
 #include "tables/TableManager.h"
 #include "ui/GameContext.h"
+#include "ui/Sparkle.h"
 
 namespace quox {
 
@@ -68,6 +69,7 @@ void PackageItem::OnCloned() {
     MergeEff = FindChild("MergeEff");
     Image1 = MergeEff != nullptr ? dynamic_cast<Image*>(MergeEff->FindChild("Image1")) : nullptr;
     Image2 = MergeEff != nullptr ? dynamic_cast<Image*>(MergeEff->FindChild("Image2")) : nullptr;
+    MergeBurst = dynamic_cast<Sparkle*>(FindChild("MergeBurst"));
     if (TopImage != nullptr && _clickBag) {
         TopImage->onClick.AddListener([this] { OnClickBag(); });
     }
@@ -118,6 +120,8 @@ void PackageItem::BuildLook() {
     Image2 = &MergeEff->Add<Image>("Image2");
     Image2->size = {kHeroSize, kHeroSize};
     MergeEff->SetActive(false);
+    MergeBurst = &Add<Sparkle>("MergeBurst", Sparkle::MergeBurst());
+    MergeBurst->size = {CellSize, CellSize};
 }
 
 void PackageItem::Init(ItemType type, int level, int subType) {
@@ -252,6 +256,9 @@ void PackageItem::FinishEff(const std::function<void()>& onFinished) {
     }
     LevelLabel->text = std::to_string(Level);
     ItemImage->sprite = GetItemSprite();
+    if (MergeBurst != nullptr) {
+        MergeBurst->Play();
+    }
     if (onFinished) {
         onFinished();
     }

@@ -21,6 +21,7 @@ namespace quox {
 class Button;
 class IBoardLane;
 class Image;
+class Sparkle;
 class Text;
 struct GameContext;
 
@@ -53,6 +54,7 @@ public:
     Node* MergeEff = nullptr;  // merge effect: two hero pictures joining
     Image* Image1 = nullptr;
     Image* Image2 = nullptr;
+    Sparkle* MergeBurst = nullptr;  // sparks and a glow on the cell as the level goes up
     Image* ItemImage = nullptr;  // the hero emblem of the cell
     std::string BagSp_1 = "ui_icon_hb_1";
     // The red bag was tapped (with Index); set by the board.
@@ -80,7 +82,8 @@ public:
     // Draws the merge that brought this hero to level (the board holds it already): the
     // merge effect, only a picture, shows two pictures of the level below joining for
     // MergeEffSeconds while the badge still shows that level; then the lane hero levels
-    // up, the badge and the emblem show level, and onFinished runs (when given). Outside a
+    // up, the badge and the emblem show level with a burst of sparks and a glow, and
+    // onFinished runs (when given). Outside a
     // running world the picture ends at once.
     void ShowMerge(int level, std::function<void()> onFinished = nullptr);
     // True while the merge effect plays.

@@ -56,7 +56,7 @@ InputField& AddField(Node& parent, const char* name, const char* placeholder, Ve
 void BuildBackground(StartPage& page) {
     AddImage(page, "Bg", "", {0, 0}, {720, 1280}, Palette::BootSky);
     AddImage(page, "BgLow", "", {0, -400}, {720, 480}, Palette::BootSkyLow);
-    AddImage(page, "Logo", "hero_24", {0, 250}, {260, 260});
+    AddImage(page, "Logo", "ui_icon_logo", {0, 250}, {260, 260});
     AddText(page, "Title", "英雄合成", {0, 40}, {600, 110}, 88, Palette::BootInk, TextAlign::Center,
             true);
     AddText(page, "Subtitle", "合成英雄，守住防线", {0, -40}, {600, 50}, 34, Palette::BootInk);

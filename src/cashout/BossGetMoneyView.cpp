@@ -13,6 +13,7 @@
 #include "platform/Text.h"
 #include "save/PlayerData.h"
 #include "ui/GameContext.h"
+#include "ui/Sparkle.h"
 
 namespace quox {
 
@@ -33,6 +34,8 @@ BossGetMoneyView::BossGetMoneyView(const GameContext& ctx, std::string name)
     RewardLook::MarkVideo(*GetMoneyButton);
     CloseButton = &RewardLook::AddCloseButton(panel, "CloseButton");
     CloseButton->SetActive(false);
+    CoinShower = &panel.Add<Sparkle>("CoinShower", Sparkle::CoinShower());
+    CoinShower->size = panel.size;
 }
 
 void BossGetMoneyView::OnCreate() {
@@ -49,6 +52,7 @@ void BossGetMoneyView::OnEnter(const UIParams& obj) {
 }
 
 void BossGetMoneyView::OnAfterShow() {
+    CoinShower->Play();
     StopRoutine(_reveal);
     _reveal = 0;
     if (_ctx.InAudit()) {

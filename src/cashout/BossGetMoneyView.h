@@ -14,6 +14,7 @@
 namespace quox {
 
 class Button;
+class Sparkle;
 class Text;
 struct GameContext;
 struct PlayerData;
@@ -31,6 +32,8 @@ public:
     explicit BossGetMoneyView(const GameContext& ctx, std::string name = UiName);
 
     Button* CloseButton = nullptr;
+    // Gold coins raining over the pop-up as it opens.
+    Sparkle* CoinShower = nullptr;
     Button* GetMoneyButton = nullptr;
 
     // Starts a feed ad, hides the close button and takes the player record.

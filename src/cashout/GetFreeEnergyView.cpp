@@ -32,7 +32,7 @@ GetFreeEnergyView::GetFreeEnergyView(const GameContext& ctx, std::string name)
     RewardLook::AddDim(*this);
     Image& panel = RewardLook::AddPanel(*this, {560, 640});
     RewardLook::AddTitle(panel, "铃铛奖励");
-    auto& icon = panel.Add<Image>("EnergyIcon", "ui_icon_mf");
+    auto& icon = panel.Add<Image>("EnergyIcon", Look::EnergySprite);
     icon.position = {0, 100};
     icon.size = {150, 150};
     Count = &AddText(panel, "Count", "", {0, -40}, {500, 100}, 80, Palette::PopupAmount,

@@ -52,11 +52,9 @@ RewardLook::RewardParts RewardLook::AddRewardPanel(Node& screen, std::string tit
 }
 
 Button& RewardLook::AddCloseButton(Node& panel, std::string name) {
-    auto& close = AddButton(
-        panel, std::move(name), "ui_btn_close",
-        {panel.size.x / 2 - 46, panel.size.y / 2 - BorderWidth - HeaderHeight / 2}, {60, 60});
-    AddText(close, "Text", "×", {0, 2}, close.size, 40, Palette::Caption, TextAlign::Center, true);
-    return close;
+    return quox::AddCloseButton(
+        panel, std::move(name),
+        {panel.size.x / 2 - 46, panel.size.y / 2 - BorderWidth - HeaderHeight / 2});
 }
 
 void RewardLook::MarkVideo(Button& button) {

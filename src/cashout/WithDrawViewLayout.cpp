@@ -29,7 +29,8 @@ Node& AddInfoPanel(Node& screen, const char* name, const char* title,
     int index = 1;
     for (const char* line : lines) {
         const std::string lineName = "Line" + std::to_string(index++);
-        AddText(board, lineName.c_str(), line, {0, y}, {540, 56}, 26, Palette::WithdrawInk,
+        // Wide enough for the longest line at this size, so no lone "。" wraps.
+        AddText(board, lineName.c_str(), line, {0, y}, {560, 56}, 25, Palette::WithdrawInk,
                 TextAlign::Left);
         y -= 64;
     }

@@ -42,6 +42,10 @@ Button& AddCaptionButton(Node& parent, std::string name, std::string sprite, Vec
     return button;
 }
 
+Button& AddCloseButton(Node& parent, std::string name, Vec2 pos, float side) {
+    return AddButton(parent, std::move(name), Look::CloseSprite, pos, {side, side});
+}
+
 Button& AddFlatButton(Node& parent, std::string name, std::string caption, Vec2 pos, Vec2 size,
                       Color color) {
     Button& button = AddButton(parent, std::move(name), "", pos, size, color);

@@ -129,6 +129,11 @@ namespace Look {
 // Size of the reference layout, the size of a full-screen page.
 inline constexpr Vec2 ScreenSize{World::ReferenceWidth, World::ReferenceHeight};
 
+// The close button's picture: a red disc marked with a white cross (no caption needed).
+inline constexpr const char* CloseSprite = "ui_btn_close";
+// The one energy icon (the top bar, the energy pop-up, costs and prizes): a gold bolt.
+inline constexpr const char* EnergySprite = "ui_icon_energy";
+
 }  // namespace Look
 
 // Adds a text child named name showing text at pos of size, in fontSize, color, align and weight.
@@ -199,6 +204,10 @@ FramedPanel AddFramedPanel(Node& parent, std::string frameName, std::string body
 // caption colour).
 Button& AddCaptionButton(Node& parent, std::string name, std::string sprite, Vec2 pos, Vec2 size,
                          std::string caption);
+
+// Adds the close button named name at pos, side × side (60 by default), showing the marked
+// close picture.
+Button& AddCloseButton(Node& parent, std::string name, Vec2 pos, float side = 60);
 
 // Adds a flat button named name: a plain rectangle at pos of size tinted color, its caption
 // ("Text") in the caption colour.

@@ -11,6 +11,9 @@ namespace quox {
 FxMainView::FxMainView(std::string name, float y) : Node(std::move(name)) {
     size = {720, 160};
     position = {0, y};
+    // The cloud sets off and ends beyond the game's width: it must not show in the bars
+    // beside the game on a wider window.
+    clipChildren = true;
     Left = &Add<Node>("Left");
     Left->position = {-470, 0};
     Right = &Add<Node>("Right");

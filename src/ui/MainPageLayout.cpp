@@ -131,7 +131,9 @@ void MainPage::BuildLayout() {
     AddImage(*Water, "Surface", "", {0, WaterDepth / 2 - 4}, {56, 8}, Palette::EnergySurface);
     WaterValue =
         &AddImage(gauge, "WaterValue", "", {-18, 0}, {7, WaterDepth - 12}, Palette::EnergyShine);
-    AddImage(topBar, "EnergyIcon", "ui_icon_energy", {252, 608}, {46, 46});
+    // The glass over the water: a gold rim, a shine and the marks of a measure.
+    AddImage(gauge, "Glass", "gauge_glass", {}, gauge.size);
+    AddImage(topBar, "EnergyIcon", Look::EnergySprite, {252, 608}, {46, 46});
     LeaveCount =
         &AddShadowedText(topBar, "LeaveCount", "", {252, 566}, {90, 32}, 26, Palette::Caption);
 

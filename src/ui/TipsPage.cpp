@@ -27,7 +27,7 @@ TipsPage::TipsPage(GameContext& ctx, std::string name) : UIBase(std::move(name))
     DesLabel->fontSize = 32;
     SureBtn = &AddButton(panel, "SureBtn", "ui_btn_yj", {0, -130}, {240, 80});
     AddText(*SureBtn, "Text", "确定", {}, SureBtn->size, 28, Palette::Caption);
-    CloseBtn = &AddButton(panel, "CloseBtn", "ui_btn_close", {250, 170}, {60, 60});
+    CloseBtn = &AddCloseButton(panel, "CloseBtn", {250, 170});
 }
 
 void TipsPage::OnCreate() {

@@ -64,7 +64,12 @@ UserCenterView::UserCenterView(GameContext& ctx, std::string name)
                              "MusicToggle", "MusicOn", "MusicOff", -20, MusicOn, MusicOff);
     EffectToggle = &AddSwitch(ctx, panel, MainPage::Label(ctx, "usercenter_effect", "音效").c_str(),
                               "EffectToggle", "EffectOn", "EffectOff", -130, EffectOn, EffectOff);
-    CloseBtn = &AddButton(panel, "CloseBtn", "ui_btn_close", {265, 275}, {64, 64});
+    CloseBtn = &AddCloseButton(panel, "CloseBtn", {265, 275}, 64);
+    // The art's licence asks for its authors to be named where players can see them.
+    AddText(panel, "Credits", "图标：game-icons.net（Lorc、Delapouite 等）", {0, -225}, {560, 34},
+            22, Palette::SettingsNote);
+    AddText(panel, "CreditsLicence", "CC BY 3.0 · creativecommons.org/licenses/by/3.0", {0, -258},
+            {560, 30}, 20, Palette::SettingsNote);
 }
 
 void UserCenterView::OnCreate() {

@@ -1,5 +1,5 @@
-// Enemies: set-up from the tables, walking and growing, the life bar, arrival, death and
-// its reward, and the two pools.
+// Enemies: set-up from the tables, walking and growing, the life bar, the hit reaction,
+// arrival, death and its reward, and the two pools.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +93,31 @@ TEST_F(BattleFixture, TheLifeBarFollowsTheHealthAndEmptiesToTheLeft) {
     world->Step(kDt);
     EXPECT_FLOAT_EQ(bar.size.x, 20);
     EXPECT_FLOAT_EQ(bar.position.x, -30);
+}
+
+TEST_F(BattleFixture, ABlowFlashesTheEnemyRedAndItRecoversWithinAFifthOfASecond) {
+    LevelTable({{1, 1, 1, 1, 1}});
+    Open(1);
+    Enemy& enemy = *lane->Enemies()[0];
+    world->Step(kDt);
+    world->Step(kDt);
+    const RigPlay& rig = *enemy.EnemyRig;
+    EXPECT_EQ(rig.color, Color::White()) << "tinted before any blow";
+    EXPECT_FLOAT_EQ(rig.scale.x, 1.0f);
+    enemy.EnemyCombat().SetHealth(enemy.EnemyCombat().MaxHealth() / 2);
+    world->Step(kDt);
+    EXPECT_EQ(rig.color.r, 255);
+    EXPECT_LT(rig.color.g, 120) << "the blow shows no red flash";
+    EXPECT_GT(rig.scale.x, 1.1f);
+    EXPECT_GT(rig.position.y, 5.0f) << "no recoil back up the lane";
+    Run(0.2f);
+    EXPECT_EQ(rig.color, Color::White());
+    EXPECT_FLOAT_EQ(rig.scale.x, 1.0f);
+    EXPECT_FLOAT_EQ(rig.position.y, 0.0f);
+    // A killing blow is not a hit: the enemy dies instead.
+    enemy.EnemyCombat().SetHealth(0);
+    world->Step(kDt);
+    EXPECT_EQ(rig.color, Color::White());
 }
 
 TEST_F(BattleFixture, ADeathPaysOnceWhenItsRedPacketLands) {

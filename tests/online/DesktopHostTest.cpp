@@ -111,8 +111,30 @@ TEST_F(DesktopHostTest, ClosingTheVideoOverlayAbandonsIt) {
     EXPECT_EQ(Result(), "没有奖励：视频失败或中途关闭");
     EXPECT_TRUE(log.Has("reward video fail"));
     EXPECT_TRUE(game->GetTipsView().Showing());
+    // The host says what happened (the game's own message keeps its key).
+    EXPECT_TRUE(Overlay("VideoNotice").ActiveSelf());
+    EXPECT_EQ(dynamic_cast<Text&>(Overlay("VideoNotice/Text")).text, "视频提前关闭，未获得奖励");
     Run(3.0f);  // no answer comes later
     EXPECT_EQ(Player().TotalADCount, 0);
+    EXPECT_FALSE(Overlay("VideoNotice").ActiveSelf());
+}
+
+TEST_F(DesktopHostTest, AWatchedVideoLeavesNoNoteAndTheDevPanelClosesFromItsCorner) {
+    Tap(*dev->DevBtn);
+    Tap(*dev->VideoBtn);
+    Run(3.2f);
+    EXPECT_FALSE(Overlay("VideoNotice").ActiveSelf());
+    ASSERT_TRUE(dev->DevPanel->ActiveSelf());
+    Node* corner = dev->DevPanel->FindChild("CloseMark");
+    ASSERT_NE(corner, nullptr);
+    Tap(*corner);
+    EXPECT_FALSE(dev->DevPanel->ActiveSelf());
+    // The test button keeps clear of the head icon.
+    const Node* head = game->GetWorld().SceneRoot().FindDescendant("HeadBtn");
+    ASSERT_NE(head, nullptr);
+    const Rect a = dev->DevBtn->WorldRect(), b = head->WorldRect();
+    EXPECT_TRUE(a.Right() < b.Left() || b.Right() < a.Left() || a.Top() < b.Bottom() ||
+                b.Top() < a.Bottom());
 }
 
 TEST_F(DesktopHostTest, FullScreenOverlaySkipsOrEndsByItself) {

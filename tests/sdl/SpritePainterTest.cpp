@@ -1,12 +1,15 @@
 // Sprites painted from names: stable pictures, the family chosen by prefix, the grey look,
-// hero emblems following the level, and the size buckets of the texture cache.
+// heroes following the level (class, material, decorations), every figure and icon with
+// its art, and the size buckets of the texture cache.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/SpritePainter.h"
+#include "support/Golden.h"
 
 namespace quox {
 namespace {
@@ -107,15 +110,80 @@ Color AverageColour(const RgbaImage& img) {
             255};
 }
 
-TEST(SpritePainter, HeroShapeFollowsTheLevelInTierAndColourFollowsTheTier) {
-    // Levels 1 and 7 share a shape (a circle) but not a colour; 1 and 2 differ in shape.
-    RgbaImage one = Painter().Paint("hero_1", 64, 64, false);
-    RgbaImage two = Painter().Paint("hero_2", 64, 64, false);
-    RgbaImage seven = Painter().Paint("hero_7", 64, 64, false);
-    EXPECT_NEAR(OpaquePixels(one), OpaquePixels(seven), 40);
-    EXPECT_GT(std::abs(OpaquePixels(one) - OpaquePixels(two)), 200);
+// Pixels of a that differ from b by more than a small amount, in the box x0..x1 × y0..y1.
+int DifferingPixels(const RgbaImage& a, const RgbaImage& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            Color p = a.At(x, y), q = b.At(x, y);
+            n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) +
+                             std::abs(p.a - q.a) >
+                         60
+                     ? 1
+                     : 0;
+        }
+    return n;
+}
+
+TEST(SpritePainter, HeroClassFollowsTheLevelInTierAndMaterialFollowsTheTier) {
+    // Levels 1 and 7 are the same class in another material; 1 and 2 are other classes.
+    RgbaImage one = Painter().Paint("hero_1", 96, 96, false);
+    RgbaImage two = Painter().Paint("hero_2", 96, 96, false);
+    RgbaImage seven = Painter().Paint("hero_7", 96, 96, false);
+    EXPECT_GT(DifferingPixels(one, two, 20, 20, 76, 76), 600) << "classes look alike";
     Color a = AverageColour(one), b = AverageColour(seven);
-    EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 60);
+    EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 40);
+}
+
+TEST(SpritePainter, HighTiersGainAFrameACrownAndAGlow) {
+    struct Case {
+        int lower, higher;  // the same class, one step of decoration apart
+        int x0, y0, x1, y1;  // where the new decoration shows
+        const char* what;
+    };
+    for (const Case& c : {Case{7, 13, 0, 40, 8, 56, "frame"},
+                          Case{31, 37, 36, 0, 60, 12, "crown"},
+                          Case{49, 55, 0, 40, 3, 56, "glow"}}) {
+        RgbaImage lower = Painter().Paint("hero_" + std::to_string(c.lower), 96, 96, false);
+        RgbaImage higher = Painter().Paint("hero_" + std::to_string(c.higher), 96, 96, false);
+        EXPECT_GT(OpaquePixels(higher) + DifferingPixels(higher, lower, c.x0, c.y0, c.x1, c.y1),
+                  OpaquePixels(lower))
+            << c.what;
+        EXPECT_GT(DifferingPixels(higher, lower, c.x0, c.y0, c.x1, c.y1), 5) << c.what;
+    }
+}
+
+TEST(SpritePainter, EveryHeroEnemyAndIconHasItsArt) {
+    // The contact sheet of the game's figures and icons, reviewed as a golden picture: the 72
+    // heroes (a row per two materials), then the enemies, the bosses and the interface icons.
+    std::vector<std::string> names;
+    for (int level = 1; level <= 72; ++level)
+        names.push_back("hero_" + std::to_string(level));
+    for (const char* name :
+         {"enemy_1", "enemy_2", "enemy_3", "enemy_4", "enemy_5", "boss_1", "boss_2", "boss_3",
+          "ui_icon_logo", "ui_btn_close", "ui_icon_energy", "ui_icon_mf", "ui_icon_fail", "ui_icon_win",
+          "ui_icon_sign", "ui_icon_zp", "ui_icon_task", "ui_icon_qrmb", "ui_icon_tj", "ui_icon_yj",
+          "ui_icon_fl", "ui_icon_winphone", "ui_icon_dj", "ui_icon_fh", "ui_icon_box_online",
+          "ui_icon_yxjl", "ui_icon_coin", "gauge_glass", "fx_spark", "fx_glow"})
+        names.push_back(name);
+    constexpr int kCell = 72, kColumns = 12;
+    const int rows = (static_cast<int>(names.size()) + kColumns - 1) / kColumns;
+    RgbaImage sheet(kCell * kColumns, kCell * rows, {36, 40, 60, 255});
+    for (size_t i = 0; i < names.size(); ++i) {
+        RgbaImage look = Painter().Paint(names[i], kCell - 4, kCell - 4, false);
+        EXPECT_GT(OpaquePixels(look), (kCell - 4) * (kCell - 4) / 6) << names[i] << " is empty";
+        const int left = static_cast<int>(i) % kColumns * kCell + 2;
+        const int top = static_cast<int>(i) / kColumns * kCell + 2;
+        for (int y = 0; y < look.Height(); ++y)
+            for (int x = 0; x < look.Width(); ++x) {
+                Color p = look.At(x, y), q = sheet.At(left + x, top + y);
+                auto mix = [&](uint8_t s, uint8_t d) {
+                    return static_cast<uint8_t>((s * p.a + d * (255 - p.a)) / 255);
+                };
+                sheet.Set(left + x, top + y, {mix(p.r, q.r), mix(p.g, q.g), mix(p.b, q.b), 255});
+            }
+    }
+    golden::ExpectMatches(sheet, "look_figures");
 }
 
 TEST(SpriteFamilies, NumberInNameIsTheLastRunOfDigits) {

@@ -1,14 +1,16 @@
 // The synthesised clips: every clip the game names exists, is as long as its catalogue
-// entry and is not silence; the mixer backend plays, loops and stops them (on the dummy
-// sound driver in the test suite).
+// entry and is not silence; the mixer keeps stacked clips from clipping; the backend plays,
+// loops and stops them (on the dummy sound driver in the test suite).
 
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SoftMixer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/Log.h"
@@ -47,6 +49,70 @@ TEST(SdlAudioSynthesis, ClipsDifferAndTheMusicLoopsWithoutAClick) {
     const std::vector<float> music = SdlAudio::Synthesise("main", kRate);
     EXPECT_NEAR(music.front(), 0.0f, 0.01f);
     EXPECT_NEAR(music.back(), 0.0f, 0.01f);
+}
+
+TEST(SoftMixer, AMinuteOfStackedAttacksOverTheMusicNeverClips) {
+    // The music and eight hero voices retriggering their attack every 60 to 130 ms, with a
+    // merge and a skill now and then, all at full volume, for a minute.
+    SoftMixer mixer(2, kRate);
+    auto clip = [](const char* name) {
+        return std::make_shared<const std::vector<float>>(SdlAudio::Synthesise(name, kRate));
+    };
+    const SoftMixer::Clip music = clip("main"), attack = clip("attack"), merge = clip("merge"),
+                          skill = clip("skill");
+    const int musicVoice = mixer.AddVoice();
+    mixer.Play(musicVoice, music, 1.0f, true);
+    std::vector<int> heroes;
+    for (int i = 0; i < 8; ++i)
+        heroes.push_back(mixer.AddVoice());
+    const int extra = mixer.AddVoice();
+    constexpr size_t kBlock = 256;  // about 12 ms
+    std::vector<int16_t> block(kBlock * 2);
+    size_t clipped = 0, loud = 0;
+    int loudest = 0;
+    const size_t blocks = 60 * kRate / kBlock;
+    for (size_t b = 0; b < blocks; ++b) {
+        for (size_t h = 0; h < heroes.size(); ++h) {
+            if (b % (5 + h) == 0)
+                mixer.Play(heroes[h], attack, 1.0f, false);
+        }
+        if (b % 97 == 0)
+            mixer.Play(extra, b % 2 ? merge : skill, 1.0f, false);
+        mixer.Mix(block.data(), kBlock);
+        for (size_t i = 0; i < block.size(); i += 2) {
+            EXPECT_EQ(block[i], block[i + 1]);
+            clipped += std::abs(static_cast<int>(block[i])) >= 32767 ? 1 : 0;
+            loud += std::abs(static_cast<int>(block[i])) > 16000 ? 1 : 0;
+            loudest = std::max(loudest, std::abs(static_cast<int>(block[i])));
+        }
+    }
+    // The stack did reach the limiter (it would clip without it) and stayed loud.
+    EXPECT_GT(loudest, static_cast<int>(0.85f * 32767));
+    EXPECT_LE(loudest, static_cast<int>(SoftMixer::Ceiling * 32767) + 1);
+    EXPECT_GT(loud, 1000u) << "the mix is not loud";
+    EXPECT_EQ(clipped, 0u);
+}
+
+TEST(SoftMixer, AQuietVoiceOnlyLosesTheHeadroomAndEndsOnItsLastSample) {
+    SoftMixer mixer(1, kRate);
+    const int voice = mixer.AddVoice();
+    const auto clip = std::make_shared<const std::vector<float>>(std::vector<float>{0.5f, -0.25f, 1.0f});
+    mixer.Play(voice, clip, 1.0f, false);
+    EXPECT_TRUE(mixer.IsPlaying(voice));
+    std::vector<int16_t> out(4, 123);
+    mixer.Mix(out.data(), out.size());
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(out[i], std::lround((*clip)[i] * SoftMixer::Headroom * 32767)) << i;
+    EXPECT_EQ(out[3], 0);
+    EXPECT_FALSE(mixer.IsPlaying(voice));
+    mixer.Play(voice, clip, 0.5f, true);
+    mixer.Mix(out.data(), out.size());
+    EXPECT_EQ(out[3], std::lround(0.5f * 0.5f * SoftMixer::Headroom * 32767));  // looped round
+    EXPECT_TRUE(mixer.IsPlaying(voice));
+    mixer.Stop(voice);
+    EXPECT_FALSE(mixer.IsPlaying(voice));
+    mixer.Play(99, clip, 1.0f, false);  // no such voice: ignored
+    EXPECT_FALSE(mixer.IsPlaying(99));
 }
 
 TEST(SdlAudioBackend, PlaysLoopsAndStopsOnTheDummyDriver) {

@@ -22,6 +22,9 @@ Button& AddHostButton(Node& parent, const std::string& name, const std::string& 
     return AddFlatButton(parent, name, label, position, {200, 76}, colour);
 }
 
+// Seconds the note of a video closed early stays.
+constexpr float kNoticeSeconds = 2.5f;
+
 }  // namespace
 
 // The overlays of the desktop host; its per-frame step runs their countdowns in real time
@@ -69,6 +72,10 @@ protected:
                 RefreshVideo();
             }
         }
+        if (_videoNotice->ActiveSelf()) {
+            _videoNoticeLeft -= dt;
+            _videoNotice->SetActive(_videoNoticeLeft > 0);
+        }
         if (_fullScreen->ActiveSelf()) {
             _fullScreenLeft -= dt;
             if (_fullScreenLeft <= 0) {
@@ -107,6 +114,10 @@ private:
         close.size = {140, 64};
         close.onClick.AddListener([this] { EndVideo(false); });
         _video->SetActive(false);
+        _videoNotice = &AddPanel(*this, "VideoNotice", "", {0, 200}, {560, 90}, Palette::AdVideo);
+        AddText(*_videoNotice, "Text", "视频提前关闭，未获得奖励", {}, {540, 80}, 30,
+                Palette::Caption);
+        _videoNotice->SetActive(false);
     }
     void RefreshVideo() {
         const int seconds = std::max(static_cast<int>(std::ceil(_videoLeft)), 1);
@@ -114,6 +125,12 @@ private:
     }
     void EndVideo(bool watched) {
         _video->SetActive(false);
+        if (!watched) {
+            // The game's own message for a video without reward reads as a loading
+            // failure; the host says what really happened.
+            _videoNotice->SetActive(true);
+            _videoNoticeLeft = kNoticeSeconds;
+        }
         Log::Info(watched ? "desktop host: video watched" : "desktop host: video abandoned");
         _host->Answer(EHostAnswer::Video, watched ? _host->VideoAnswer() : std::string());
     }
@@ -140,8 +157,9 @@ private:
     }
 
     void BuildFeedAndBanner() {
-        _feed = &AddPanel(*this, "FeedAd", "", {0, -380}, {640, 240}, Palette::AdPicture);
-        AddText(*_feed, "Text", "信息流广告", {}, {600, 200}, 32, Palette::Ink);
+        // The feed ad sits low, under the reward pop-ups and the buy button.
+        _feed = &AddPanel(*this, "FeedAd", "", {0, -560}, {640, 150}, Palette::AdPicture);
+        AddText(*_feed, "Text", "信息流广告", {}, {600, 130}, 32, Palette::Ink);
         _feed->SetActive(false);
         _banner = &AddPanel(*this, "BannerAd", "", {0, -585}, {720, 110}, Palette::AdBanner);
         AddText(*_banner, "Text", "横幅广告", {}, {700, 100}, 30, Palette::Ink);
@@ -181,6 +199,8 @@ private:
     Text* _videoTitle = nullptr;
     Text* _videoCountdown = nullptr;
     float _videoLeft = 0;
+    Node* _videoNotice = nullptr;  // shown for a while after a video closed early
+    float _videoNoticeLeft = 0;
     Node* _fullScreen = nullptr;
     Text* _fullScreenCountdown = nullptr;
     float _fullScreenLeft = 0;

@@ -31,7 +31,8 @@ DevScreen& DevScreen::Install(World& world) {
 }
 
 DevScreen::DevScreen() : Node("DevScreen") {
-    DevBtn = &AddDevButton(*this, "DevBtn", "测试", {-300, 600}, {110, 60});
+    // Bottom left, clear of the head icon and the top bar.
+    DevBtn = &AddDevButton(*this, "DevBtn", "测试", {-300, -610}, {110, 50});
     DevBtn->onClick.AddListener([this] { DevPanel->SetActive(!DevPanel->ActiveSelf()); });
 
     auto& panel = AddPanel(*this, "DevPanel", "", {}, {560, 860}, Palette::DevPanel);
@@ -56,6 +57,8 @@ DevScreen::DevScreen() : Node("DevScreen") {
     ResultText->fontSize = 26;
     CloseBtn = &AddDevButton(panel, "CloseBtn", "关闭", {0, -360}, {200, 70});
     CloseBtn->onClick.AddListener([this] { DevPanel->SetActive(false); });
+    Button& corner = AddCloseButton(panel, "CloseMark", {240, 390});
+    corner.onClick.AddListener([this] { DevPanel->SetActive(false); });
     panel.SetActive(false);
 }
 

@@ -74,21 +74,39 @@ void Canvas::Fill(const Shape& shape, const Paint& paint) {
             float coverage = Clamp01(0.5f - shape.distance(p));
             if (coverage <= 0)
                 continue;
-            Color src = paint(p);
-            float sa = src.a / 255.0f * coverage;
-            if (sa <= 0)
-                continue;
-            Color dst = _image.At(x, y);
-            float da = dst.a / 255.0f;
-            float outA = sa + da * (1 - sa);
-            auto channel = [&](uint8_t s, uint8_t d) {
-                return ToByte((s * sa + d * da * (1 - sa)) / outA);
-            };
-            _image.Set(x, y,
-                       {channel(src.r, dst.r), channel(src.g, dst.g), channel(src.b, dst.b),
-                        ToByte(outA * 255)});
+            Blend(x, y, paint(p), coverage);
         }
     }
+}
+
+void Canvas::FillMask(const RgbaImage& mask, Vec2 topLeft, const Paint& paint) {
+    int left = static_cast<int>(std::lround(topLeft.x));
+    int top = static_cast<int>(std::lround(topLeft.y));
+    int x0 = std::max(0, left), y0 = std::max(0, top);
+    int x1 = std::min(Width(), left + mask.Width());
+    int y1 = std::min(Height(), top + mask.Height());
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            float coverage = mask.At(x - left, y - top).a / 255.0f;
+            if (coverage > 0)
+                Blend(x, y, paint({x + 0.5f, y + 0.5f}), coverage);
+        }
+    }
+}
+
+void Canvas::Blend(int x, int y, Color src, float coverage) {
+    float sa = src.a / 255.0f * coverage;
+    if (sa <= 0)
+        return;
+    Color dst = _image.At(x, y);
+    float da = dst.a / 255.0f;
+    float outA = sa + da * (1 - sa);
+    auto channel = [&](uint8_t s, uint8_t d) {
+        return ToByte((s * sa + d * da * (1 - sa)) / outA);
+    };
+    _image.Set(x, y,
+               {channel(src.r, dst.r), channel(src.g, dst.g), channel(src.b, dst.b),
+                ToByte(outA * 255)});
 }
 
 void Canvas::Fill(const Shape& shape, Color color) {

@@ -44,12 +44,18 @@ public:
     // Blends paint over the inside of shape, edges anti-aliased over about one pixel.
     void Fill(const Shape& shape, const Paint& paint);
     void Fill(const Shape& shape, Color color);
+    // Blends paint over the canvas through mask (its alpha is the coverage), the mask's
+    // top-left corner at topLeft.
+    void FillMask(const RgbaImage& mask, Vec2 topLeft, const Paint& paint);
     // Draws decimal digits (0-9 only) of a 3×5 block font centred at center, height tall.
     void DrawDigits(std::string_view digits, Vec2 center, float height, Color color);
     // Turns every pixel into its grey value (alpha kept).
     void Desaturate();
 
 private:
+    // Blends src over the pixel (x, y) with the given coverage (0..1).
+    void Blend(int x, int y, Color src, float coverage);
+
     RgbaImage _image;
 };
 

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/Log.h"
+#include "platform/sdl/SoftMixer.h"
 
 namespace quox {
 
@@ -211,8 +212,14 @@ const std::map<std::string_view, std::function<void(Synth&)>>& Recipes() {
          }},
         {"lose",
          [](Synth& s) {
-             s.Tone(0, 0.4f, Note(G4), Note(G4) * 0.95f, EWave::Saw, 0.6f);
-             s.Tone(0.4f, 0.8f, Note(C4), Note(C4 - 12), EWave::Saw, 0.6f);
+             // A soft falling sigh: three round notes, slow to start, no buzz.
+             const int notes[3] = {E5, C5, A4};
+             for (int i = 0; i < 3; ++i) {
+                 s.Tone(i * 0.3f, i == 2 ? 0.6f : 0.4f, Note(notes[i]), Note(notes[i]) * 0.98f,
+                        EWave::Sine, 0.6f, 0.04f);
+                 s.Tone(i * 0.3f, i == 2 ? 0.6f : 0.4f, Note(notes[i] - 12),
+                        Note(notes[i] - 12) * 0.98f, EWave::Triangle, 0.25f, 0.06f);
+             }
          }},
         {"attack",
          [](Synth& s) {
@@ -252,17 +259,14 @@ constexpr float kBackgroundClipSeconds = 2.0f;
 }  // namespace
 
 struct SdlAudio::Impl {
-    struct Clip {
-        std::vector<int16_t> pcm;  // interleaved, in the device's format
-        Mix_Chunk* chunk = nullptr;
-    };
-
     bool open = false;
     int rate = 0;
     int channels = 0;
     int sources = 0;
     std::vector<std::string> order;
-    std::map<std::string, Clip, std::less<>> clips;
+    std::map<std::string, SoftMixer::Clip, std::less<>> clips;
+    // Every source is a voice of this mixer, which fills the device's stream.
+    std::unique_ptr<SoftMixer> mixer;
     SilentAudio silent;  // stands in when no device could be opened
 
     bool Open() {
@@ -284,7 +288,15 @@ struct SdlAudio::Impl {
             return false;
         }
         Mix_AllocateChannels(0);
+        mixer = std::make_unique<SoftMixer>(channels, rate);
+        Mix_HookMusic(&Impl::Fill, mixer.get());
         return true;
+    }
+
+    static void Fill(void* mixer, Uint8* stream, int bytes) {
+        const size_t frames = static_cast<size_t>(bytes) / sizeof(int16_t) /
+                              static_cast<size_t>(static_cast<SoftMixer*>(mixer)->Channels());
+        static_cast<SoftMixer*>(mixer)->Mix(reinterpret_cast<int16_t*>(stream), frames);
     }
 
     // A play asked for before its clip was synthesised; it starts once the clip is ready.
@@ -301,30 +313,18 @@ struct SdlAudio::Impl {
         return std::find(order.begin(), order.end(), name) != order.end();
     }
 
-    // Turns synthesised samples into a mixer chunk of the device's format.
-    bool Load(std::string_view name, const std::vector<float>& mono) {
-        Clip clip;
-        clip.pcm.reserve(mono.size() * channels);
-        for (float s : mono) {
-            const auto v = static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767));
-            clip.pcm.insert(clip.pcm.end(), static_cast<size_t>(channels), v);
-        }
-        clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm.data()),
-                                       static_cast<Uint32>(clip.pcm.size() * sizeof(int16_t)));
-        if (clip.chunk == nullptr) {
-            Log::Error("audio: clip " + std::string(name) +
-                       " could not be made: " + Mix_GetError());
-            return false;
-        }
-        clips.emplace(std::string(name), std::move(clip));
-        return true;
+    // Keeps synthesised samples as the clip called name.
+    SoftMixer::Clip Load(std::string_view name, std::vector<float> mono) {
+        auto clip = std::make_shared<const std::vector<float>>(std::move(mono));
+        clips.emplace(std::string(name), clip);
+        return clip;
     }
 
-    // The chunk of a known clip, synthesised now when it is not yet (a clip brewing on the
-    // worker is taken once ready); nullptr when it cannot be had yet.
-    Mix_Chunk* Chunk(const std::string& name) {
+    // A known clip, synthesised now when it is not yet (a clip brewing on the worker is
+    // taken once ready); none when it cannot be had yet.
+    SoftMixer::Clip Chunk(const std::string& name) {
         if (auto found = clips.find(name); found != clips.end()) {
-            return found->second.chunk;
+            return found->second;
         }
         if (auto brew = brewing.find(name); brew != brewing.end()) {
             if (brew->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
@@ -332,12 +332,12 @@ struct SdlAudio::Impl {
             }
             std::vector<float> mono = brew->second.get();
             brewing.erase(brew);
-            return Load(name, mono) ? clips.at(name).chunk : nullptr;
+            return Load(name, std::move(mono));
         }
-        if (!Known(name) || !Load(name, Synthesise(name, rate))) {
+        if (!Known(name)) {
             return nullptr;
         }
-        return clips.at(name).chunk;
+        return Load(name, Synthesise(name, rate));
     }
 
     void Forget(AudioSourceId source) {
@@ -350,12 +350,9 @@ struct SdlAudio::Impl {
         if (!open) {
             return;
         }
-        Mix_HaltChannel(-1);
+        Mix_HookMusic(nullptr, nullptr);
         for (auto& [name, brew] : brewing) {
             brew.wait();
-        }
-        for (auto& [name, clip] : clips) {
-            Mix_FreeChunk(clip.chunk);
         }
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -417,10 +414,8 @@ AudioSourceId SdlAudio::AddSource() {
     if (!_impl->open) {
         return _impl->silent.AddSource();
     }
-    const AudioSourceId id = _impl->sources++;
-    Mix_AllocateChannels(_impl->sources);
-    Mix_Volume(id, MIX_MAX_VOLUME);
-    return id;
+    ++_impl->sources;
+    return _impl->mixer->AddVoice();
 }
 
 void SdlAudio::Play(AudioSourceId source, const std::string& clip, float volume, bool loop) {
@@ -431,12 +426,14 @@ void SdlAudio::Play(AudioSourceId source, const std::string& clip, float volume,
     if (!_impl->Valid(source)) {
         return;
     }
-    SetVolume(source, volume);
-    Mix_HaltChannel(source);
     _impl->Forget(source);
-    if (Mix_Chunk* chunk = _impl->Chunk(clip)) {
-        Mix_PlayChannel(source, chunk, loop ? -1 : 0);
-    } else if (_impl->brewing.contains(clip)) {
+    if (SoftMixer::Clip chunk = _impl->Chunk(clip)) {
+        _impl->mixer->Play(source, std::move(chunk), volume, loop);
+        return;
+    }
+    _impl->mixer->Stop(source);
+    _impl->mixer->SetVolume(source, volume);
+    if (_impl->brewing.contains(clip)) {
         _impl->waiting.push_back({source, clip, loop});
     }
 }
@@ -448,7 +445,7 @@ void SdlAudio::Stop(AudioSourceId source) {
     }
     if (_impl->Valid(source)) {
         _impl->Forget(source);
-        Mix_HaltChannel(source);
+        _impl->mixer->Stop(source);
     }
 }
 
@@ -461,7 +458,7 @@ bool SdlAudio::IsPlaying(AudioSourceId source) const {
     }
     const bool waiting = std::any_of(_impl->waiting.begin(), _impl->waiting.end(),
                                      [&](const Impl::Waiting& w) { return w.source == source; });
-    return waiting || Mix_Playing(source) != 0;
+    return waiting || _impl->mixer->IsPlaying(source);
 }
 
 void SdlAudio::SetVolume(AudioSourceId source, float volume) {
@@ -470,8 +467,7 @@ void SdlAudio::SetVolume(AudioSourceId source, float volume) {
         return;
     }
     if (_impl->Valid(source)) {
-        Mix_Volume(source,
-                   static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+        _impl->mixer->SetVolume(source, volume);
     }
 }
 
@@ -484,8 +480,8 @@ void SdlAudio::Advance(float dt) {
     std::vector<Impl::Waiting> waiting = std::move(_impl->waiting);
     _impl->waiting.clear();
     for (Impl::Waiting& w : waiting) {
-        if (Mix_Chunk* chunk = _impl->Chunk(w.clip)) {
-            Mix_PlayChannel(w.source, chunk, w.loop ? -1 : 0);
+        if (SoftMixer::Clip chunk = _impl->Chunk(w.clip)) {
+            _impl->mixer->Play(w.source, std::move(chunk), _impl->mixer->Volume(w.source), w.loop);
         } else if (_impl->brewing.contains(w.clip)) {
             _impl->waiting.push_back(std::move(w));
         }

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <string>
 
+#include "platform/sdl/Art.h"
+
 namespace quox {
 
 namespace {
@@ -50,76 +52,49 @@ void FillShaded(Canvas& canvas, const Shape& shape, Color base, float outline) {
         canvas.Fill(Stroke(shape, outline), Darker(base, 0.55f));
 }
 
-void Eyes(Canvas& canvas, Vec2 c, float u, float spread, float size, Color pupil) {
-    for (float side : {-1.0f, 1.0f}) {
-        Vec2 eye{c.x + side * spread * u, c.y};
-        canvas.Fill(Circle(eye, size * u), kWhite);
-        canvas.Fill(Circle({eye.x + side * -0.01f * u, eye.y + 0.01f * u}, size * 0.55f * u),
-                    pupil);
-        canvas.Fill(Circle({eye.x - 0.02f * u, eye.y - 0.025f * u}, size * 0.18f * u), kWhite);
-        // An angry brow over each eye.
-        float bx = eye.x, by = eye.y - size * 1.25f * u;
-        canvas.Fill(Polygon({{bx - side * size * 1.1f * u, by - size * 0.35f * u},
-                             {bx + side * size * 1.0f * u, by + size * 0.25f * u},
-                             {bx + side * size * 0.9f * u, by + size * 0.55f * u},
-                             {bx - side * size * 1.1f * u, by - size * 0.05f * u}}),
-                    kOutline);
+// The art called art fitted in a square of side centred at center, painted with fill over
+// an outline of width pixels (none when 0) and a soft drop shadow.
+void PaintArt(Canvas& canvas, std::string_view art, Vec2 center, float side, const Paint& fill,
+              Color outline, int width) {
+    const int pixels = std::max(1, static_cast<int>(side));
+    RgbaImage mask = ArtMask(art, pixels, pixels);
+    if (mask.Empty())
+        return;
+    const Vec2 topLeft{center.x - pixels / 2.0f, center.y - pixels / 2.0f};
+    if (width > 0) {
+        RgbaImage band = GrowMask(mask, width);
+        canvas.FillMask(band, {topLeft.x + width * 0.6f, topLeft.y + width * 0.9f},
+                        Solid(WithAlpha(kOutline, 90)));
+        canvas.FillMask(band, topLeft, Solid(outline));
     }
+    canvas.FillMask(mask, topLeft, fill);
 }
 
+// An enemy or a boss: its silhouette (by the number in the name), shaded in its own colour
+// over a dark edge; a boss is red, larger and crowned.
 void Creature(Canvas& canvas, std::string_view name, bool boss) {
-    uint32_t h = StableHash(name);
-    int n = NumberInName(name, static_cast<int>(h % 97));
-    float u = canvas.Unit();
-    Vec2 c = canvas.Center();
-    float hue =
-        boss ? 350.0f - static_cast<float>(n % 4) * 12 : 70.0f + static_cast<float>((n * 53) % 220);
-    Color body = boss ? Hsv(hue, 0.75f, 0.6f) : Hsv(hue, 0.55f, 0.78f);
-    float top = boss ? 0.16f : 0.08f;  // room for the crown
-    Vec2 bodyCenter{c.x, c.y + (top + 0.04f) * u / 2};
-    Vec2 radii{0.44f * u, (0.44f - top / 2) * u};
-
-    // Horns (or spikes) behind the body.
-    int horns = n % 3;
-    for (int i = 0; i < horns + 1 && !boss; ++i) {
-        float side = horns == 0 ? 0 : (i - horns / 2.0f) / std::max(1.0f, horns / 2.0f);
-        float x = c.x + side * 0.22f * u;
-        float baseY = bodyCenter.y - radii.y * 0.8f;
-        canvas.Fill(
-            Polygon({{x - 0.08f * u, baseY}, {x + 0.08f * u, baseY}, {x, baseY - 0.2f * u}}),
-            Darker(body, 0.3f));
-    }
-    Shape shell = Ellipse(bodyCenter, radii);
-    FillShaded(canvas, shell, body, 0.035f * u);
-    // Belly.
-    canvas.Fill(
-        Ellipse({bodyCenter.x, bodyCenter.y + radii.y * 0.35f}, {radii.x * 0.55f, radii.y * 0.45f}),
-        WithAlpha(Lighter(body, 0.45f), 200));
-    Vec2 eyes{c.x, bodyCenter.y - radii.y * 0.2f};
-    Eyes(canvas, eyes, u, boss ? 0.15f : 0.13f, boss ? 0.095f : 0.08f,
-         boss ? Color{220, 20, 20, 255} : kOutline);
-    // Mouth with two fangs.
-    Vec2 m{c.x, bodyCenter.y + radii.y * 0.32f};
-    canvas.Fill(Ellipse(m, {0.14f * u, 0.05f * u}), kOutline);
-    for (float side : {-1.0f, 1.0f}) {
-        float fx = m.x + side * 0.06f * u;
-        canvas.Fill(Polygon({{fx - 0.025f * u, m.y - 0.03f * u},
-                             {fx + 0.025f * u, m.y - 0.03f * u},
-                             {fx, m.y + 0.03f * u}}),
-                    kWhite);
-    }
+    static constexpr std::array<std::string_view, 5> kEnemies = {
+        {"enemy_goblin", "enemy_orc", "enemy_imp", "enemy_troll", "enemy_bat"}};
+    static constexpr std::array<std::string_view, 3> kBosses = {
+        {"boss_dragon", "boss_minotaur", "boss_spiked"}};
+    const uint32_t h = StableHash(name);
+    const int n = std::max(1, NumberInName(name, static_cast<int>(h % 97)));
+    const float u = canvas.Unit();
+    const Vec2 c = canvas.Center();
+    const float hue =
+        boss ? 355.0f - static_cast<float>(n % 3) * 14 : 80.0f + static_cast<float>((n * 67) % 200);
+    const Color body = boss ? Hsv(hue, 0.8f, 0.75f) : Hsv(hue, 0.6f, 0.8f);
+    const std::string_view art = boss ? kBosses[static_cast<size_t>(n - 1) % kBosses.size()]
+                                      : kEnemies[static_cast<size_t>(n - 1) % kEnemies.size()];
+    const float side = (boss ? 0.84f : 0.9f) * u;
+    const Vec2 at{c.x, c.y + (boss ? 0.07f : 0.0f) * u};
+    PaintArt(canvas, art, at, side,
+             VerticalGradient(Lighter(body, 0.35f), Darker(body, 0.3f), at.y - side / 2,
+                              at.y + side / 2),
+             Darker(body, 0.75f), std::max(1, static_cast<int>(0.03f * u)));
     if (boss) {
-        float crownBase = bodyCenter.y - radii.y * 0.86f;
-        float w = 0.2f * u;
-        Shape crown = Polygon({{c.x - w, crownBase},
-                               {c.x - w * 1.1f, crownBase - 0.17f * u},
-                               {c.x - w * 0.5f, crownBase - 0.08f * u},
-                               {c.x, crownBase - 0.2f * u},
-                               {c.x + w * 0.5f, crownBase - 0.08f * u},
-                               {c.x + w * 1.1f, crownBase - 0.17f * u},
-                               {c.x + w, crownBase}});
-        FillShaded(canvas, crown, kGold, 0.02f * u);
-        canvas.Fill(Circle({c.x, crownBase - 0.06f * u}, 0.03f * u), Color{220, 30, 60, 255});
+        PaintArt(canvas, "crown", {c.x, c.y - 0.38f * u}, 0.28f * u, Solid(kGold), kOutline,
+                 std::max(1, static_cast<int>(0.015f * u)));
     }
 }
 
@@ -155,27 +130,59 @@ void PaintGeneric(Canvas& canvas, std::string_view name) {
 }
 
 void PaintHero(Canvas& canvas, std::string_view name) {
-    int level = std::max(1, NumberInName(name, 1));
-    int shape = (level - 1) % 6;
-    int tier = (level - 1) / 6;
-    float u = canvas.Unit();
-    Vec2 c = canvas.Center();
-    Color base = Hsv(static_cast<float>(tier) * 137.5f + 10, 0.6f + (tier % 3) * 0.1f, 0.92f);
-    if (tier >= 4) {
-        // Higher tiers get a gold halo.
-        canvas.Fill(Circle(c, 0.48f * u), WithAlpha(kGold, 120));
+    // Six classes climb twelve materials: the class picks the silhouette, the material its
+    // colour; one to three stars count the steps inside a band of three materials, a frame
+    // comes from the third material on, a crown from the seventh, a glow from the tenth.
+    static constexpr std::array<std::string_view, 6> kClasses = {
+        {"hero_sentinel", "hero_archer", "hero_mage", "hero_knight", "hero_monk", "hero_guard"}};
+    static constexpr std::array<Color, 12> kMaterials = {{{176, 124, 72, 255},
+                                                          {160, 160, 150, 255},
+                                                          {222, 134, 74, 255},
+                                                          {130, 150, 172, 255},
+                                                          {226, 230, 240, 255},
+                                                          {250, 200, 60, 255},
+                                                          {96, 204, 144, 255},
+                                                          {140, 222, 255, 255},
+                                                          {255, 112, 52, 255},
+                                                          {186, 124, 255, 255},
+                                                          {96, 130, 255, 255},
+                                                          {255, 244, 190, 255}}};
+    const int level = std::max(1, NumberInName(name, 1));
+    const int tier = std::min((level - 1) / 6, static_cast<int>(kMaterials.size()) - 1);
+    const Color metal = kMaterials[static_cast<size_t>(tier)];
+    const float u = canvas.Unit();
+    const Vec2 c = canvas.Center();
+    if (tier >= 9) {
+        // The glow: a soft sunburst behind the medal.
+        canvas.Fill(Star(c, 0.5f * u, 0.4f * u, 12), WithAlpha(Lighter(metal, 0.5f), 150));
+        canvas.Fill(Circle(c, 0.47f * u), WithAlpha(kWhite, 110));
     }
-    Shape outer = EmblemShape(shape, c, 0.42f * u);
-    FillShaded(canvas, outer, base, 0.045f * u);
-    canvas.Fill(EmblemShape(shape, {c.x, c.y - 0.04f * u}, 0.24f * u), WithAlpha(kWhite, 70));
-    if (tier >= 8)
-        canvas.Fill(Stroke(Circle(c, 0.47f * u), 0.025f * u), kDarkGold);
-    std::string digits = std::to_string(level);
-    Vec2 at{c.x, c.y + 0.08f * u};
-    float height = 0.24f * u;
-    canvas.DrawDigits(digits, {at.x + 0.015f * u, at.y + 0.015f * u}, height,
-                      WithAlpha(kOutline, 200));
-    canvas.DrawDigits(digits, at, height, kWhite);
+    const Color ground = Darker(metal, 0.55f);
+    canvas.Fill(Circle(c, 0.43f * u),
+                VerticalGradient(Lighter(ground, 0.25f), Darker(ground, 0.35f), c.y - 0.43f * u,
+                                 c.y + 0.43f * u));
+    if (tier >= 2) {
+        const Color frame = tier >= 5 ? kGold : Color{210, 214, 224, 255};
+        canvas.Fill(Stroke(Circle(c, 0.43f * u), 0.05f * u), frame);
+        canvas.Fill(Stroke(Circle(c, 0.455f * u), 0.012f * u), Darker(frame, 0.45f));
+    }
+    const bool crowned = tier >= 6;
+    const float side = 0.66f * u;
+    const Vec2 artCenter{c.x, c.y + (crowned ? 0.06f : 0.0f) * u};
+    PaintArt(canvas, kClasses[static_cast<size_t>(level - 1) % kClasses.size()], artCenter, side,
+             VerticalGradient(Lighter(metal, 0.55f), metal, artCenter.y - side / 2,
+                              artCenter.y + side / 2),
+             Darker(metal, 0.7f), std::max(1, static_cast<int>(0.025f * u)));
+    if (crowned) {
+        PaintArt(canvas, "crown", {c.x, c.y - 0.36f * u}, 0.3f * u, Solid(kGold), kOutline,
+                 std::max(1, static_cast<int>(0.015f * u)));
+    }
+    const int stars = tier % 3 + 1;
+    for (int i = 0; i < stars; ++i) {
+        Vec2 at{c.x + (static_cast<float>(i) - (stars - 1) / 2.0f) * 0.16f * u, c.y + 0.4f * u};
+        canvas.Fill(Star(at, 0.085f * u, 0.04f * u, 5), kOutline);
+        canvas.Fill(Star(at, 0.065f * u, 0.03f * u, 5), kGold);
+    }
 }
 
 void PaintEnemy(Canvas& canvas, std::string_view name) {
@@ -231,13 +238,129 @@ void PaintBox(Canvas& canvas, std::string_view name) {
 }
 
 void PaintIcon(Canvas& canvas, std::string_view name) {
-    uint32_t h = StableHash(name);
-    float u = canvas.Unit();
-    Vec2 c = canvas.Center();
-    Color base = Hsv(static_cast<float>(h % 360), 0.6f, 0.9f);
+    // Icons with a picture of their own: the art on a badge of the given hue (a negative
+    // hue: the art alone, in gold).
+    struct IconArt {
+        std::string_view sprite;
+        std::string_view art;
+        float hue;
+    };
+    static constexpr std::array<IconArt, 16> kIcons = {{
+        {"ui_icon_sign", "sign", 200},
+        {"ui_icon_zp", "roulette", 30},
+        {"ui_icon_task", "task", 120},
+        {"ui_icon_qrmb", "seven", 330},
+        {"ui_icon_tj", "book", 265},
+        {"ui_icon_yj", "research", 185},
+        {"ui_icon_fl", "benefit", 5},
+        {"ui_icon_winphone", "phone", 215},
+        {"ui_icon_yxjl", "levelup", 45},
+        {"ui_icon_dj", "levelup", 45},
+        {"ui_icon_fh", "bonus", 15},
+        {"ui_icon_energy", "energy", -1},
+        {"ui_icon_mf", "energy", -1},
+        {"ui_icon_fail", "defeat", 0},
+        {"ui_icon_win", "victory", 48},
+        {"ui_icon_coin", "coin", -1},
+    }};
+    const float u = canvas.Unit();
+    const Vec2 c = canvas.Center();
+    const IconArt* icon = nullptr;
+    for (const IconArt& row : kIcons) {
+        if (row.sprite.size() == name.size() &&
+            std::equal(name.begin(), name.end(), row.sprite.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            })) {
+            icon = &row;
+        }
+    }
+    if (icon != nullptr && icon->hue < 0) {
+        PaintArt(canvas, icon->art, c, 0.94f * u,
+                 VerticalGradient(Color{255, 240, 120, 255}, Color{255, 170, 20, 255},
+                                  c.y - 0.47f * u, c.y + 0.47f * u),
+                 Color{120, 60, 10, 255}, std::max(1, static_cast<int>(0.04f * u)));
+        return;
+    }
+    const Color base = icon != nullptr ? Hsv(icon->hue, icon->hue == 0 ? 0.7f : 0.62f,
+                                             icon->hue == 0 ? 0.55f : 0.88f)
+                                       : Hsv(static_cast<float>(StableHash(name) % 360), 0.6f, 0.9f);
     FillShaded(canvas, Circle(c, 0.45f * u), base, 0.04f * u);
     canvas.Fill(Stroke(Circle(c, 0.38f * u), 0.02f * u), WithAlpha(kWhite, 120));
-    canvas.Fill(EmblemShape(static_cast<int>((h >> 11) % 6), c, 0.22f * u), kWhite);
+    if (icon == nullptr) {
+        canvas.Fill(EmblemShape(static_cast<int>((StableHash(name) >> 11) % 6), c, 0.22f * u),
+                    kWhite);
+        return;
+    }
+    PaintArt(canvas, icon->art, c, 0.6f * u,
+             VerticalGradient(kWhite, Color{255, 236, 200, 255}, c.y - 0.3f * u, c.y + 0.3f * u),
+             Darker(base, 0.6f), std::max(1, static_cast<int>(0.02f * u)));
+}
+
+void PaintEffect(Canvas& canvas, std::string_view name) {
+    const float u = canvas.Unit();
+    const Vec2 c = canvas.Center();
+    if (name == "fx_spark") {
+        canvas.Fill(Star(c, 0.5f * u, 0.12f * u, 4), WithAlpha(kWhite, 230));
+        canvas.Fill(Circle(c, 0.14f * u), kWhite);
+        return;
+    }
+    // fx_glow (and any other effect name): a soft white disc, brightest at the centre.
+    for (int ring = 0; ring < 8; ++ring) {
+        canvas.Fill(Circle(c, (0.5f - ring * 0.055f) * u), WithAlpha(kWhite, 34));
+    }
+}
+
+void PaintGauge(Canvas& canvas, std::string_view name) {
+    (void)name;
+    const float w = static_cast<float>(canvas.Width());
+    const float h = static_cast<float>(canvas.Height());
+    const float u = canvas.Unit();
+    const Vec2 c = canvas.Center();
+    const float rim = std::max(2.0f, 0.09f * u);
+    const Shape glass = RoundedBox(c, {w / 2 - rim / 2 - 1, h / 2 - rim / 2 - 1}, 0.3f * u);
+    canvas.Fill(Stroke(glass, rim), VerticalGradient(Lighter(kGold, 0.3f), kDarkGold, 0, h));
+    canvas.Fill(Stroke(glass, std::max(1.0f, rim * 0.25f)), WithAlpha(kOutline, 160));
+    for (int mark = 1; mark <= 3; ++mark) {
+        const float y = h * static_cast<float>(mark) / 4;
+        canvas.Fill(RoundedBox({w - rim - 0.14f * u, y}, {0.1f * u, std::max(0.6f, 0.02f * u)}, 0),
+                    WithAlpha(kWhite, 150));
+    }
+}
+
+void PaintCloseButton(Canvas& canvas, std::string_view name) {
+    (void)name;
+    const float u = canvas.Unit();
+    const Vec2 c = canvas.Center();
+    const Color red{214, 56, 48, 255};
+    canvas.Fill(Circle({c.x, c.y + 0.03f * u}, 0.45f * u), WithAlpha(kOutline, 110));
+    FillShaded(canvas, Circle(c, 0.43f * u), red, 0.0f);
+    canvas.Fill(Stroke(Circle(c, 0.43f * u), 0.06f * u), kWhite);
+    // The cross: two rounded bars.
+    for (float sign : {-1.0f, 1.0f}) {
+        const float a = 0.2f * u, t = 0.055f * u;
+        canvas.Fill(Polygon({{c.x - a, c.y - sign * (a - t)},
+                             {c.x - a + t, c.y - sign * a},
+                             {c.x + a, c.y + sign * (a - t)},
+                             {c.x + a - t, c.y + sign * a}}),
+                    kWhite);
+    }
+}
+
+void PaintLogo(Canvas& canvas, std::string_view name) {
+    (void)name;
+    const float u = canvas.Unit();
+    const Vec2 c = canvas.Center();
+    const Color night{40, 52, 110, 255};
+    canvas.Fill(Circle(c, 0.47f * u), WithAlpha(kGold, 90));
+    canvas.Fill(Circle(c, 0.42f * u),
+                VerticalGradient(Lighter(night, 0.3f), Darker(night, 0.3f), c.y - 0.42f * u,
+                                 c.y + 0.42f * u));
+    canvas.Fill(Stroke(Circle(c, 0.42f * u), 0.04f * u), kGold);
+    PaintArt(canvas, "logo", {c.x, c.y + 0.06f * u}, 0.56f * u,
+             VerticalGradient(kWhite, Color{190, 200, 220, 255}, c.y - 0.22f * u, c.y + 0.34f * u),
+             kOutline, std::max(1, static_cast<int>(0.02f * u)));
+    PaintArt(canvas, "crown", {c.x, c.y - 0.3f * u}, 0.26f * u, Solid(kGold), kOutline,
+             std::max(1, static_cast<int>(0.015f * u)));
 }
 
 void PaintFlower(Canvas& canvas, std::string_view name) {
@@ -322,6 +445,10 @@ std::vector<std::pair<std::string, SpriteFamilyPainter>> BuiltInSpriteFamilies()
         {"icon_head_", PaintAvatar},
         {"btn_", PaintButton},
         {"ui_btn_", PaintButton},
+        {"ui_btn_close", PaintCloseButton},
+        {"ui_icon_logo", PaintLogo},
+        {"fx_", PaintEffect},
+        {"gauge_", PaintGauge},
     };
 }
 
