@@ -13,6 +13,8 @@
 #include "features/roulette/RouletteView.h"
 #include "features/roulette/ZXView.h"
 #include "features/sign/SignView.h"
+#include "features/task/BonusView.h"
+#include "features/task/TaskView.h"
 #include "ui/GameContext.h"
 #include "ui/TipsPage.h"
 #include "ui/UIManager.h"
@@ -59,6 +61,8 @@ void GameScreens::RegisterAll() {
     RegisterScreen<SignView>(SignView::UiName);
     RegisterScreen<ZXView>(ZXView::UiName);
     RegisterScreen<RouletteView>(RouletteView::UiName);
+    RegisterScreen<TaskView>(TaskView::UiName);
+    RegisterScreen<BonusView>(BonusView::UiName);
 }
 
 }  // namespace quox
