@@ -33,6 +33,7 @@ constexpr SettingKey kSettings[] = {
     {"ADCD", EFieldKind::Int32, true},
     {"AdFeedAdDelaySeconds", EFieldKind::Float, true},
     {"AdGetMoneyLimit", EFieldKind::Int32, true},
+    {"BonusFeedWindow", EFieldKind::String, false},
     {"bossMoneyMin", EFieldKind::Int32, true},
     {"bossMoneyMax", EFieldKind::Int32, true},
     {"CreateEnergyTime", EFieldKind::Int32, false},

@@ -9,6 +9,7 @@
 
 #include "cashout/CashoutTestSupport.h"
 #include "cashout/GetMoneyView.h"
+#include "features/task/BonusView.h"
 #include "features/task/TaskGridItem.h"
 #include "features/task/TaskView.h"
 #include "platform/Button.h"
@@ -234,6 +235,25 @@ TEST_F(TaskTest, AuditModeHidesTheBonusTab) {
     Open();
     EXPECT_FALSE(Shown(view.Tabs[2].Button));
     EXPECT_TRUE(Shown(view.Tabs[1].Button));
+}
+
+TEST_F(TaskTest, TheBonusScreensFeedButtonOpensThePiggyBank) {
+    BonusView::Show(Context());
+    Frame();
+    ASSERT_EQ(Current(), BonusView::UiName);
+    Press(Screen<BonusView>(BonusView::UiName).FeedButton);
+    // The piggy bank's own screen, or the view manager's line while the game has none.
+    EXPECT_TRUE(Current() == "ui_pig" || log.Joined().find("ui not exist : ui_pig") !=
+                                              std::string::npos)
+        << Current();
+    // Without the setting the button says why it opens nothing.
+    EditTable("Config", [](nlohmann::json& rows) {
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [](const auto& r) { return r["key"] == "BonusFeedWindow"; }),
+                   rows.end());
+    });
+    Screen<BonusView>(BonusView::UiName).OnClickFeed();
+    EXPECT_NE(log.Joined().find("the feed button opens nothing"), std::string::npos);
 }
 
 }  // namespace

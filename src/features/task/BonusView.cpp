@@ -7,9 +7,11 @@
 #include "cashout/RewardScreen.h"
 #include "core/Look.h"
 #include "features/task/BonusViewItem.h"
+#include "platform/Log.h"
 #include "platform/Slider.h"
 #include "save/DataManager.h"
 #include "save/PlayerData.h"
+#include "tables/Config.h"
 #include "tables/PigLevelTbl.h"
 #include "tables/TableManager.h"
 #include "ui/GameContext.h"
@@ -93,7 +95,7 @@ BonusView::BonusView(GameContext& ctx, std::string name) : UIBase(std::move(name
 void BonusView::OnCreate() {
     UIBase::OnCreate();
     CloseButton->onClick.AddListener([this] { CloseIfShown(_ctx, *this); });
-    FeedButton->onClick.AddListener([this] { _ctx.ShowUI("ui_pig", {}); });
+    FeedButton->onClick.AddListener([this] { OnClickFeed(); });
     BonusDetailBtn->onClick.AddListener([this] { OnClickBonusDetailBtn(); });
     BonusDetailCloseBtn->onClick.AddListener([this] { OnClickBonusDetailCloseBtn(); });
 }
@@ -164,6 +166,15 @@ void BonusView::Bind() {
     }
     Slider->SetValue(progress, false);
     SliderLv->text = std::to_string(level);
+}
+
+void BonusView::OnClickFeed() {
+    // The piggy bank is a screen of its own feature: its name comes with the settings.
+    try {
+        _ctx.ShowUI(Config::Get<std::string>("BonusFeedWindow"), {});
+    } catch (const ConfigError& e) {
+        Log::Error(std::string("the feed button opens nothing: ") + e.what());
+    }
 }
 
 void BonusView::OnClickBonusDetailBtn() {

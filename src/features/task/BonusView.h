@@ -59,6 +59,8 @@ public:
 
     // Rows cleared, detail panel hidden, bound, banner ad shown.
     void OnEnter(const UIParams& obj) override;
+    // Opens the piggy-bank screen.
+    void OnClickFeed();
     void OnClickBonusDetailBtn();
     void OnClickBonusDetailCloseBtn();
 
