@@ -4,10 +4,10 @@
 
 #include "app/GameScreens.h"
 #include "app/MainScene.h"
-#include "features/task/BonusRobotTask.h"
-#include "features/task/RobotTask.h"
 #include "boot/BootScene.h"
 #include "core/SceneLoader.h"
+#include "features/task/BonusRobotTask.h"
+#include "features/task/RobotTask.h"
 #include "online/HeadIcon.h"
 #include "online/IdAuthentic.h"
 #include "online/NetWork.h"

@@ -559,8 +559,8 @@ void CheckTaskChains(std::vector<TableProblem>& problems,
         for (size_t steps = 0; !at.empty() && steps <= pre.size(); ++steps) {
             if (at == id) {
                 report.Add(RecordLabel("Task", array[i], i),
-                           "its chain of preTaskId comes back to itself (" + first +
-                               " … " + id + "): it would never be listed");
+                           "its chain of preTaskId comes back to itself (" + first + " … " + id +
+                               "): it would never be listed");
                 break;
             }
             auto next = pre.find(at);

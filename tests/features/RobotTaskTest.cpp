@@ -140,8 +140,9 @@ TEST_F(RobotTaskTest, MissedDaysRunFirstEachWithItsOwnDayNumber) {
                                      "2026-03-05", "2026-03-06"}));
     const std::string lines = log.Joined();
     size_t at = 0;
-    for (const std::string day : {"3,当前时间2026-03-03 12:00:00", "4,当前时间2026-03-04 12:00:00",
-                                  "5,当前时间2026-03-05 12:00:00", "6,当前时间2026-03-06 12:00:00"}) {
+    for (const std::string day :
+         {"3,当前时间2026-03-03 12:00:00", "4,当前时间2026-03-04 12:00:00",
+          "5,当前时间2026-03-05 12:00:00", "6,当前时间2026-03-06 12:00:00"}) {
         at = lines.find("机器人任务开始执行，当前天数：" + day, at);
         ASSERT_NE(at, std::string::npos) << day;
     }
@@ -186,8 +187,9 @@ TEST_F(RobotTaskTest, DaysPastTheBonusTableKeepItsLastRow) {
     EXPECT_EQ(Joined(), 4 + 6 + 7 * 6);
     EXPECT_FLOAT_EQ(Pub().BonusData.YesterdayIncome, 3000.0f);
     EXPECT_FLOAT_EQ(Pub().BonusData.HistoryIncome, 15000.0f);
-    EXPECT_NE(log.Joined().find("day 10 is past the bonus table: its last row (day 3) stands for it"),
-              std::string::npos);
+    EXPECT_NE(
+        log.Joined().find("day 10 is past the bonus table: its last row (day 3) stands for it"),
+        std::string::npos);
 }
 
 TEST(BonusDataTest, APoolWithNoRoomTakesJoinersWithoutGrowing) {

@@ -30,7 +30,9 @@ protected:
     // The player record as the store holds it now (deciphered).
     std::string Stored() {
         Frame();  // saves wait for the end of the frame
-        return game->GetDataManager().decrypt(*store->GetString(DataManager::PlayerKey)).value_or("");
+        return game->GetDataManager()
+            .decrypt(*store->GetString(DataManager::PlayerKey))
+            .value_or("");
     }
 
     TaskView& Open() {
@@ -191,8 +193,7 @@ TEST_F(TaskTest, AClaimCountsOnceAndOnlyWhenTheRewardWasTaken) {
     EXPECT_TRUE(Shown(Row("d_sign").Rewarded));
     EXPECT_FALSE(Shown(Row("d_sign").GetBtn));
     // The claim is in the store at once.
-    EXPECT_NE(Stored().find(R"({"TaskId":"d_sign","Count":1,"Rewarded":true})"),
-              std::string::npos);
+    EXPECT_NE(Stored().find(R"({"TaskId":"d_sign","Count":1,"Rewarded":true})"), std::string::npos);
     // A second press only tells it was claimed.
     Row("d_sign").OnClickGetAward();
     Frame();
@@ -243,8 +244,8 @@ TEST_F(TaskTest, TheBonusScreensFeedButtonOpensThePiggyBank) {
     ASSERT_EQ(Current(), BonusView::UiName);
     Press(Screen<BonusView>(BonusView::UiName).FeedButton);
     // The piggy bank's own screen, or the view manager's line while the game has none.
-    EXPECT_TRUE(Current() == "ui_pig" || log.Joined().find("ui not exist : ui_pig") !=
-                                              std::string::npos)
+    EXPECT_TRUE(Current() == "ui_pig" ||
+                log.Joined().find("ui not exist : ui_pig") != std::string::npos)
         << Current();
     // Without the setting the button says why it opens nothing.
     EditTable("Config", [](nlohmann::json& rows) {

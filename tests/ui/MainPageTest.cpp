@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/StringFormat.h"
 #include "MainPageTestSupport.h"
+#include "core/StringFormat.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Text.h"

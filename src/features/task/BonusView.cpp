@@ -44,12 +44,13 @@ BonusView::BonusView(GameContext& ctx, std::string name) : UIBase(std::move(name
     Title = &RewardLook::AddTitle(panel, "分红大楼");
     CloseButton = &RewardLook::AddCloseButton(panel, "CloseButton");
 
-    auto& income = AddImage(panel, "IncomeCard", "", {0, 360}, {620, 200}, Palette::WithdrawBalance);
+    auto& income =
+        AddImage(panel, "IncomeCard", "", {0, 360}, {620, 200}, Palette::WithdrawBalance);
     AddText(income, "Caption", "昨日分红池", {0, 62}, {600, 40}, 28, Palette::WithdrawGold);
     LastIncome = &AddText(income, "LastIncome", "", {0, 4}, {600, 70}, 60, Palette::Caption,
                           TextAlign::Center, true);
-    LastIncomeAverage = &AddText(income, "LastIncomeAverage", "", {0, -62}, {600, 40}, 28,
-                                 Palette::WithdrawGold);
+    LastIncomeAverage =
+        &AddText(income, "LastIncomeAverage", "", {0, -62}, {600, 40}, 28, Palette::WithdrawGold);
     BonusDetailBtn = &AddFlatButton(income, "BonusDetailBtn", "说明", {250, 62}, {96, 44},
                                     Palette::WithdrawGlass);
 
@@ -77,15 +78,16 @@ BonusView::BonusView(GameContext& ctx, std::string name) : UIBase(std::move(name
     Slider->fillColor = Palette::Go;
     FeedButton = &AddCaptionButton(pig, "FeedButton", "ui_btn_lq", {60, -34}, {240, 76}, "去喂养");
 
-    auto& detail = AddPanel(panel, "BonusDetailObj", "", {0, -40}, {640, 1000}, Palette::WithdrawSheet);
+    auto& detail =
+        AddPanel(panel, "BonusDetailObj", "", {0, -40}, {640, 1000}, Palette::WithdrawSheet);
     BonusDetailObj = &detail;
     constexpr std::array<float, 7> ys = {380, 280, 210, 110, 40, -60, -130};
     for (size_t i = 0; i < BonusDetailTexts.size(); ++i) {
         const bool title = i == 0 || i % 2 == 1;
-        BonusDetailTexts[i] = &AddText(detail, "BonusDetailText" + std::to_string(i + 1), "",
-                                       {0, ys[i]}, {580, title ? 50.f : 80.f}, title ? 32 : 26,
-                                       title ? Palette::TierAmount : Palette::PopupNote,
-                                       TextAlign::Center, title);
+        BonusDetailTexts[i] =
+            &AddText(detail, "BonusDetailText" + std::to_string(i + 1), "", {0, ys[i]},
+                     {580, title ? 50.f : 80.f}, title ? 32 : 26,
+                     title ? Palette::TierAmount : Palette::PopupNote, TextAlign::Center, title);
     }
     BonusDetailCloseBtn = &AddFlatButton(detail, "BonusDetailCloseBtn", "知道了", {0, -400},
                                          {300, 80}, Palette::PopupHeader);

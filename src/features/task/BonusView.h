@@ -27,8 +27,8 @@ public:
     static constexpr const char* UiName = "ui_bonus";
     // The texts of the detail panel, in order.
     static constexpr std::array<const char*, 7> DetailKeys = {
-        "bouns_detail_title",        "bouns_detail_notice1_title", "bouns_detail_notice1_desc",
-        "bouns_detail_notice2_title", "bouns_detail_notice2_desc", "bouns_detail_notice3_title",
+        "bouns_detail_title",         "bouns_detail_notice1_title", "bouns_detail_notice1_desc",
+        "bouns_detail_notice2_title", "bouns_detail_notice2_desc",  "bouns_detail_notice3_title",
         "bouns_detail_notice3_desc"};
 
     // What the screen is opened with (nothing).

@@ -16,8 +16,8 @@ BonusViewItem::BonusViewItem(std::string name) : UIItemBase(std::move(name)) {
     NickName = &AddText(*this, "NickName", "", {-130, 0}, {200, Height}, 26, Palette::TierAmount,
                         TextAlign::Left, true);
     CreateTime = &AddText(*this, "CreateTime", "", {50, 0}, {140, Height}, 24, Palette::PopupNote);
-    Desc = &AddText(*this, "Desc", "", {Width / 2 - 90, 0}, {170, Height}, 24,
-                    Palette::PopupAmount, TextAlign::Right, true);
+    Desc = &AddText(*this, "Desc", "", {Width / 2 - 90, 0}, {170, Height}, 24, Palette::PopupAmount,
+                    TextAlign::Right, true);
 }
 
 BonusViewItem::BonusViewItem(const BonusViewItem& other, CloneTag tag) : UIItemBase(other, tag) {}

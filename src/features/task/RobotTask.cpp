@@ -160,12 +160,12 @@ void RobotTask::Run(DateTime now, bool isDelay) {
 
     BonusData& bonus = _data->BonusData;
     bonus.RefreshBonusData(day);
-    Log::Info(Format("分红详情:昨日收益:{0},历史收益:{1},每栋楼收益:{2},全网总数:{3}, "
-                     "今日产出:{4},今日待产出:{5},名单人数:{6}",
-                     bonus.YesterdayIncome, bonus.HistoryIncome, bonus.OneBuildingYesterdayIncome,
-                     bonus.BonusBuildingNum, bonus.TodayNewAddBonusBuildingNum,
-                     bonus.TodayCanAddBonusBuildingNum,
-                     static_cast<int>(bonus.BonusPlayerInfos.size())));
+    Log::Info(
+        Format("分红详情:昨日收益:{0},历史收益:{1},每栋楼收益:{2},全网总数:{3}, "
+               "今日产出:{4},今日待产出:{5},名单人数:{6}",
+               bonus.YesterdayIncome, bonus.HistoryIncome, bonus.OneBuildingYesterdayIncome,
+               bonus.BonusBuildingNum, bonus.TodayNewAddBonusBuildingNum,
+               bonus.TodayCanAddBonusBuildingNum, static_cast<int>(bonus.BonusPlayerInfos.size())));
     for (size_t i = 0; i < chosen.size(); ++i) {
         RobotData& robot = chosen[i];
         robot.Parm = now.AddSeconds(60.0 * static_cast<double>(i + 1)).ToString();

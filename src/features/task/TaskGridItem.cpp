@@ -31,9 +31,10 @@ TaskGridItem::TaskGridItem(std::string name) : UIItemBase(std::move(name)) {
     Progress->fillColor = Palette::Go;
     ProgressNum = &AddText(*this, "ProgressNum", "", {100, -20}, {100, 30}, 22, Palette::PopupNote,
                            TextAlign::Left);
-    GetBtn = &AddCaptionButton(*this, "GetBtn", "ui_btn_lq", {Width / 2 - 80, 0}, {130, 62}, "领取");
-    GotoBtn = &AddFlatButton(*this, "GotoBtn", "前往", {Width / 2 - 80, 0}, {130, 62},
-                             Palette::TierTag);
+    GetBtn =
+        &AddCaptionButton(*this, "GetBtn", "ui_btn_lq", {Width / 2 - 80, 0}, {130, 62}, "领取");
+    GotoBtn =
+        &AddFlatButton(*this, "GotoBtn", "前往", {Width / 2 - 80, 0}, {130, 62}, Palette::TierTag);
     auto& mark = AddImage(*this, "Rewarded", "", {Width / 2 - 80, 0}, {130, 62}, Palette::Dismiss);
     AddText(mark, "Text", "已领取", {}, mark.size, 26, Palette::Caption, TextAlign::Center, true);
     Rewarded = &mark;
@@ -69,9 +70,9 @@ void TaskGridItem::Init(GameContext& ctx, const TaskItemData& item, const TaskCo
     _rewardAction = std::move(callback);
     RewardName->text = config.rewardName;
     TaskDes->text = config.desc;
-    Progress->SetValue(config.needCount > 0 ? static_cast<float>(item.Count) /
-                                                  static_cast<float>(config.needCount)
-                                            : 1.0f,
+    Progress->SetValue(config.needCount > 0
+                           ? static_cast<float>(item.Count) / static_cast<float>(config.needCount)
+                           : 1.0f,
                        false);
     ProgressNum->text = ctx.GetStringFormat(
         "task_progress", {FormatArg(Utils::GetString(static_cast<float>(item.Count))),

@@ -58,8 +58,8 @@ TaskView::TaskView(GameContext& ctx, std::string name) : UIBase(std::move(name))
         const float x = (static_cast<float>(i) - 1.0f) * (TabWidth + 10);
         tab.Button = &AddFlatButton(panel, kTabs[i].name, kTabs[i].caption, {x, top - 50},
                                     {TabWidth, 70}, Palette::PopupLink);
-        auto& selected = AddImage(*tab.Button, "SelectedObj", "", {}, tab.Button->size,
-                                  Palette::PopupHeader);
+        auto& selected =
+            AddImage(*tab.Button, "SelectedObj", "", {}, tab.Button->size, Palette::PopupHeader);
         AddText(selected, "Text", kTabs[i].caption, {}, selected.size, 30, Palette::Caption,
                 TextAlign::Center, true);
         tab.SelectedObj = &selected;
