@@ -23,11 +23,12 @@ namespace {
 constexpr Vec2 PanelSize{680, 1160};
 constexpr int MaxRows = 5;
 
-// A counter card on parent at x: its caption and its number ("Num" named name).
-Text& AddCounter(Node& parent, const std::string& name, const std::string& caption, float x,
-                 float y) {
+// A counter card on parent at (x, y): its caption (the text of key) and its number (named
+// name).
+Text& AddCounter(Node& parent, Captions& captions, const std::string& name, const char* key,
+                 float x, float y) {
     auto& card = AddImage(parent, name + "Card", "", {x, y}, {200, 110}, Palette::TierCard);
-    AddText(card, "Caption", caption, {0, 26}, {190, 36}, 24, Palette::PopupNote);
+    captions.Add(AddText(card, "Caption", "", {0, 26}, {190, 36}, 24, Palette::PopupNote), key);
     return AddText(card, name, "0", {0, -16}, {190, 50}, 38, Palette::PopupAmount,
                    TextAlign::Center, true);
 }
@@ -41,25 +42,28 @@ void BonusView::Show(const GameContext& ctx, Params /*params*/) {
 BonusView::BonusView(GameContext& ctx, std::string name) : UIBase(std::move(name)), _ctx(ctx) {
     RewardLook::AddDim(*this);
     Image& panel = RewardLook::AddPanel(*this, PanelSize);
-    Title = &RewardLook::AddTitle(panel, "分红大楼");
+    Title = &_captions.Add(RewardLook::AddTitle(panel, ""), "bouns_title4");
     CloseButton = &RewardLook::AddCloseButton(panel, "CloseButton");
 
     auto& income =
         AddImage(panel, "IncomeCard", "", {0, 360}, {620, 200}, Palette::WithdrawBalance);
-    AddText(income, "Caption", "昨日分红池", {0, 62}, {600, 40}, 28, Palette::WithdrawGold);
+    _captions.Add(AddText(income, "Caption", "", {0, 62}, {600, 40}, 28, Palette::WithdrawGold),
+                  "bouns_pool");
     LastIncome = &AddText(income, "LastIncome", "", {0, 4}, {600, 70}, 60, Palette::Caption,
                           TextAlign::Center, true);
     LastIncomeAverage =
         &AddText(income, "LastIncomeAverage", "", {0, -62}, {600, 40}, 28, Palette::WithdrawGold);
-    BonusDetailBtn = &AddFlatButton(income, "BonusDetailBtn", "说明", {250, 62}, {96, 44},
-                                    Palette::WithdrawGlass);
+    BonusDetailBtn =
+        &AddFlatButton(income, "BonusDetailBtn", "", {250, 62}, {96, 44}, Palette::WithdrawGlass);
+    _captions.Add(*BonusDetailBtn->FindAs<Text>("Text"), "bouns_detail");
 
-    BuildingNum = &AddCounter(panel, "BuildingNum", "全网大楼", -210, 180);
-    TodayAddNum = &AddCounter(panel, "TodayAddNum", "今日新增", 0, 180);
-    TodayCanAddNum = &AddCounter(panel, "TodayCanAddNum", "今日待产出", 210, 180);
+    BuildingNum = &AddCounter(panel, _captions, "BuildingNum", "bouns_total", -210, 180);
+    TodayAddNum = &AddCounter(panel, _captions, "TodayAddNum", "bouns_today", 0, 180);
+    TodayCanAddNum = &AddCounter(panel, _captions, "TodayCanAddNum", "bouns_wait", 210, 180);
 
-    AddText(panel, "JoinTitle", "最新加入", {0, 100}, {620, 40}, 30, Palette::TierAmount,
-            TextAlign::Center, true);
+    _captions.Add(AddText(panel, "JoinTitle", "", {0, 100}, {620, 40}, 30, Palette::TierAmount,
+                          TextAlign::Center, true),
+                  "bouns_join");
     Grid = &panel.Add<Node>("Grid");
     Grid->position = {0, -110};
     Grid->size = {BonusViewItem::Width, MaxRows * (BonusViewItem::Height + 6)};
@@ -67,8 +71,9 @@ BonusView::BonusView(GameContext& ctx, std::string name) : UIBase(std::move(name
     TodayCanBonusPlayer->SetActive(false);
 
     auto& pig = AddImage(panel, "PigCard", "", {0, -400}, {620, 180}, Palette::TierCard);
-    AddText(pig, "Caption", "存钱猪", {-200, 50}, {200, 40}, 28, Palette::TierAmount,
-            TextAlign::Center, true);
+    _captions.Add(AddText(pig, "Caption", "", {-200, 50}, {200, 40}, 28, Palette::TierAmount,
+                          TextAlign::Center, true),
+                  "bouns_pig");
     SliderLv = &AddText(pig, "SliderLv", "", {-200, 0}, {200, 44}, 34, Palette::PopupAmount,
                         TextAlign::Center, true);
     Slider = &pig.Add<quox::Slider>("Slider");
@@ -76,7 +81,8 @@ BonusView::BonusView(GameContext& ctx, std::string name) : UIBase(std::move(name
     Slider->size = {300, 22};
     Slider->color = Palette::TierFrame;
     Slider->fillColor = Palette::Go;
-    FeedButton = &AddCaptionButton(pig, "FeedButton", "ui_btn_lq", {60, -34}, {240, 76}, "去喂养");
+    FeedButton = &AddCaptionButton(pig, "FeedButton", "ui_btn_lq", {60, -34}, {240, 76}, "");
+    _captions.Add(*FeedButton->FindAs<Text>("Text"), "bouns_feed");
 
     auto& detail =
         AddPanel(panel, "BonusDetailObj", "", {0, -40}, {640, 1000}, Palette::WithdrawSheet);
@@ -89,8 +95,9 @@ BonusView::BonusView(GameContext& ctx, std::string name) : UIBase(std::move(name
                      {580, title ? 50.f : 80.f}, title ? 32 : 26,
                      title ? Palette::TierAmount : Palette::PopupNote, TextAlign::Center, title);
     }
-    BonusDetailCloseBtn = &AddFlatButton(detail, "BonusDetailCloseBtn", "知道了", {0, -400},
-                                         {300, 80}, Palette::PopupHeader);
+    BonusDetailCloseBtn = &AddFlatButton(detail, "BonusDetailCloseBtn", "", {0, -400}, {300, 80},
+                                         Palette::PopupHeader);
+    _captions.Add(*BonusDetailCloseBtn->FindAs<Text>("Text"), "bouns_detail_ok");
     detail.SetActive(false);
 }
 
@@ -130,7 +137,7 @@ void BonusView::Update(float /*dt*/) {
 }
 
 void BonusView::Bind() {
-    Title->text = _ctx.GetString("bouns_title4");
+    _captions.Apply(_ctx);
     const PublicData* pub = _ctx.data != nullptr ? _ctx.data->PublicData() : nullptr;
     const BonusData bonus = pub != nullptr ? pub->BonusData : BonusData{};
     _shown = Shown(bonus);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "features/task/Captions.h"
 #include "ui/UIBase.h"
 
 namespace quox {
@@ -76,6 +77,7 @@ private:
     static std::array<int, 4> Shown(const BonusData& bonus);
 
     GameContext& _ctx;
+    Captions _captions;
     PlayerData* _player = nullptr;
     std::array<int, 4> _shown{};
 };

@@ -68,6 +68,9 @@ void TaskGridItem::Init(GameContext& ctx, const TaskItemData& item, const TaskCo
     _ctx = &ctx;
     _taskId = item.TaskId;
     _rewardAction = std::move(callback);
+    GetBtn->FindAs<Text>("Text")->text = ctx.GetString("task_get");
+    GotoBtn->FindAs<Text>("Text")->text = ctx.GetString("task_go");
+    Rewarded->FindAs<Text>("Text")->text = ctx.GetString("task_done");
     RewardName->text = config.rewardName;
     TaskDes->text = config.desc;
     Progress->SetValue(config.needCount > 0

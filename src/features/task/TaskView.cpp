@@ -22,16 +22,16 @@ namespace {
 constexpr Vec2 PanelSize{680, 1160};
 constexpr float TabWidth = 200;
 
-// The tabs in screen order: their kind, caption and node name.
+// The tabs in screen order: their kind, caption key and node name.
 struct TabLook {
     ETaskTabType type;
     const char* caption;
     const char* name;
 };
 constexpr std::array<TabLook, 3> kTabs = {{
-    {ETaskTabType::DailyTask, "每日任务", "DailyTab"},
-    {ETaskTabType::Archivement, "成就", "ArchivementTab"},
-    {ETaskTabType::Bonus, "分红任务", "BonusTab"},
+    {ETaskTabType::DailyTask, "task_tab_daily", "DailyTab"},
+    {ETaskTabType::Archivement, "task_tab_achievement", "ArchivementTab"},
+    {ETaskTabType::Bonus, "task_tab_bonus", "BonusTab"},
 }};
 
 }  // namespace
@@ -48,7 +48,7 @@ void TaskView::Show(const GameContext& ctx, Params /*params*/) {
 TaskView::TaskView(GameContext& ctx, std::string name) : UIBase(std::move(name)), _ctx(ctx) {
     RewardLook::AddDim(*this);
     Image& panel = RewardLook::AddPanel(*this, PanelSize);
-    RewardLook::AddTitle(panel, "任务");
+    _captions.Add(RewardLook::AddTitle(panel, ""), "task_title");
     CloseBtn = &RewardLook::AddCloseButton(panel);
 
     const float top = PanelSize.y / 2 - RewardLook::BorderWidth - RewardLook::HeaderHeight;
@@ -56,12 +56,14 @@ TaskView::TaskView(GameContext& ctx, std::string name) : UIBase(std::move(name))
         TaskTab& tab = Tabs[i];
         tab.TabType = kTabs[i].type;
         const float x = (static_cast<float>(i) - 1.0f) * (TabWidth + 10);
-        tab.Button = &AddFlatButton(panel, kTabs[i].name, kTabs[i].caption, {x, top - 50},
-                                    {TabWidth, 70}, Palette::PopupLink);
+        tab.Button = &AddFlatButton(panel, kTabs[i].name, "", {x, top - 50}, {TabWidth, 70},
+                                    Palette::PopupLink);
+        _captions.Add(*tab.Button->FindAs<Text>("Text"), kTabs[i].caption);
         auto& selected =
             AddImage(*tab.Button, "SelectedObj", "", {}, tab.Button->size, Palette::PopupHeader);
-        AddText(selected, "Text", kTabs[i].caption, {}, selected.size, 30, Palette::Caption,
-                TextAlign::Center, true);
+        _captions.Add(AddText(selected, "Text", "", {}, selected.size, 30, Palette::Caption,
+                              TextAlign::Center, true),
+                      kTabs[i].caption);
         tab.SelectedObj = &selected;
         auto& dot = AddImage(*tab.Button, "CanRewardObj", "", {TabWidth / 2 - 14, 26}, {22, 22},
                              Palette::WithdrawBadge);
@@ -89,6 +91,7 @@ void TaskView::OnCreate() {
 void TaskView::OnEnter(const UIParams& /*obj*/) {
     _tabType = ETaskTabType::DailyTask;
     _player = RewardPlayer(_ctx);
+    _captions.Apply(_ctx);
     // Built from the table on every entry, so that an updated table is seen at once.
     _allList.clear();
     if (const auto table = TableManager::GetTable<TaskTbl>()) {

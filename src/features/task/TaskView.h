@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "features/task/Captions.h"
 #include "features/task/TaskGridItem.h"
 #include "save/TaskData.h"
 #include "ui/UIBase.h"
@@ -68,6 +69,7 @@ private:
     const TaskItemData* FindItem(std::string_view taskId) const;
 
     GameContext& _ctx;
+    Captions _captions;
     std::vector<TaskGridItem*> _taskList;
     std::vector<std::string> _allList;  // one task id per table row, in table order
     std::vector<std::string> _currentList;
