@@ -6,6 +6,8 @@
 #include "app/MainScene.h"
 #include "boot/BootScene.h"
 #include "core/SceneLoader.h"
+#include "features/task/BonusRobotTask.h"
+#include "features/task/RobotTask.h"
 #include "online/HeadIcon.h"
 #include "online/IdAuthentic.h"
 #include "online/NetWork.h"
@@ -89,12 +91,15 @@ void Game::CreateServices(std::function<std::string()> deviceId) {
     };
     hooks.showMoney = [this](const MoneyPopup& popup) { _rewardScreens.ShowMoney(popup); };
     hooks.deviceUniqueIdentifier = std::move(deviceId);
+    hooks.robotTaskInit = [this] { _robotTask->Init(); };
     hooks.requestSyncAdCount = [this](std::function<void(const std::string& reply)> onReply) {
         _netWork->RequestSyncAdCount(std::move(onReply));
     };
     _dataManager = &services.Add<DataManager>(_store.get(), std::move(hooks));
 
     _sdkManager = &services.Add<SDKManager>(*_host, _store.get(), _dataManager);
+    auto& joiners = services.Add<BonusRobotTask>(*_dataManager);
+    _robotTask = &services.Add<RobotTask>(*_dataManager, *_sdkManager, joiners);
     // The texts and the toast come later; the online services ask for them at each call.
     NetWorkHooks netHooks;
     netHooks.inAudit = [this] { return _sdkManager->InAudit(); };

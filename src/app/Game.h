@@ -28,6 +28,7 @@ class DataManager;
 class IdAuthentic;
 class NetWork;
 class RiskControl;
+class RobotTask;
 class LocalizationManager;
 class Mask;
 class ResManager;
@@ -127,6 +128,7 @@ private:
     NetWork* _netWork = nullptr;
     IdAuthentic* _idAuthentic = nullptr;
     RiskControl* _riskControl = nullptr;
+    RobotTask* _robotTask = nullptr;
     ResManager* _resManager = nullptr;
     AtlasManager* _atlasManager = nullptr;
     LocalizationManager* _localizationManager = nullptr;

@@ -22,6 +22,8 @@
 #include "features/roulette/ZXView.h"
 #include "features/sevengoal/SevenGoalView.h"
 #include "features/sign/SignView.h"
+#include "features/task/BonusView.h"
+#include "features/task/TaskView.h"
 #include "ui/GameContext.h"
 #include "ui/TipsPage.h"
 #include "ui/UIManager.h"
@@ -77,6 +79,8 @@ void GameScreens::RegisterAll() {
     RegisterScreen<LevelUpRewardView>(LevelUpRewardView::UiName);
     RegisterScreen<YxjlView>(YxjlView::UiName);
     RegisterScreen<WinPhoneView>(WinPhoneView::UiName);
+    RegisterScreen<TaskView>(TaskView::UiName);
+    RegisterScreen<BonusView>(BonusView::UiName);
 }
 
 }  // namespace quox

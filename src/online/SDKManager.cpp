@@ -11,6 +11,7 @@
 #include "platform/DateTime.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/Settings.h"
 #include "save/DataManager.h"
 #include "tables/Config.h"
 
@@ -30,7 +31,10 @@ float FeedAdDelaySeconds() {
 }  // namespace
 
 SDKManager::SDKManager(IHost& host, IKeyValueStore* store, DataManager* data)
-    : _activity(host), _store(store), _data(data) {}
+    : BonusOpenTime(Settings::Get("BonusOpenTime").value_or("")),
+      _activity(host),
+      _store(store),
+      _data(data) {}
 
 void SDKManager::SetShell(IToast* tips, IInputMask* mask) {
     _tips = tips;

@@ -44,8 +44,8 @@ public:
     ~SDKManager() override;
 
     // Configured copies of host values, set on the service object. BonusOpenTime
-    // ("yyyy-MM-dd") is the bonus pool's start date; the others are not read on the device,
-    // where every value is asked from the host when it is needed.
+    // ("yyyy-MM-dd") is the bonus pool's start date, from the setting of that name; the others are
+    // not read on the device, where every value is asked from the host when it is needed.
     bool CheckUpdate = false;
     int Version = 0;
     std::string VersionURL;

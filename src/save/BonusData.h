@@ -14,6 +14,9 @@ struct RobotConfig;
 
 // A fake player: Level 39 = not yet in the pool, 40 = joined.
 struct RobotData {
+    static constexpr int CandidateLevel = 39;
+    static constexpr int JoinedLevel = 40;
+
     std::string Id;  // "robot_" + the robot table's id
     std::string NickName;
     std::string Photo;
@@ -50,6 +53,18 @@ struct BonusData {
     int TodayNewAddBonusBuildingNum = 0;
     int TodayCanAddBonusBuildingNum = 0;
     std::vector<BonusPlayerInfo> BonusPlayerInfos;
+
+    // The most recent joiners kept for the list.
+    static constexpr size_t MaxPlayerInfos = 5;
+
+    // The day's run: from day 2 on, yesterday's figures from the day's row (the last row
+    // past the table) and today's joiners cleared; on every day the room left for today.
+    void RefreshBonusData(int day);
+    // Room left today: day × 100 buildings in all, less those built.
+    void CalTodayCanAddBuildingNum(int day);
+    // A robot joined at timeStr ("yyyy-MM-dd HH:mm:ss"): one building more while today has
+    // room, and a line of the joiner list while it is not full.
+    void AddNewBonusBuilding(const RobotData& robot, const std::string& timeStr);
 };
 QUOX_SAVE_RECORD(BonusData, YesterdayIncome, HistoryIncome, OneBuildingYesterdayIncome,
                  BonusBuildingNum, TodayNewAddBonusBuildingNum, TodayCanAddBonusBuildingNum,

@@ -34,8 +34,9 @@ void TaskData::ChangeTaskCount(ETaskType type, Change change) {
             if (config.taskType != static_cast<int>(type))
                 continue;
             TaskItemData& item = GetTask(config.taskId);
+            // A finished task is frozen; a counter never goes below 0 nor above its target.
             if (item.Count < config.needCount)
-                item.Count = change(item.Count, config.needCount);
+                item.Count = std::max(0, change(item.Count, config.needCount));
         }
     }
     DataManager::SaveCurrentPlayer();

@@ -40,7 +40,8 @@ struct TaskItemData {
     int Count = 0;  // 0 … needCount
     bool Rewarded = false;
 
-    // The task's row of the task table, or none when the table has no such task.
+    // The task's row of the task table, or none when the table has no such task (the item is
+    // then kept as it is: not counted, listed, reset or claimable, until a table has it again).
     std::shared_ptr<const TaskConfig> Config() const;
     // Count has reached the row's needCount (false without a row).
     bool Finished() const;
@@ -52,8 +53,8 @@ QUOX_SAVE_RECORD(TaskItemData, TaskId, Count, Rewarded)
 struct TaskData {
     std::vector<TaskItemData> Tasks;
 
-    // Adds count to every unfinished task of that type (capped at its target), then saves
-    // the player record.
+    // Adds count to every unfinished task of that type (capped at its target, never below 0;
+    // the locked stages of a chain count too), then saves the player record.
     void AddTaskCount(ETaskType type, int count);
     // Sets every unfinished task of that type to count (capped), then saves.
     void SetTaskCount(ETaskType type, int count);

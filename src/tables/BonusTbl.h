@@ -27,6 +27,12 @@ class BonusTbl : public TableClass<BonusConfig> {
 public:
     // The asset whose text holds this table.
     static constexpr std::string_view AssetName = "Bonus";
+
+    // The row at position day (1-based), or none outside 1 … row count.
+    const BonusConfig* GetBonusConfig(int day) const;
+    // The row of day; past the last row the last row stands for every later day. None for
+    // day < 1 or an empty table.
+    const BonusConfig* RowForDay(int day) const;
 };
 
 }  // namespace quox

@@ -35,6 +35,7 @@ constexpr SettingKey kSettings[] = {
     {"ADCD", EFieldKind::Int32, true},
     {"AdFeedAdDelaySeconds", EFieldKind::Float, true},
     {"AdGetMoneyLimit", EFieldKind::Int32, true},
+    {"BonusFeedWindow", EFieldKind::String, false},
     {"bossMoneyMin", EFieldKind::Int32, true},
     {"bossMoneyMax", EFieldKind::Int32, true},
     {"CreateEnergyTime", EFieldKind::Int32, false},
@@ -502,19 +503,6 @@ void CheckCrossTables(std::vector<TableProblem>& problems,
         for (int64_t id = 1; id <= 50; ++id) {
             if (!ids.contains(id))
                 report.Add("", "battle level " + std::to_string(id) + " has no rows");
-        }
-    }
-    if (auto* task = find("Task")) {
-        Report report(problems, task->file);
-        std::set<std::string> ids;
-        for (const Json& r : task->array)
-            ids.insert(TextOf(r, "taskId"));
-        for (size_t i = 0; i < task->array.size(); ++i) {
-            const std::string pre = TextOf(task->array[i], "preTaskId");
-            if (!pre.empty() && !ids.contains(pre)) {
-                report.Add(RecordLabel("Task", task->array[i], i),
-                           "preTaskId \"" + pre + "\" names no task");
-            }
         }
     }
     if (auto* config = find("Config")) {
@@ -1051,6 +1039,43 @@ void CheckSevenGoalTables(std::vector<TableProblem>& problems,
     }
 }
 
+// Task chains: every preTaskId names a task, and no chain comes back to a task of its own
+// (such a task would never be listed: each waits for the one before to be claimed).
+void CheckTaskChains(std::vector<TableProblem>& problems,
+                     const std::map<std::string, LoadedTable, std::less<>>& tables) {
+    auto it = tables.find("Task");
+    if (it == tables.end() || !it->second.array.is_array())
+        return;
+    const Json& array = it->second.array;
+    Report report(problems, it->second.file);
+    std::map<std::string, std::string> pre;  // task id -> its preTaskId
+    for (const Json& r : array)
+        pre.emplace(TextOf(r, "taskId"), TextOf(r, "preTaskId"));
+    for (size_t i = 0; i < array.size(); ++i) {
+        const std::string id = TextOf(array[i], "taskId");
+        const std::string first = TextOf(array[i], "preTaskId");
+        if (first.empty())
+            continue;
+        if (!pre.contains(first)) {
+            report.Add(RecordLabel("Task", array[i], i),
+                       "preTaskId \"" + first + "\" names no task");
+            continue;
+        }
+        // Walks back along the chain; at most one step per task before it must end.
+        std::string at = first;
+        for (size_t steps = 0; !at.empty() && steps <= pre.size(); ++steps) {
+            if (at == id) {
+                report.Add(RecordLabel("Task", array[i], i),
+                           "its chain of preTaskId comes back to itself (" + first + " … " + id +
+                               "): it would never be listed");
+                break;
+            }
+            auto next = pre.find(at);
+            at = next == pre.end() ? std::string() : next->second;
+        }
+    }
+}
+
 // Audit mode shows no money: its tables give audit money, energy or boxes instead.
 void CheckAuditTables(std::vector<TableProblem>& problems,
                       const std::map<std::string, LoadedTable, std::less<>>& tables) {
@@ -1266,6 +1291,7 @@ std::vector<TableProblem> TableChecker::CheckFolder(const std::string& dir) {
         }
     }
     CheckCrossTables(problems, tables);
+    CheckTaskChains(problems, tables);
     CheckBenefitsTables(problems, tables);
     CheckResearchTables(problems, tables);
     CheckRewardTables(problems, tables);

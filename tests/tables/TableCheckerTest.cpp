@@ -201,6 +201,19 @@ TEST_F(CheckerFolderTest, CrossTableAndFolderProblemsNameFileAndRecord) {
          "Task.json: record 11 (taskId a_lv10): preTaskId \"a_lv6\" names no task"},
         {"Config",
          [](CheckerFolderTest& t) {
+             t.Edit("Config/Task.json", R"("taskId":"a_lv5","preTaskId":"")",
+                    R"("taskId":"a_lv5","preTaskId":"a_lv72")");
+         },
+         "Task.json: record 10 (taskId a_lv5): its chain of preTaskId comes back to itself "
+         "(a_lv72 … a_lv5)"},
+        {"Config_Audit",
+         [](CheckerFolderTest& t) {
+             t.Edit("Config_Audit/Task.json", R"("taskId":"b_ad10","preTaskId":"")",
+                    R"("taskId":"b_ad10","preTaskId":"b_ad10")");
+         },
+         "Task.json: record 28 (taskId b_ad10): its chain of preTaskId comes back to itself"},
+        {"Config",
+         [](CheckerFolderTest& t) {
              t.Edit("Config/Config.json", R"({"key":"MaxEnergy","value":"30")",
                     R"({"key":"MaxEnergyX","value":"30")");
          },

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MainPageTestSupport.h"
+#include "core/StringFormat.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
@@ -332,7 +333,11 @@ TEST(MainPage, OutsideAuditTheAuditOnlyButtonsStayHidden) {
           page.WithDrawObj, static_cast<Node*>(page.Bg), static_cast<Node*>(page.RMB)}) {
         EXPECT_TRUE(shown->ActiveInHierarchy()) << shown->Name();
     }
-    EXPECT_EQ(page.RMB->text, "0元");
+    // The pool's income per building of yesterday, set by the day's robot run.
+    const float income =
+        game.GetGame().GetDataManager().PublicData()->BonusData.OneBuildingYesterdayIncome;
+    EXPECT_GT(income, 0.0f);
+    EXPECT_EQ(page.RMB->text, FloatToText(income) + "元");
     int calls = 0;
     page.GenerateFlyRed({0, 0}, [&calls] { ++calls; });
     EXPECT_EQ(calls, 0) << "a red packet outside audit lands later";
