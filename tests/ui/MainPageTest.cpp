@@ -240,33 +240,59 @@ TEST(MainPage, FlyingRewardAmountsCoverTheWholeRange) {
     EXPECT_EQ(*std::max_element(seen.begin(), seen.end()), 50);
 }
 
-TEST(MainPage, ButtonsOpenTheirScreens) {
-    MainGame game({.prepare = [](PlayerData& p) {
-        // Goals still running, so the seven-day button opens its screen.
-        p.SevenGoalDatas.StartTime = MainGame::Start().ToDateString();
-        p.SevenGoalDatas.IsEnd = false;
-        p.IsNewPlayer = true;
-    }});
-    MainPage& page = game.Page();
+TEST(MainPage, EveryButtonAPlayerCanPressOpensAFinishedScreenInBothModes) {
     struct Case {
-        Button* button;
-        const char* screen;
+        const char* button;
+        const char* screen;       // outside audit mode; "" : not offered there
+        const char* auditScreen;  // in audit mode; "" : not offered there
     };
-    for (const Case& c :
-         {Case{page.TaskBtn, "ui_task"}, Case{page.LevelUpRewardBtn, "ui_levelupreward"},
-          Case{page.RouletteBtn, "ui_zx"}, Case{page.SignBtn, "ui_sign"},
-          Case{page.SevenGoalBtn, "ui_sevengoal"}, Case{page.WithdrawBtn, "ui_withdraw"},
-          Case{page.HandBookBtn, "ui_handbook"}, Case{page.WinPhoneBtn, "ui_winPhone"},
-          Case{page.BonusBtn, "ui_bonus"}, Case{page.HeadBtn, "ui_auditUsercenter"},
-          Case{page.EveryDayWithDrawBtn, "ui_withDrawVideo"}}) {
-        game.log.Clear();
-        game.Ui().ReturnHome();
-        ASSERT_TRUE(c.button->Click()) << c.button->Name();
-        const bool opened =
-            game.Ui().CurrentUI() != nullptr && game.Ui().CurrentUI()->Name() == c.screen;
-        EXPECT_TRUE(opened || game.log.Has(std::string("ui not exist : ") + c.screen))
-            << c.button->Name() << " → " << c.screen;
+    const Case cases[] = {
+        {"TaskBtn", "ui_task", "ui_task"},
+        {"LevelUpRewardBtn", "ui_levelupreward", "ui_levelupreward"},
+        {"RouletteBtn", "ui_zx", ""},
+        {"SignBtn", "ui_sign", "ui_sign"},
+        {"SevenGoalBtn", "ui_sevengoal", "ui_sevengoal"},
+        {"WithdrawBtn", "ui_withdraw", ""},
+        {"HandBookBtn", "ui_handbook", "ui_handbook"},
+        {"PaiQainBtn", "", "ui_technology"},
+        {"WinPhoneBtn", "ui_winPhone", "ui_yxjl"},
+        {"BonusBtn", "ui_bonus", ""},
+        {"HeadBtn", "ui_auditUsercenter", "ui_auditUsercenter"},
+        {"EveryDayWithDrawBtn", "ui_withDrawVideo", ""},
+    };
+    for (bool audit : {false, true}) {
+        SCOPED_TRACE(audit ? "audit mode" : "normal mode");
+        MainGame game({.audit = audit, .prepare = [](PlayerData& p) {
+                           // Goals still running, so the seven-day button opens its screen.
+                           p.SevenGoalDatas.StartTime = MainGame::Start().ToDateString();
+                           p.SevenGoalDatas.IsEnd = false;
+                           p.IsNewPlayer = true;
+                       }});
+        MainPage& page = game.Page();
+        for (const Case& c : cases) {
+            const std::string expected = audit ? c.auditScreen : c.screen;
+            Button* button = page.FindAs<Button>(c.button);
+            ASSERT_NE(button, nullptr) << c.button;
+            const bool offered = button->ActiveInHierarchy() && button->IsInteractable();
+            EXPECT_EQ(offered, !expected.empty()) << c.button;
+            if (!offered) {
+                continue;
+            }
+            game.log.Clear();
+            game.Ui().ReturnHome();
+            ASSERT_TRUE(button->Click()) << c.button;
+            const UIBase* current = game.Ui().CurrentUI();
+            EXPECT_EQ(current == nullptr ? std::string("none") : current->Name(), expected)
+                << c.button;
+            EXPECT_FALSE(game.log.Contains("ui not exist")) << c.button << "\n" << game.log.Joined();
+        }
     }
+}
+
+TEST(MainPage, PressesAreReportedAndTheBoxButtonOpensTheList) {
+    MainGame game({});
+    MainPage& page = game.Page();
+    ASSERT_TRUE(page.TaskBtn->Click());
     // Every press is reported to the SDK under the page's name.
     EXPECT_NE(std::find(game.host->Calls().begin(), game.host->Calls().end(),
                         "uiEvent(MainPage,TaskBtn)"),
