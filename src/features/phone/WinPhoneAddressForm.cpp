@@ -164,7 +164,7 @@ WinPhoneAddressForm::WinPhoneAddressForm(const GameContext& ctx, std::string nam
     (void)body;
     AddText(frame, "Title", "收货地址", {0, 270}, {400, 60}, 36, Palette::PopupAmount,
             TextAlign::Center, true);
-    CloseBtn = &AddFlatButton(frame, "CloseBtn", "×", {262, 282}, {56, 56}, Palette::Dismiss);
+    CloseBtn = &AddCloseButton(frame, "CloseBtn", {262, 282}, 56);
     struct Row {
         const char* label;
         const char* field;

@@ -51,10 +51,7 @@ void SevenGoalView::BuildLayout() {
                             Palette::PopupHeader);
     AddText(header, "Title", "七日目标", {}, {BgSize.x - 140, RewardLook::HeaderHeight}, 44,
             Palette::Caption, TextAlign::Center, true);
-    CloseButton =
-        &AddButton(header, "CloseButton", "ui_btn_close", {BgSize.x / 2 - 46, 0}, {60, 60});
-    AddText(*CloseButton, "Text", "×", {0, 2}, CloseButton->size, 40, Palette::Caption,
-            TextAlign::Center, true);
+    CloseButton = &AddCloseButton(header, "CloseButton", {BgSize.x / 2 - 46, 0});
     Header = &header;
 
     // The tier card.

@@ -54,9 +54,7 @@ SignView::SignView(GameContext& ctx, std::string name) : UIBase(std::move(name))
              Palette::PopupHeader);
     AddText(*this, "Title", "每日签到", {0, headerY}, {_bgSize.x - 140, RewardLook::HeaderHeight},
             44, Palette::Caption, TextAlign::Center, true);
-    CloseBtn = &AddButton(*this, "CloseBtn", "ui_btn_close", {_bgSize.x / 2 - 46, headerY}, {60, 60});
-    AddText(*CloseBtn, "Text", "×", {0, 2}, CloseBtn->size, 40, Palette::Caption,
-            TextAlign::Center, true);
+    CloseBtn = &AddCloseButton(*this, "CloseBtn", {_bgSize.x / 2 - 46, headerY});
 
     for (int i = 0; i < SignData::CycleDays; ++i) {
         auto& cell = Add<SignDayItem>("SignDayItem" + std::to_string(i + 1));
