@@ -206,6 +206,14 @@ private:
 
 }  // namespace
 
+std::unique_ptr<IdentityStore> IdentityStore::Open(const std::string& location,
+                                                   const std::string& hashKey,
+                                                   std::string* error) {
+    const bool postgres =
+        location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
+    return postgres ? OpenPostgres(location, error) : OpenSqlite(location, hashKey, error);
+}
+
 std::unique_ptr<IdentityStore> IdentityStore::OpenSqlite(const std::string& path,
                                                          const std::string& hashKey,
                                                          std::string* error) {

@@ -48,6 +48,12 @@ public:
     static std::unique_ptr<IdentityStore> OpenSqlite(const std::string& path,
                                                      const std::string& hashKey,
                                                      std::string* error);
+    // The store in the PostgreSQL database of url (a libpq connection URI; the table
+    // "identities", made when missing); none, with error set, when it cannot be opened.
+    static std::unique_ptr<IdentityStore> OpenPostgres(const std::string& url, std::string* error);
+    // OpenPostgres for a postgresql:// (or postgres://) location, else OpenSqlite.
+    static std::unique_ptr<IdentityStore> Open(const std::string& location,
+                                               const std::string& hashKey, std::string* error);
 };
 
 }  // namespace quox::server

@@ -14,7 +14,7 @@ namespace quox::server {
 struct ServerConfig {
     std::string listen = "127.0.0.1:8080";  // HOST:PORT; port 0 picks a free one
     std::string db = "quox-server.db";  // an SQLite file, or postgresql://… (a PostgreSQL database)
-    std::string identityDb;             // SQLite file of the real-name records; "": db
+    std::string identityDb;  // the real-name records: an SQLite file or a postgresql:// URL; "": db
     std::string tables;     // the withdrawal tables and the update package; "": assets/Config
     std::string appKey;     // the app's fixed key; "": the setting AppCipherKey
     std::string appSecret;  // the identity service's secret, sent enciphered in /version

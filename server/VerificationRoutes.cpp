@@ -58,7 +58,7 @@ void Send(const Note& note, const std::string& hashKey, const char* id, const Se
 bool MountVerificationRoutes(HttpCore& http, const VerificationConfig& config) {
     auto services = std::make_shared<Services>();
     std::string error;
-    services->store = IdentityStore::OpenSqlite(config.db, config.hashKey, &error);
+    services->store = IdentityStore::Open(config.db, config.hashKey, &error);
     const bool opened = services->store != nullptr;
     if (!opened) {
         Log::Error("verification: the identity store cannot be opened: " + error);

@@ -13,7 +13,7 @@ namespace quox::server {
 class HttpCore;
 
 struct VerificationConfig {
-    std::string db;         // the SQLite file of the identity records (may be the game's)
+    std::string db;  // the identity records: an SQLite file (may be the game's) or a postgresql:// URL
     std::string appSecret;  // every form's signature key; "": every form is refused
     std::string hashKey;    // the server's hashing key (card fingerprints, logged player ids)
     std::vector<std::string> riskBlockAccounts;  // accounts the risk report refuses

@@ -272,11 +272,6 @@ int Serve(ServerConfig config) {
                      "same on every server of that database\n";
         return 2;
     }
-    if (postgres && config.identityDb.empty()) {
-        std::cerr << "quox-server: a PostgreSQL --db needs --identity-db FILE for the "
-                     "real-name records\n";
-        return 2;
-    }
     const std::string identityDb = config.identityDb.empty() ? config.db : config.identityDb;
     std::string error;
     const std::optional<std::string> hashKey =
@@ -365,7 +360,7 @@ int main(int argc, char** argv) {
     app.add_option("--db", config.db,
                    "SQLite database file, or a PostgreSQL database (postgresql://…)");
     app.add_option("--identity-db", config.identityDb,
-                   "SQLite file of the real-name records (default: --db; needed with PostgreSQL)");
+                   "Real-name records: an SQLite file or a postgresql:// URL (default: --db)");
     app.add_option("--tables", config.tables, "Folder of tables (default: assets/Config)");
     app.add_option("--app-key", config.appKey,
                    "The app's fixed key (default: setting AppCipherKey)")

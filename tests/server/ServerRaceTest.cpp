@@ -57,9 +57,8 @@ protected:
             db = cluster->NewDatabase(&error);
             ASSERT_FALSE(db.empty()) << error;
             // Each instance keeps a connection per thread: four stay within the cluster's
-            // 100 connections.
-            args.insert(args.end(), {"--hash-key", "race-test-hashing-key", "--identity-db",
-                                     dir.File("identity.db"), "--threads", "16"});
+            // 100 connections. The real-name records go to the same database.
+            args.insert(args.end(), {"--hash-key", "race-test-hashing-key", "--threads", "16"});
             instances = 4;
         } else {
             db = dir.File("game.db");
