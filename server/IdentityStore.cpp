@@ -8,25 +8,12 @@
 #include "platform/Database.h"
 #include "platform/Log.h"
 #include "server/IdCard.h"
+#include "server/IdentitySchema.h"
 #include "server/ServerCrypto.h"
 
 namespace quox::server {
 
 namespace {
-
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS identities (
-    player_id TEXT PRIMARY KEY,
-    masked_name TEXT NOT NULL,
-    masked_card TEXT NOT NULL,
-    card_hash TEXT NOT NULL,
-    birth_date TEXT NOT NULL,
-    status INTEGER NOT NULL,
-    pi TEXT NOT NULL UNIQUE,
-    verified_at TEXT NOT NULL,
-    last_login_at TEXT NOT NULL DEFAULT ''
-);
-)sql";
 
 constexpr const char* kFindText =
     "SELECT player_id, masked_name, masked_card, card_hash, birth_date, status, pi, verified_at,"
@@ -86,7 +73,7 @@ int IdentityVersion(db::Database& database) {
 // receives their count.
 void RewriteEarlierRows(db::Database& database, const std::string& hashKey, int& rewritten) {
     database.Exec(kSetAside);
-    database.Exec(kSchema);
+    database.Exec(kIdentitiesTable);
     database.Exec(kMoveBack);
     db::Statement read(database, "SELECT player_id, masked_card, card_hash, birth_date FROM identities",
                        "", "tttt");
@@ -119,7 +106,7 @@ public:
         int rewritten = 0;
         const db::Schema schema = {
             2,
-            kSchema,
+            kIdentitiesTable,
             {{1, [&](db::Database& d) { RewriteEarlierRows(d, hashKey, rewritten); }}},
             IdentityVersion,
             false,

@@ -8,22 +8,12 @@
 #include <mutex>
 
 #include "platform/Log.h"
+#include "server/IdentitySchema.h"
 #include "server/IdentityStore.h"
 
 namespace quox::server {
 
 namespace {
-
-constexpr const char* kSchema = R"sql(CREATE TABLE IF NOT EXISTS identities (
-    player_id TEXT PRIMARY KEY,
-    masked_name TEXT NOT NULL,
-    masked_card TEXT NOT NULL,
-    card_hash TEXT NOT NULL,
-    birth_date TEXT NOT NULL,
-    status INTEGER NOT NULL,
-    pi TEXT NOT NULL UNIQUE,
-    verified_at TEXT NOT NULL,
-    last_login_at TEXT NOT NULL DEFAULT ''))sql";
 
 // Taken while the table is made, so that servers starting together make it once.
 constexpr long long kSchemaLock = 0x71756f79;
@@ -36,7 +26,7 @@ public:
         soci::transaction schema(_sql);
         _sql << "SELECT pg_advisory_xact_lock(:k)", soci::use(kSchemaLock);
         _sql << "SET LOCAL client_min_messages TO warning";
-        _sql << kSchema;
+        _sql << kIdentitiesTable;
         schema.commit();
     }
 

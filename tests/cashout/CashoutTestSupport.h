@@ -39,6 +39,7 @@
 #include "platform/Text.h"
 #include "platform/World.h"
 #include "save/DataManager.h"
+#include "support/Golden.h"
 #include "support/HostedGameFixture.h"
 #include "tables/TableManager.h"
 #include "ui/GameContext.h"
@@ -226,6 +227,22 @@ protected:
 private:
     // The edited tables so far, by folder and asset name (edits add up).
     std::map<std::string, nlohmann::json> _edited;
+};
+
+// A CashoutFixture that draws its screens alone (the test board hidden) and compares them
+// with the committed references tests/golden/NAME.png at 360 × 640 (QUOX_UPDATE_GOLDEN=1
+// writes new ones and fails on purpose).
+class GoldenScreenFixture : public CashoutFixture {
+protected:
+    void SetUp() override {
+        CashoutFixture::SetUp();
+        game->GetWorld().PersistentRoot().FindChild("TestBoard")->SetActive(false);
+    }
+
+    void ExpectMatchesReference(const std::string& name) {
+        Frame();
+        golden::ExpectWorldMatches(game->GetWorld(), 360, 640, name);
+    }
 };
 
 // The game of a CashoutFixture whose game-server client sends to a scripted HTTP client, with

@@ -12,12 +12,11 @@
 #include "cashout/GetMoneyView.h"
 #include "cashout/RewardView.h"
 #include "platform/Image.h"
-#include "support/Golden.h"
 
 namespace quox {
 namespace {
 
-using cashout_test::CashoutFixture;
+using cashout_test::GoldenScreenFixture;
 
 // A main screen stand-in: sky, lane, board tiles and a money bar, so the dim shows.
 void BuildBackdrop(Node& root) {
@@ -41,19 +40,13 @@ void BuildBackdrop(Node& root) {
     }
 }
 
-class GoldenPopupTest : public CashoutFixture {
+class GoldenPopupTest : public GoldenScreenFixture {
 protected:
     void SetUp() override {
-        CashoutFixture::SetUp();
-        game->GetWorld().PersistentRoot().FindChild("TestBoard")->SetActive(false);
+        GoldenScreenFixture::SetUp();
         game->GetWorld().RegisterScene("golden", BuildBackdrop);
         game->GetWorld().LoadScene("golden");
         Frame();
-    }
-
-    void ExpectMatchesReference(const std::string& name) {
-        Frame();
-        golden::ExpectWorldMatches(game->GetWorld(), 360, 640, name);
     }
 };
 

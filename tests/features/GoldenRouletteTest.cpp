@@ -8,23 +8,11 @@
 #include "cashout/CashoutTestSupport.h"
 #include "features/roulette/RouletteView.h"
 #include "features/roulette/ZXView.h"
-#include "support/Golden.h"
 
 namespace quox {
 namespace {
 
-class GoldenRouletteTest : public cashout_test::CashoutFixture {
-protected:
-    void SetUp() override {
-        CashoutFixture::SetUp();
-        game->GetWorld().PersistentRoot().FindChild("TestBoard")->SetActive(false);
-    }
-
-    void ExpectMatchesReference(const std::string& name) {
-        Frame();
-        golden::ExpectWorldMatches(game->GetWorld(), 360, 640, name);
-    }
-};
+class GoldenRouletteTest : public cashout_test::GoldenScreenFixture {};
 
 TEST_F(GoldenRouletteTest, CardPick) {
     ZXView::Show(Context(), {});

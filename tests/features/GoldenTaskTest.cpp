@@ -10,23 +10,11 @@
 #include "features/task/BonusView.h"
 #include "features/task/TaskView.h"
 #include "save/PlayerData.h"
-#include "support/Golden.h"
 
 namespace quox {
 namespace {
 
-class GoldenTaskTest : public cashout_test::CashoutFixture {
-protected:
-    void SetUp() override {
-        CashoutFixture::SetUp();
-        game->GetWorld().PersistentRoot().FindChild("TestBoard")->SetActive(false);
-    }
-
-    void ExpectMatchesReference(const std::string& name) {
-        Frame();
-        golden::ExpectWorldMatches(game->GetWorld(), 360, 640, name);
-    }
-};
+class GoldenTaskTest : public cashout_test::GoldenScreenFixture {};
 
 TEST_F(GoldenTaskTest, DailyTab) {
     Player().TaskData.AddTaskCount(ETaskType::Sign, 1);
