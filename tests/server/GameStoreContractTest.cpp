@@ -255,6 +255,29 @@ TEST(PostgresGameStoreTest, ADatabaseOfANewerSchemaIsRefused) {
     EXPECT_NE(error.find("schema version 99"), std::string::npos) << error;
 }
 
+// A URL of user, password, host, port and database only, as an operator writes it, reaches
+// that database (no parameters to lean on; libpq takes the host from PGHOST).
+TEST(PostgresGameStoreTest, AUrlWithoutParametersOpensItsDatabase) {
+    std::string why;
+    server_test::PostgresCluster* cluster = server_test::PostgresCluster::Shared(&why);
+    if (!cluster) {
+        GTEST_SKIP() << why;
+    }
+    std::string error;
+    const std::string url = cluster->NewDatabase(&error);
+    ASSERT_FALSE(url.empty()) << error;
+    const size_t start = url.find("@/") + 2;
+    const std::string name = url.substr(start, url.find('?') - start);
+    setenv("PGHOST", cluster->SocketFolder().c_str(), 1);
+    std::unique_ptr<PostgresGameStore> store =
+        PostgresGameStore::Open("postgresql://quox@/" + name, &error);
+    unsetenv("PGHOST");
+    ASSERT_TRUE(store) << error;
+    int64_t payouts = -1;
+    EXPECT_TRUE(store->Read([&](IStoreTransaction& tx) { payouts = static_cast<int64_t>(tx.ListPayouts().size()); }));
+    EXPECT_EQ(payouts, 0);
+}
+
 // The built server on a PostgreSQL --db: the game's requests and the operator's commands.
 TEST(PostgresGameStoreTest, TheServerRunsOnAPostgresqlDatabase) {
     std::string why;
