@@ -141,7 +141,8 @@ std::string PostText(const std::string& path, const std::string& token, const st
 }
 
 // The counters of a success reply deciphered with cipher, or none.
-std::optional<quox::SyncAdCountResp> ReadCounters(const std::string& reply, quox::Cryption& cipher) {
+std::optional<quox::SyncAdCountResp> ReadCounters(const std::string& reply,
+                                                  quox::Cryption& cipher) {
     std::optional<std::string> plain = cipher.ConductDecrypt(reply);
     auto envelope = plain ? quox::FromJsonText<quox::Request::Response>(*plain) : std::nullopt;
     if (!envelope || envelope->status != "success") {
@@ -264,7 +265,8 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<Connection>> connections;
     std::vector<std::vector<Player>> players(count);
     for (size_t i = 0; i < count; ++i) {
-        connections.push_back(std::make_unique<Connection>(options.ports[i % options.ports.size()]));
+        connections.push_back(
+            std::make_unique<Connection>(options.ports[i % options.ports.size()]));
     }
     std::atomic<int> refused{0};
     {
@@ -275,7 +277,8 @@ int main(int argc, char** argv) {
                 for (int k = 0; k < options.players; ++k) {
                     const std::string id =
                         options.tag + "-" + std::to_string(i) + "-" + std::to_string(k);
-                    std::optional<quox::ConnectResp> session = ConnectPlayer(*connections[i], id, app);
+                    std::optional<quox::ConnectResp> session =
+                        ConnectPlayer(*connections[i], id, app);
                     if (!session) {
                         ++refused;
                         return;
@@ -291,7 +294,8 @@ int main(int argc, char** argv) {
                     Player player;
                     player.request = PostText(constant ? "/bench/constant" : "/game/addadcount",
                                               session->token, body);
-                    player.cipher = std::make_unique<quox::Cryption>(constant ? appKey : session->signKey);
+                    player.cipher =
+                        std::make_unique<quox::Cryption>(constant ? appKey : session->signKey);
                     player.adCoin = session->adCoin;
                     players[i].push_back(std::move(player));
                 }
@@ -317,7 +321,8 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < count; ++i) {
         threads.emplace_back([&, i] {
             latencies[i].reserve(400'000);
-            for (size_t k = 0; !stop.load(std::memory_order_relaxed); k = (k + 1) % players[i].size()) {
+            for (size_t k = 0; !stop.load(std::memory_order_relaxed);
+                 k = (k + 1) % players[i].size()) {
                 Player& player = players[i][k];
                 const auto sent = Steady::now();
                 std::optional<std::string> reply = connections[i]->Exchange(player.request);
@@ -327,7 +332,8 @@ int main(int argc, char** argv) {
                 if (!counters) {
                     ++failures[i];
                 } else {
-                    latencies[i].push_back(std::chrono::duration<float, std::milli>(got - sent).count());
+                    latencies[i].push_back(
+                        std::chrono::duration<float, std::milli>(got - sent).count());
                     normal[i] += counters->adCoin > player.adCoin ? 1 : 0;
                     player.adCoin = counters->adCoin;
                 }
@@ -367,7 +373,8 @@ int main(int argc, char** argv) {
         {"p99_ms", p99},
         {"requests", all.size()},
         {"failures", failed},
-        {"normal_share", constant || all.empty() ? 0.0 : static_cast<double>(normalCount) / answered},
+        {"normal_share",
+         constant || all.empty() ? 0.0 : static_cast<double>(normalCount) / answered},
         {"server_cpu_us", all.empty() ? 0.0 : cpu * 1e6 / answered},
     };
     std::cout << result.dump() << std::endl;

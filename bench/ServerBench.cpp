@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/JsonRecord.h"
 #include "server/PostgresCluster.h"
 #include "server/ServerProcess.h"
-#include "platform/JsonRecord.h"
 
 #ifndef QUOX_BENCH_LOAD_BINARY
 #define QUOX_BENCH_LOAD_BINARY QUOX_BINARY_DIR "/quox-bench-load"
@@ -38,10 +38,17 @@ constexpr double kPhaseSeconds = 3.0;
 std::optional<quox::Json> RunLoad(const std::vector<std::unique_ptr<ServerProcess>>& servers,
                                   const std::string& request, const std::string& tag,
                                   const TempDir& dir, std::string* error) {
-    std::vector<std::string> args{QUOX_BENCH_LOAD_BINARY, "--request", request,
-                                  "--connections", std::to_string(kConnections),
-                                  "--players", std::to_string(kPlayersPerConnection),
-                                  "--seconds", std::to_string(kPhaseSeconds), "--tag", tag};
+    std::vector<std::string> args{QUOX_BENCH_LOAD_BINARY,
+                                  "--request",
+                                  request,
+                                  "--connections",
+                                  std::to_string(kConnections),
+                                  "--players",
+                                  std::to_string(kPlayersPerConnection),
+                                  "--seconds",
+                                  std::to_string(kPhaseSeconds),
+                                  "--tag",
+                                  tag};
     for (const auto& server : servers) {
         args.insert(args.end(), {"--port", std::to_string(server->Port()), "--server-pid",
                                  std::to_string(server->Pid())});
@@ -77,9 +84,9 @@ std::optional<quox::Json> RunLoad(const std::vector<std::unique_ptr<ServerProces
 // constant reply; none, with error set, when they cannot be started.
 std::vector<std::unique_ptr<ServerProcess>> StartServers(bool postgres, const TempDir& dir,
                                                          std::string* error) {
-    std::vector<std::string> args{"--bench-endpoint", "--ad-gap-seconds", "0",
-                                  "--connects-per-minute", "0", "--log-file",
-                                  dir.File("requests.log")};
+    std::vector<std::string> args{
+        "--bench-endpoint", "--ad-gap-seconds",      "0", "--connects-per-minute", "0",
+        "--log-file",       dir.File("requests.log")};
     int instances = 1;
     if (postgres) {
         quox::server_test::PostgresCluster* cluster =
@@ -92,16 +99,16 @@ std::vector<std::unique_ptr<ServerProcess>> StartServers(bool postgres, const Te
             return {};
         }
         // A connection per thread and instance: 64 within the cluster's 100.
-        args.insert(args.end(), {"--db", db, "--identity-db", dir.File("identity.db"),
-                                 "--hash-key", "bench-hashing-key-0123", "--threads", "16"});
+        args.insert(args.end(), {"--db", db, "--identity-db", dir.File("identity.db"), "--hash-key",
+                                 "bench-hashing-key-0123", "--threads", "16"});
         instances = 4;
     } else {
         args.insert(args.end(), {"--db", dir.File("bench.db"), "--threads", "64"});
     }
     std::vector<std::unique_ptr<ServerProcess>> servers;
     for (int i = 0; i < instances; ++i) {
-        auto server = ServerProcess::Start(args, dir.File("server" + std::to_string(i) + ".err"),
-                                           error);
+        auto server =
+            ServerProcess::Start(args, dir.File("server" + std::to_string(i) + ".err"), error);
         if (!server) {
             return {};
         }

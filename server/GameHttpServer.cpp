@@ -66,11 +66,10 @@ GameHttpServer::GameHttpServer(GameService& game, const ServerConfig& config,
     _impl->package = tables.UpdatePackage();
     // The benchmark's constant: an addadcount-shaped answer, enciphered once, so that its
     // client deciphers both alike.
-    _impl->constant =
-        Cryption(config.appKey)
-            .ConductEncryption(ToJsonText(quox::Request::Response{
-                "success", ToJsonText(SyncAdCountResp{})}))
-            .value_or("");
+    _impl->constant = Cryption(config.appKey)
+                          .ConductEncryption(ToJsonText(
+                              quox::Request::Response{"success", ToJsonText(SyncAdCountResp{})}))
+                          .value_or("");
 
     http.SetBeforeHandler([] { tNote = RequestNote{}; });
     ServerMetrics& metrics = _impl->metrics;

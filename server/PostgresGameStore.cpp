@@ -365,7 +365,7 @@ std::string ConnectText(const std::string& url) {
         return url;
     }
     const char last = url.back();
-    const char* separator = last == '?' || last == '&' ? ""
+    const char* separator = last == '?' || last == '&'           ? ""
                             : url.find('?') == std::string::npos ? "?"
                                                                  : "&";
     return url + separator + "application_name=quox-server";

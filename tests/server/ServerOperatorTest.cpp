@@ -348,8 +348,8 @@ std::string RawBody(int port, const char* from, const std::string& request) {
 }
 
 std::string IpQuery(int port, const char* from, const std::string& headers) {
-    const std::string body =
-        RawBody(port, from, "GET /json/ HTTP/1.1\r\nHost: q\r\n" + headers + "Connection: close\r\n\r\n");
+    const std::string body = RawBody(
+        port, from, "GET /json/ HTTP/1.1\r\nHost: q\r\n" + headers + "Connection: close\r\n\r\n");
     return FromJsonText<IPInfo>(body).value_or(IPInfo{}).query;
 }
 
@@ -358,17 +358,19 @@ int RawConnectCode(int port, const char* from, const std::string& forwardedFor,
                    const std::string& playerId) {
     Cryption app(AppKey());
     const std::string body = app.ConductEncryption(ToJsonText(ConnectReq{playerId, "g"})).value();
-    const std::string reply = RawBody(
-        port, from,
-        "POST /game/connect HTTP/1.1\r\nHost: q\r\nX-Forwarded-For: " + forwardedFor +
-            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
-            body);
+    const std::string reply =
+        RawBody(port, from,
+                "POST /game/connect HTTP/1.1\r\nHost: q\r\nX-Forwarded-For: " + forwardedFor +
+                    "\r\nContent-Length: " + std::to_string(body.size()) +
+                    "\r\nConnection: close\r\n\r\n" + body);
     const std::optional<std::string> plain = app.ConductDecrypt(reply);
     auto envelope = plain ? FromJsonText<quox::Request::Response>(*plain) : std::nullopt;
     if (!envelope) {
         return -1;
     }
-    return envelope->status == "success" ? 0 : Envelope{0, true, envelope->status, envelope->msg}.RefusalCode();
+    return envelope->status == "success"
+               ? 0
+               : Envelope{0, true, envelope->status, envelope->msg}.RefusalCode();
 }
 
 TEST_F(ServerOperatorTest, OnlyATrustedProxyNamesTheClient) {
@@ -406,9 +408,8 @@ TEST_F(ServerOperatorTest, OnlyATrustedProxyNamesTheClient) {
 
     server.reset();
     std::string error;
-    EXPECT_FALSE(ServerProcess::Start({"--db", db, "--tables", tables, "--trusted-proxy",
-                                       "proxy.example"},
-                                      log, &error))
+    EXPECT_FALSE(ServerProcess::Start(
+        {"--db", db, "--tables", tables, "--trusted-proxy", "proxy.example"}, log, &error))
         << "a proxy that is not an IP address is refused at start";
     EXPECT_NE(ReadWholeFile(log).find("proxy.example is not an IP address"), std::string::npos);
 }
