@@ -135,6 +135,9 @@ struct HttpCore::Impl : std::enable_shared_from_this<HttpCore::Impl> {
     // last X-Forwarded-For field, when it is an IP address; else the peer.
     template <class Message>
     std::string Client(const std::string& peer, const Message& message) const {
+        if (proxies.empty()) {
+            return peer;
+        }
         const std::optional<asio::ip::address> address = ParseAddress(peer);
         if (!address || std::find(proxies.begin(), proxies.end(), *address) == proxies.end()) {
             return peer;
