@@ -4,7 +4,9 @@
 #include <cctype>
 #include <utility>
 
+#include "online/GameServerRecords.h"
 #include "online/IPInfo.h"
+#include "online/Request.h"
 #include "online/VersionJson.h"
 #include "platform/JsonRecord.h"
 #include "save/Cryption.h"
@@ -42,6 +44,7 @@ HttpCoreOptions CoreOptions(const ServerConfig& config) {
     options.maxConnections = config.maxConnections;
     options.tlsCert = config.tlsCert;
     options.tlsKey = config.tlsKey;
+    options.trustedProxies = config.trustedProxies;
     return options;
 }
 
@@ -61,7 +64,12 @@ GameHttpServer::GameHttpServer(GameService& game, const ServerConfig& config,
     : _impl(std::make_unique<Impl>(config)) {
     HttpCore& http = _impl->http;
     _impl->package = tables.UpdatePackage();
-    _impl->constant = "constant reply";
+    // The benchmark's constant: an addadcount-shaped answer, enciphered once, so that its
+    // client deciphers both alike.
+    _impl->constant = Cryption(config.appKey)
+                          .ConductEncryption(ToJsonText(
+                              quox::Request::Response{"success", ToJsonText(SyncAdCountResp{})}))
+                          .value_or("");
 
     http.SetBeforeHandler([] { tNote = RequestNote{}; });
     ServerMetrics& metrics = _impl->metrics;

@@ -55,6 +55,29 @@ std::string PathOf(beast::string_view target) {
     return std::string(text.substr(0, text.find('?')));
 }
 
+// An address as text in one form for every peer: an IPv4 peer of an IPv6 socket as IPv4.
+asio::ip::address Plain(const asio::ip::address& address) {
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    }
+    return address;
+}
+
+// The text as an IP address (surrounding blanks ignored), or none.
+std::optional<asio::ip::address> ParseAddress(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return std::nullopt;
+    }
+    text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+    beast::error_code ec;
+    const asio::ip::address address = asio::ip::make_address(std::string(text), ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    return Plain(address);
+}
+
 struct RouteEntry {
     std::string method;
     std::string path;
@@ -80,6 +103,7 @@ struct HttpCore::Impl : std::enable_shared_from_this<HttpCore::Impl> {
     tcp::acceptor acceptor{ioc};
     std::optional<asio::ssl::context> tls;
     std::vector<RouteEntry> routes;
+    std::vector<asio::ip::address> proxies;  // the trusted proxies
     std::function<void()> before;
     Logger logger;
     bool bound = false;
@@ -105,6 +129,28 @@ struct HttpCore::Impl : std::enable_shared_from_this<HttpCore::Impl> {
             }
         }
         return best;
+    }
+
+    // Whom a request from peer comes from: behind a trusted proxy the rightmost entry of the
+    // last X-Forwarded-For field, when it is an IP address; else the peer.
+    template <class Message>
+    std::string Client(const std::string& peer, const Message& message) const {
+        if (proxies.empty()) {
+            return peer;
+        }
+        const std::optional<asio::ip::address> address = ParseAddress(peer);
+        if (!address || std::find(proxies.begin(), proxies.end(), *address) == proxies.end()) {
+            return peer;
+        }
+        beast::string_view forwarded;
+        for (auto [it, end] = message.equal_range("X-Forwarded-For"); it != end; ++it) {
+            forwarded = it->value();
+        }
+        const std::string_view text(forwarded.data(), forwarded.size());
+        const size_t comma = text.rfind(',');
+        const std::optional<asio::ip::address> client =
+            ParseAddress(comma == std::string_view::npos ? text : text.substr(comma + 1));
+        return client ? client->to_string() : peer;
     }
 
     void Accept();
@@ -280,7 +326,7 @@ private:
         auto& message = _parser->get();
         request.method = std::string(message.method_string());
         request.path = PathOf(message.target());
-        request.remoteAddr = _remote;
+        request.remoteAddr = _core->Client(_remote, message);
         for (const auto& field : message) {
             request.headers.emplace(std::string(field.name_string()), std::string(field.value()));
         }
@@ -399,7 +445,7 @@ void HttpCore::Impl::Accept() {
             self->connections.fetch_add(1);
             beast::error_code addressError;
             const tcp::endpoint peer = socket.remote_endpoint(addressError);
-            std::string remote = addressError ? std::string() : peer.address().to_string();
+            std::string remote = addressError ? std::string() : Plain(peer.address()).to_string();
             std::shared_ptr<SessionBase> session;
             if (self->tls) {
                 auto tlsSession = std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
@@ -476,6 +522,15 @@ void HttpCore::SetLogger(Logger logger) {
 std::optional<int> HttpCore::Bind(const std::string& host, int port, std::string* error) {
     Impl& core = *_impl;
     const HttpCoreOptions& options = core.options;
+    core.proxies.clear();
+    for (const std::string& proxy : options.trustedProxies) {
+        const std::optional<asio::ip::address> address = ParseAddress(proxy);
+        if (!address) {
+            *error = "the trusted proxy " + proxy + " is not an IP address";
+            return std::nullopt;
+        }
+        core.proxies.push_back(*address);
+    }
     if (!options.tlsCert.empty() || !options.tlsKey.empty()) {
         if (options.tlsCert.empty() || options.tlsKey.empty()) {
             *error = "https needs both a certificate and its key";

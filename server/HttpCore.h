@@ -23,7 +23,9 @@ struct HttpRequest {
 
     std::string method;      // "GET", "POST", …
     std::string path;        // the target without its query
-    std::string remoteAddr;  // the peer's address
+    // The client's address: the peer's, or, when the peer is a trusted proxy, the rightmost
+    // entry of X-Forwarded-For (the address the proxy saw) when that is an IP address.
+    std::string remoteAddr;
     std::map<std::string, std::string, CaseLess> headers;
     std::string body;
     // The part of the path after a prefix route's prefix ("" for exact routes).
@@ -47,6 +49,9 @@ struct HttpCoreOptions {
     int maxConnections = 16000;   // further connections are closed at once
     std::string tlsCert;          // PEM files; both set: https only
     std::string tlsKey;
+    // IP addresses of the proxies in front: only a request from one of them says, in
+    // X-Forwarded-For, whom it comes from. Anyone else's header is ignored.
+    std::vector<std::string> trustedProxies;
 };
 
 class HttpCore {
@@ -70,8 +75,9 @@ public:
     void SetBeforeHandler(std::function<void()> before);
     void SetLogger(Logger logger);
 
-    // Binds host:port (port 0: a free one); the port bound, or none with error set. With TLS
-    // options set, loads the certificate and key first.
+    // Binds host:port (port 0: a free one); the port bound, or none with error set (also for a
+    // trusted proxy that is not an IP address). With TLS options set, loads the certificate
+    // and key first.
     std::optional<int> Bind(const std::string& host, int port, std::string* error);
     bool Tls() const;
     // Serves until Stop; false when nothing was bound.

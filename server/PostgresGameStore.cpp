@@ -353,6 +353,26 @@ struct PostgresGameStore::Impl {
     }
 };
 
+namespace {
+
+// The URL as SOCI must be given it: SOCI 4.0 takes its own options out of a connection text
+// by splitting it into key=value words and joins them again with an "=", so a URL without
+// one (postgresql://user:password@host:5432/db) reached libpq as the database "db=". The
+// server's name as the application name gives every URL its "=" and shows the server's
+// connections in pg_stat_activity.
+std::string ConnectText(const std::string& url) {
+    if (url.find("application_name=") != std::string::npos) {
+        return url;
+    }
+    const char last = url.back();
+    const char* separator = last == '?' || last == '&'           ? ""
+                            : url.find('?') == std::string::npos ? "?"
+                                                                 : "&";
+    return url + separator + "application_name=quox-server";
+}
+
+}  // namespace
+
 bool PostgresGameStore::IsUrl(std::string_view db) {
     return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;
 }
@@ -366,7 +386,7 @@ std::unique_ptr<PostgresGameStore> PostgresGameStore::Open(const std::string& ur
     auto impl = std::make_unique<Impl>(static_cast<size_t>(std::max(1, connections)));
     try {
         for (size_t i = 0; i < impl->size; ++i) {
-            impl->pool.at(i).open(*soci::factory_postgresql(), url);
+            impl->pool.at(i).open(*soci::factory_postgresql(), ConnectText(url));
         }
         soci::session& sql = impl->pool.at(0);
         soci::transaction migration(sql);

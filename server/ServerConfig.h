@@ -42,6 +42,8 @@ struct ServerConfig {
     // shortest rewarded video plus the tables' video cool-down ("ADCD").
     double adGapSeconds = -1;
     int connectsPerMinute = 60;  // connects of one address per minute; 0: no limit
+    // Proxies whose X-Forwarded-For names the client (for the connect limit and /json/).
+    std::vector<std::string> trustedProxies;
     double sessionIdleSeconds = 86400;  // a session unused this long must connect again; 0: never
     bool benchEndpoint = false;                  // serve the constant reply POST /bench/constant
     std::vector<std::string> riskBlockAccounts;  // accounts the risk-control report refuses
@@ -59,8 +61,8 @@ struct ServerConfig {
 QUOX_RECORD(ServerConfig, listen, db, identityDb, tables, appKey, appSecret, hashKey, dataVersion, updateType,
             updateUrl, audit, checkIds, guide, regionNames, ipStatus, ipCountry, ipRegion, logFile,
             logFormat, threads, requestSeconds, keepAliveSeconds, maxConnections, tlsCert, tlsKey,
-            sync, adGapSeconds, connectsPerMinute, sessionIdleSeconds, benchEndpoint, riskBlockAccounts,
-            riskBlockDevices)
+            sync, adGapSeconds, connectsPerMinute, trustedProxies, sessionIdleSeconds, benchEndpoint,
+            riskBlockAccounts, riskBlockDevices)
 
 // HOST:PORT split; none unless HOST is not empty and PORT is 0-65535.
 struct ListenAddress {

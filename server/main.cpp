@@ -375,6 +375,8 @@ int main(int argc, char** argv) {
         ->envname("QUOX_HASH_KEY");
     app.add_option("--connects-per-minute", config.connectsPerMinute,
                    "Connects one address may make per minute (0: no limit)");
+    app.add_option("--trusted-proxy", config.trustedProxies,
+                   "IP address of a proxy whose X-Forwarded-For names the client (repeatable)");
     app.add_option("--risk-block-accounts", config.riskBlockAccounts,
                    "Accounts the risk-control report refuses (repeatable)");
     app.add_option("--risk-block-devices", config.riskBlockDevices,

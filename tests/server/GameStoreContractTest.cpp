@@ -236,15 +236,28 @@ TEST_P(GameStoreContractTest, PayoutCountsAndMarkPaid) {
 INSTANTIATE_TEST_SUITE_P(Stores, GameStoreContractTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return std::string(info.param); });
 
-TEST(PostgresGameStoreTest, ADatabaseOfANewerSchemaIsRefused) {
-    std::string why;
-    server_test::PostgresCluster* cluster = server_test::PostgresCluster::Shared(&why);
-    if (!cluster) {
-        GTEST_SKIP() << why;
+// A new database of the shared cluster for each test (skipped where PostgreSQL cannot run).
+class PostgresGameStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        cluster = server_test::PostgresCluster::Shared(&why);
+        if (!cluster) {
+            GTEST_SKIP() << why;
+        }
+        url = cluster->NewDatabase(&why);
+        ASSERT_FALSE(url.empty()) << why;
+        const size_t start = url.find("@/") + 2;
+        name = url.substr(start, url.find('?') - start);
     }
+
+    server_test::PostgresCluster* cluster = nullptr;
+    std::string url;   // postgresql://quox@/NAME?host=…
+    std::string name;  // the database's name
+};
+
+TEST_F(PostgresGameStoreTest, ADatabaseOfANewerSchemaIsRefused) {
     std::string error;
-    const std::string url = cluster->NewDatabase(&error);
-    ASSERT_FALSE(url.empty()) << error;
     ASSERT_TRUE(PostgresGameStore::Open(url, &error)) << error;
     ASSERT_TRUE(PostgresGameStore::Open(url, &error)) << "a second start finds it migrated: " << error;
     {
@@ -255,16 +268,24 @@ TEST(PostgresGameStoreTest, ADatabaseOfANewerSchemaIsRefused) {
     EXPECT_NE(error.find("schema version 99"), std::string::npos) << error;
 }
 
-// The built server on a PostgreSQL --db: the game's requests and the operator's commands.
-TEST(PostgresGameStoreTest, TheServerRunsOnAPostgresqlDatabase) {
-    std::string why;
-    server_test::PostgresCluster* cluster = server_test::PostgresCluster::Shared(&why);
-    if (!cluster) {
-        GTEST_SKIP() << why;
-    }
+// A URL of user, password, host, port and database only, as an operator writes it, reaches
+// that database (no parameters to lean on; libpq takes the host from PGHOST).
+TEST_F(PostgresGameStoreTest, AUrlWithoutParametersOpensItsDatabase) {
     std::string error;
-    const std::string url = cluster->NewDatabase(&error);
-    ASSERT_FALSE(url.empty()) << error;
+    setenv("PGHOST", cluster->SocketFolder().c_str(), 1);
+    std::unique_ptr<PostgresGameStore> store =
+        PostgresGameStore::Open("postgresql://quox@/" + name, &error);
+    unsetenv("PGHOST");
+    ASSERT_TRUE(store) << error;
+    int64_t payouts = -1;
+    EXPECT_TRUE(store->Read(
+        [&](IStoreTransaction& tx) { payouts = static_cast<int64_t>(tx.ListPayouts().size()); }));
+    EXPECT_EQ(payouts, 0);
+}
+
+// The built server on a PostgreSQL --db: the game's requests and the operator's commands.
+TEST_F(PostgresGameStoreTest, TheServerRunsOnAPostgresqlDatabase) {
+    std::string error;
     server_test::TempDir dir;
     dir.Write("tables/WithDraw.json", server_test::kWithDraw);
     dir.Write("tables/WithDrawVideo.json", server_test::kWithDrawVideo);
@@ -294,8 +315,6 @@ TEST(PostgresGameStoreTest, TheServerRunsOnAPostgresqlDatabase) {
         return reply ? reply->status : 0;
     };
     EXPECT_EQ(health(), 200);
-    const size_t start = url.find("@/") + 2;
-    const std::string name = url.substr(start, url.find('?') - start);
     auto admin = [&](const std::string& allow) {
         soci::session sql(*soci::factory_postgresql(), cluster->Url("postgres"));
         sql << "ALTER DATABASE " + name + " ALLOW_CONNECTIONS " + allow;

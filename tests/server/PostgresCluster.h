@@ -67,6 +67,9 @@ public:
         return "postgresql://quox@/" + name + "?host=" + _dir + "&port=" + std::to_string(kPort);
     }
 
+    // The folder of the cluster's socket (what PGHOST names for a URL without a host).
+    const std::string& SocketFolder() const { return _dir; }
+
     PostgresCluster(std::string bin, std::string dir, std::vector<std::string> asUser)
         : _bin(std::move(bin)), _dir(std::move(dir)), _asUser(std::move(asUser)) {}
 

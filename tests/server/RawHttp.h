@@ -2,6 +2,7 @@
 // Raw HTTP over loopback for the server tests: bytes sent exactly as written (broken ones
 // too), replies read with a bounded wait.
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -18,9 +19,19 @@ struct RawReply {
     bool closed = false;  // the server ended the connection
 };
 
-// A connected loopback socket to port, or −1.
-inline int RawConnect(int port) {
+// A connected loopback socket to port (from the loopback address from when given, e.g.
+// "127.0.0.2"), or −1.
+inline int RawConnect(int port, const char* from = nullptr) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd >= 0 && from != nullptr) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        if (inet_pton(AF_INET, from, &source.sin_addr) != 1 ||
+            bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            close(fd);
+            return -1;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -74,9 +85,11 @@ inline RawReply RawRead(int fd, double seconds, bool checkClose = true) {
     return reply;
 }
 
-// Sends request bytes as they are on a fresh connection and reads the first whole reply.
-inline RawReply RawExchange(int port, const std::string& request, double seconds = 3) {
-    const int fd = RawConnect(port);
+// Sends request bytes as they are on a fresh connection (from the address from when given)
+// and reads the first whole reply.
+inline RawReply RawExchange(int port, const std::string& request, double seconds = 3,
+                            const char* from = nullptr) {
+    const int fd = RawConnect(port, from);
     if (fd < 0) {
         return {};
     }

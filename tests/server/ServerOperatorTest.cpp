@@ -1,6 +1,6 @@
 // quox-server for its operator, over loopback: the health check, the metrics a Prometheus
 // scraper reads, the JSON log, a SIGTERM that lets the request under way finish, and the CSV
-// export of payouts opened in a spreadsheet.
+// export of payouts opened in a spreadsheet, and the client's address behind a proxy.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "online/IPInfo.h"
+#include "server/RawHttp.h"
 #include "server/ServerTestSupport.h"
 
 namespace quox::server_test {
@@ -335,6 +337,81 @@ TEST_F(ServerOperatorTest, TheCsvExportQuotesAndDefusesHostileIds) {
         EXPECT_EQ(r[9], "");
     }
     EXPECT_NE(Command({"payouts", "export"}).exitCode, 0) << "export names its format";
+}
+
+// A GET of /json/ or a "connect" sent raw from the loopback address from, with the extra
+// header lines given; the reply's body.
+std::string RawBody(int port, const char* from, const std::string& request) {
+    const RawReply reply = RawExchange(port, request, 3, from);
+    const size_t end = reply.text.find("\r\n\r\n");
+    return end == std::string::npos ? "" : reply.text.substr(end + 4);
+}
+
+std::string IpQuery(int port, const char* from, const std::string& headers) {
+    const std::string body = RawBody(
+        port, from, "GET /json/ HTTP/1.1\r\nHost: q\r\n" + headers + "Connection: close\r\n\r\n");
+    return FromJsonText<IPInfo>(body).value_or(IPInfo{}).query;
+}
+
+// The refusal code of a raw "connect" of playerId (0: connected).
+int RawConnectCode(int port, const char* from, const std::string& forwardedFor,
+                   const std::string& playerId) {
+    Cryption app(AppKey());
+    const std::string body = app.ConductEncryption(ToJsonText(ConnectReq{playerId, "g"})).value();
+    const std::string reply =
+        RawBody(port, from,
+                "POST /game/connect HTTP/1.1\r\nHost: q\r\nX-Forwarded-For: " + forwardedFor +
+                    "\r\nContent-Length: " + std::to_string(body.size()) +
+                    "\r\nConnection: close\r\n\r\n" + body);
+    const std::optional<std::string> plain = app.ConductDecrypt(reply);
+    auto envelope = plain ? FromJsonText<quox::Request::Response>(*plain) : std::nullopt;
+    if (!envelope) {
+        return -1;
+    }
+    return envelope->status == "success"
+               ? 0
+               : Envelope{0, true, envelope->status, envelope->msg}.RefusalCode();
+}
+
+TEST_F(ServerOperatorTest, OnlyATrustedProxyNamesTheClient) {
+    StartServer({"--trusted-proxy", "127.0.0.1", "--connects-per-minute", "1"});
+    const int port = server->Port();
+    struct Case {
+        const char* from;
+        std::string headers;
+        std::string client;
+    };
+    const std::vector<Case> cases = {
+        {"127.0.0.1", "X-Forwarded-For: 198.51.100.1, 203.0.113.9\r\n", "203.0.113.9"},
+        {"127.0.0.1", "X-Forwarded-For: 2001:db8::7\r\n", "2001:db8::7"},
+        {"127.0.0.1", "X-Forwarded-For: 198.51.100.1\r\nX-Forwarded-For: 203.0.113.5\r\n",
+         "203.0.113.5"},
+        // The rightmost entry is the proxy's; what a client wrote before it is not looked at.
+        {"127.0.0.1", "X-Forwarded-For: 203.0.113.9, <script>\r\n", "127.0.0.1"},
+        {"127.0.0.1", "X-Forwarded-For: 203.0.113.9:4000\r\n", "127.0.0.1"},
+        {"127.0.0.1", "X-Forwarded-For: \r\n", "127.0.0.1"},
+        {"127.0.0.1", "", "127.0.0.1"},
+        // A peer that is not a trusted proxy forges the header in vain.
+        {"127.0.0.2", "X-Forwarded-For: 203.0.113.9\r\n", "127.0.0.2"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IpQuery(port, c.from, c.headers), c.client) << c.from << " " << c.headers;
+    }
+
+    // One connect a minute per client: behind the proxy each client has its own minute; an
+    // untrusted peer's forged header does not give it another.
+    EXPECT_EQ(RawConnectCode(port, "127.0.0.1", "203.0.113.1", "p1"), 0);
+    EXPECT_EQ(RawConnectCode(port, "127.0.0.1", "203.0.113.2", "p2"), 0);
+    EXPECT_EQ(RawConnectCode(port, "127.0.0.1", "203.0.113.1", "p3"), 2005);
+    EXPECT_EQ(RawConnectCode(port, "127.0.0.2", "203.0.113.3", "p4"), 0);
+    EXPECT_EQ(RawConnectCode(port, "127.0.0.2", "203.0.113.4", "p5"), 2005);
+
+    server.reset();
+    std::string error;
+    EXPECT_FALSE(ServerProcess::Start(
+        {"--db", db, "--tables", tables, "--trusted-proxy", "proxy.example"}, log, &error))
+        << "a proxy that is not an IP address is refused at start";
+    EXPECT_NE(ReadWholeFile(log).find("proxy.example is not an IP address"), std::string::npos);
 }
 
 }  // namespace
