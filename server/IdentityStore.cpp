@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "server/IdCard.h"
 #include "server/IdentitySchema.h"
+#include "server/PostgresGameStore.h"
 #include "server/ServerCrypto.h"
 
 namespace quox::server {
@@ -196,9 +197,8 @@ private:
 std::unique_ptr<IdentityStore> IdentityStore::Open(const std::string& location,
                                                    const std::string& hashKey,
                                                    std::string* error) {
-    const bool postgres =
-        location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
-    return postgres ? OpenPostgres(location, error) : OpenSqlite(location, hashKey, error);
+    return PostgresGameStore::IsUrl(location) ? OpenPostgres(location, error)
+                                              : OpenSqlite(location, hashKey, error);
 }
 
 std::unique_ptr<IdentityStore> IdentityStore::OpenSqlite(const std::string& path,

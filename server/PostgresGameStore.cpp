@@ -355,12 +355,15 @@ struct PostgresGameStore::Impl {
 
 namespace {
 
+
+}  // namespace
+
 // The URL as SOCI must be given it: SOCI 4.0 takes its own options out of a connection text
 // by splitting it into key=value words and joins them again with an "=", so a URL without
 // one (postgresql://user:password@host:5432/db) reached libpq as the database "db=". The
 // server's name as the application name gives every URL its "=" and shows the server's
 // connections in pg_stat_activity.
-std::string ConnectText(const std::string& url) {
+std::string PostgresGameStore::ConnectText(const std::string& url) {
     if (url.find("application_name=") != std::string::npos) {
         return url;
     }
@@ -370,8 +373,6 @@ std::string ConnectText(const std::string& url) {
                                                                  : "&";
     return url + separator + "application_name=quox-server";
 }
-
-}  // namespace
 
 bool PostgresGameStore::IsUrl(std::string_view db) {
     return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;

@@ -19,6 +19,9 @@ class PostgresGameStore final : public IGameStore {
 public:
     // True for a --db value that names a PostgreSQL database (postgresql:// or postgres://).
     static bool IsUrl(std::string_view db);
+    // url as the connection text that reaches libpq whole (SOCI 4.0 mangles a URL without
+    // any "key=value" parameter): with the server's application name added.
+    static std::string ConnectText(const std::string& url);
 
     // Connects connections times to the database of url (a libpq connection URI) and brings
     // its tables to the current schema version; none, with error set, when it cannot.

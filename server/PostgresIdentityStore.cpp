@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "server/IdentitySchema.h"
 #include "server/IdentityStore.h"
+#include "server/PostgresGameStore.h"
 
 namespace quox::server {
 
@@ -22,7 +23,7 @@ class PostgresIdentityStore final : public IdentityStore {
 public:
     void Open(const std::string& url) {
         _url = url;
-        _sql.open(*soci::factory_postgresql(), url);
+        _sql.open(*soci::factory_postgresql(), PostgresGameStore::ConnectText(url));
         soci::transaction schema(_sql);
         _sql << "SELECT pg_advisory_xact_lock(:k)", soci::use(kSchemaLock);
         _sql << "SET LOCAL client_min_messages TO warning";

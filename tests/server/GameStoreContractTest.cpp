@@ -16,6 +16,7 @@
 #include "platform/JsonRecord.h"
 #include "save/Cryption.h"
 #include "server/GameService.h"
+#include "server/IdentityStore.h"
 #include "server/PostgresCluster.h"
 #include "server/PostgresGameStore.h"
 #include "server/ServerTables.h"
@@ -269,14 +270,19 @@ TEST_F(PostgresGameStoreTest, ADatabaseOfANewerSchemaIsRefused) {
 }
 
 // A URL of user, password, host, port and database only, as an operator writes it, reaches
-// that database (no parameters to lean on; libpq takes the host from PGHOST).
+// that database, for the game store and the real-name records alike (no parameters to lean
+// on; libpq takes the host from PGHOST).
 TEST_F(PostgresGameStoreTest, AUrlWithoutParametersOpensItsDatabase) {
     std::string error;
     setenv("PGHOST", cluster->SocketFolder().c_str(), 1);
     std::unique_ptr<PostgresGameStore> store =
         PostgresGameStore::Open("postgresql://quox@/" + name, &error);
+    std::string identityError;
+    std::unique_ptr<IdentityStore> identities =
+        IdentityStore::Open("postgresql://quox@/" + name, "hashing-key", &identityError);
     unsetenv("PGHOST");
     ASSERT_TRUE(store) << error;
+    EXPECT_TRUE(identities) << "the real-name records open the same URL: " << identityError;
     int64_t payouts = -1;
     EXPECT_TRUE(store->Read(
         [&](IStoreTransaction& tx) { payouts = static_cast<int64_t>(tx.ListPayouts().size()); }));
