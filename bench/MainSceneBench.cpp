@@ -1,8 +1,9 @@
 // The whole main scene in a busy frame: twelve heroes firing, 60 enemies walking (one boss
 // in ten) and the bullets in flight, under the top bar, the side buttons and a flying red
 // packet. Four measures: one headless frame of the scene (board, lane and main screen),
-// the same frame on the shipped levels, whose enemies die (each kill's red packet, reward
-// and save included), with warm caches and with every cache flushed before the frame,
+// the same frame on a lane of endless waves whose enemies die, about six a second (each
+// kill's red packet, reward and save included), with warm caches and with every cache
+// flushed before the frame,
 // live frames drawn with the software renderer into a 720×1280 picture in the window's pixel
 // format, and the same drawn by the window's accelerated renderer (where the video driver
 // has one), reported as a share of the 16.7 ms frame budget. The drawing measures need the
