@@ -1,6 +1,9 @@
 // The whole main scene in a busy frame: twelve heroes firing, 60 enemies walking (one boss
 // in ten) and the bullets in flight, under the top bar, the side buttons and a flying red
-// packet. Three measures: one headless frame of the scene (board, lane and main screen),
+// packet. Four measures: one headless frame of the scene (board, lane and main screen),
+// the same frame on a lane of endless waves whose enemies die, about six a second (each
+// kill's red packet, reward and save included), with warm caches and with every cache
+// flushed before the frame,
 // live frames drawn with the software renderer into a 720×1280 picture in the window's pixel
 // format, and the same drawn by the window's accelerated renderer (where the video driver
 // has one), reported as a share of the 16.7 ms frame budget. The drawing measures need the
@@ -8,9 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "BenchScene.h"
 #include "battle/BattleManager.h"
@@ -43,6 +49,10 @@ namespace {
 constexpr float kDt = 1.0f / 60;
 constexpr double kBudgetMs = 1000.0 / 60;
 constexpr int kEnemies = 60;
+// A mortal lane's waves and the health of its enemies (times the first hero's attack): the
+// heroes kill about as many as come, about six a second, with about a hundred walking.
+constexpr int kMortalWave = 30;
+constexpr const char* kMortalHealth = "5.0";
 
 using Clock = std::chrono::steady_clock;
 
@@ -61,59 +71,56 @@ protected:
     void OnWLogin() override {}
 };
 
-// The game in its main scene with a lane that never ends: enemies too tough to die that
-// walk slowly, walked back up before they arrive.
+// A store in memory that counts the writes made to it (a save of the player is one or more).
+class CountingStore final : public quox::IKeyValueStore {
+public:
+    std::optional<std::string> GetString(std::string_view key) override {
+        return _store.GetString(key);
+    }
+    std::optional<int> GetInt(std::string_view key) override { return _store.GetInt(key); }
+    bool SetString(std::string_view key, std::string_view value) override {
+        ++*writes;
+        return _store.SetString(key, value);
+    }
+    bool SetInt(std::string_view key, int value) override {
+        ++*writes;
+        return _store.SetInt(key, value);
+    }
+    bool HasKey(std::string_view key) override { return _store.HasKey(key); }
+    bool DeleteKey(std::string_view key) override { return _store.DeleteKey(key); }
+    std::vector<std::string> Keys() override { return _store.Keys(); }
+
+    std::shared_ptr<int64_t> writes = std::make_shared<int64_t>(0);
+
+private:
+    quox::MemoryStore _store;
+};
+
+// Enemies walk slowly and are walked back up before they arrive, one boss in ten.
+enum class ELane {
+    Endless,  // one wave of enemies too tough to die
+    Mortal,   // waves that never end, of enemies that die
+};
+
+// The game in its main scene with a lane of the given kind.
 class MainSceneRig {
 public:
-    MainSceneRig() : _clock(quox::DateTime::From(2026, 3, 2, 10, 0, 0)), _scoped(_clock) {
+    explicit MainSceneRig(ELane kind = ELane::Endless)
+        : _clock(quox::DateTime::From(2026, 3, 2, 10, 0, 0)), _scoped(_clock) {
         quox::Log::SetSink(nullptr);
         quox::Random::Seed(5);
         quox::GameOptions options;
         options.host = std::make_unique<QuietHost>();
-        options.store = std::make_unique<quox::MemoryStore>();
+        auto store = std::make_unique<CountingStore>();
+        storeWrites = store->writes;
+        options.store = std::move(store);
         options.http = std::make_unique<quox::FakeHttpClient>();
         game = std::make_unique<quox::Game>(std::move(options));
         game->GetWorld().SetScreenSize(720, 1280);
         game->LoadTables();
-        const int bosses = kEnemies / 10;
-        quox::TableManager::RefreshTbl(
-            "Enemy",
-            R"([{"type":1,"ImageName":"enemy_1","baseHealth":1000000000.0,"moveSpeed":0.02,"healthRadio":1,"isBoss":0},
-                {"type":101,"ImageName":"boss_1","baseHealth":1000000000.0,"moveSpeed":0.02,"healthRadio":1,"isBoss":1}])");
-        quox::TableManager::RefreshTbl(
-            "Level",
-            "[{\"id\":1,\"wave\":1,\"type\":1,\"num\":" + std::to_string(kEnemies - bosses) +
-                ",\"level\":1,\"redPocektPro\":0},{\"id\":1,\"wave\":1,\"type\":101,"
-                "\"num\":" +
-                std::to_string(bosses) + ",\"level\":1,\"redPocektPro\":0}]");
+        MakeLane(kind);
         game->LoadPlayer();
-        quox::PlayerData& p = *game->GetDataManager().PlayerData();
-        p.IsNewPlayer = false;
-        p.InGuide = false;
-        p.GameLevel = 1;
-        p.Level = 12;
-        p.Money = 123456;
-        p.SignData.SignTimeList = {_clock.Now().ToDateString()};
-        p.RouletteData.LastResetHour = p.RouletteData.CurrentPeriod();
-        p.RouletteData.TodayCount = 5;
-        p.ItemDatas.clear();
-        for (int i = 0; i < 12; ++i) {
-            p.ItemDatas.push_back({i, {i, quox::ItemType::Item, 1 + i, 0}});
-        }
-        game->GetWorld().LoadScene("main");
-        lane = quox::BattleManager::Instance();
-        // Slow bullets, so that about 150 are in flight (as in the lane's own benchmark).
-        quox::BulletPool::Instance()->BulletObj->Speed = 25;
-        while (Walking() < kEnemies && game->GetWorld().FrameCount() < 20000) {
-            Step(0.1f);
-        }
-        for (int i = 0; i < 600; ++i) {
-            Step(kDt);
-            Rewind();
-        }
-        // A red packet on its way to the counter.
-        quox::MainPage::Instance()->GenerateFlyRed({0, -300}, nullptr);
-        Step(kDt * 10);
+        Settle(kind);
     }
     ~MainSceneRig() {
         game.reset();
@@ -129,13 +136,88 @@ public:
     int Flying() const { return quox::bench::FlyingBullets(); }
     // Walks every enemy near the end back up the lane so that none ever arrives.
     void Rewind() { quox::bench::RewindEnemies(*lane); }
+    // The enemies that died since the last call (each counted once, when it stopped walking
+    // with no health left).
+    int Killed() {
+        int killed = 0;
+        for (const auto* pool : {&lane->Enemies(), &lane->Bosses()}) {
+            for (const quox::Enemy* enemy : *pool) {
+                if (enemy->State() == quox::EnemyState::Move) {
+                    _walking.insert(enemy);
+                } else if (_walking.erase(enemy) > 0 && enemy->EnemyCombat().Health() <= 0) {
+                    ++killed;
+                }
+            }
+        }
+        return killed;
+    }
 
     std::unique_ptr<quox::Game> game;
     quox::BattleManager* lane = nullptr;
+    std::shared_ptr<int64_t> storeWrites;
 
 private:
+    void MakeLane(ELane kind) {
+        const std::string health = kind == ELane::Endless ? "1000000000.0" : kMortalHealth;
+        quox::TableManager::RefreshTbl(
+            "Enemy", "[{\"type\":1,\"ImageName\":\"enemy_1\",\"baseHealth\":" + health +
+                         ",\"moveSpeed\":0.02,\"healthRadio\":1,\"isBoss\":0},"
+                         "{\"type\":101,\"ImageName\":\"boss_1\",\"baseHealth\":" +
+                         health + ",\"moveSpeed\":0.02,\"healthRadio\":1,\"isBoss\":1}]");
+        // Endless: one wave; mortal: a wave every 5 s, each spawned one every 0.3 s, about six
+        // a second.
+        const int count = kind == ELane::Endless ? kEnemies : kMortalWave;
+        const int bosses = count / 10;
+        const int waves = kind == ELane::Endless ? 1 : 1000;
+        std::string rows;
+        for (int wave = 1; wave <= waves; ++wave) {
+            const std::string head = "{\"id\":1,\"wave\":" + std::to_string(wave);
+            rows += (rows.empty() ? "" : ",") + head +
+                    ",\"type\":1,\"num\":" + std::to_string(count - bosses) +
+                    ",\"level\":1,\"redPocektPro\":0}," + head +
+                    ",\"type\":101,\"num\":" + std::to_string(bosses) +
+                    ",\"level\":1,\"redPocektPro\":0}";
+        }
+        quox::TableManager::RefreshTbl("Level", "[" + rows + "]");
+    }
+
+    void Settle(ELane kind) {
+        quox::PlayerData& p = *game->GetDataManager().PlayerData();
+        p.IsNewPlayer = false;
+        p.InGuide = false;
+        p.GameLevel = 1;
+        p.Level = 12;
+        p.Money = 123456;
+        p.SignData.SignTimeList = {_clock.Now().ToDateString()};
+        p.RouletteData.LastResetHour = p.RouletteData.CurrentPeriod();
+        p.RouletteData.TodayCount = 5;
+        p.ItemDatas.clear();
+        for (int i = 0; i < 12; ++i) {
+            p.ItemDatas.push_back({i, {i, quox::ItemType::Item, 1 + i, 0}});
+        }
+        game->GetWorld().LoadScene("main");
+        lane = quox::BattleManager::Instance();
+        // Slow bullets, so that about 150 are in flight (as in the lane's own benchmark); on a
+        // mortal lane they fly at their own speed and kill.
+        if (kind == ELane::Endless) {
+            quox::BulletPool::Instance()->BulletObj->Speed = 25;
+        }
+        while (kind == ELane::Endless && Walking() < kEnemies &&
+               game->GetWorld().FrameCount() < 20000) {
+            Step(0.1f);
+        }
+        for (int i = 0; i < 600; ++i) {
+            Step(kDt);
+            Rewind();
+        }
+        // A red packet on its way to the counter.
+        quox::MainPage::Instance()->GenerateFlyRed({0, -300}, nullptr);
+        Step(kDt * 10);
+    }
+
     quox::ManualClock _clock;
     quox::ScopedClock _scoped;
+    std::unordered_set<const quox::Enemy*> _walking;
 };
 
 // One headless frame of the whole scene.
@@ -158,6 +240,71 @@ void BM_MainSceneFrame(benchmark::State& state) {
     state.counters["budget_%"] = BudgetShare(seconds, frames);
 }
 BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMicrosecond);
+
+// Writes over a buffer larger than the last-level cache, so that the next frame finds none of
+// its data cached.
+void FlushCaches() {
+    static std::vector<char> buffer(64 << 20);
+    static char round = 0;
+    ++round;
+    for (size_t i = 0; i < buffer.size(); i += 64) {
+        buffer[i] = round;
+    }
+    benchmark::DoNotOptimize(buffer.data());
+}
+
+// Headless frames of the scene on a mortal lane: enemies die, their red packets fly, every
+// reward is paid and saved. Cold: every cache is flushed before each frame.
+void MainSceneFrameWithKills(benchmark::State& state, bool cold) {
+    MainSceneRig rig(ELane::Mortal);
+    // A minute of play first: the lane fills to as many walking as the heroes keep down.
+    for (int i = 1; i <= 3600; ++i) {
+        rig.Step(kDt);
+        if (i % 60 == 0) {
+            rig.Rewind();
+        }
+    }
+    rig.Killed();
+    int64_t frames = 0;
+    int64_t kills = 0;
+    double seconds = 0;
+    double slowest = 0;
+    const int64_t writesBefore = *rig.storeWrites;
+    for (auto _ : state) {
+        if (cold) {
+            FlushCaches();
+        }
+        const auto start = Clock::now();
+        rig.Step(kDt);
+        const double frame = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(frame);
+        seconds += frame;
+        slowest = std::max(slowest, frame);
+        kills += rig.Killed();
+        if (++frames % 60 == 0) {
+            rig.Rewind();
+        }
+    }
+    const double played = static_cast<double>(frames) * kDt;
+    state.counters["kills_per_s"] = played > 0 ? static_cast<double>(kills) / played : 0;
+    state.counters["writes_per_s"] =
+        played > 0 ? static_cast<double>(*rig.storeWrites - writesBefore) / played : 0;
+    state.counters["slowest_us"] = slowest * 1e6;
+    state.counters["enemies"] = rig.Walking();
+    state.counters["budget_%"] = BudgetShare(seconds, frames);
+}
+void BM_MainSceneFrameKillsWarm(benchmark::State& state) {
+    MainSceneFrameWithKills(state, false);
+}
+BENCHMARK(BM_MainSceneFrameKillsWarm)->UseManualTime()->Unit(benchmark::kMicrosecond);
+void BM_MainSceneFrameKillsCold(benchmark::State& state) {
+    MainSceneFrameWithKills(state, true);
+}
+// A flush takes milliseconds: a bounded number of frames.
+BENCHMARK(BM_MainSceneFrameKillsCold)
+    ->UseManualTime()
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 #ifdef QUOX_BENCH_WITH_SDL
 // The pixel format of a window of the running video driver (the dummy driver's when no

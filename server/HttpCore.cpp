@@ -9,6 +9,7 @@
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/beast/_experimental/test/stream.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -171,8 +172,13 @@ struct HttpCore::Impl : std::enable_shared_from_this<HttpCore::Impl> {
 
 namespace {
 
+// A connection in memory, for HttpCore::Exchange: no deadlines, the end of its input is the
+// peer's close.
+using MemoryStream = beast::test::stream;
+
 // One connection: waits for a request, reads it within the deadline, answers it, and either
-// waits for the next one or closes. Stream is a TCP stream or a TLS stream over one.
+// waits for the next one or closes. Stream is a TCP stream, a TLS stream over one, or a
+// MemoryStream.
 template <class Stream>
 class Session final : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
 public:
@@ -184,7 +190,7 @@ public:
 
     void Start() {
         if constexpr (kTls) {
-            Lowest().expires_after(Seconds(_core->options.requestSeconds));
+            Deadline(_core->options.requestSeconds);
             _stream.async_handshake(asio::ssl::stream_base::server,
                                     [self = this->shared_from_this()](beast::error_code ec) {
                                         if (!ec) {
@@ -199,15 +205,27 @@ public:
     void CloseIfIdle() override {
         asio::post(_stream.get_executor(), [self = this->shared_from_this()] {
             if (self->_idle) {
-                self->Lowest().cancel();
+                if constexpr (kMemory) {
+                    self->_stream.close();
+                } else {
+                    self->Lowest().cancel();
+                }
             }
         });
     }
 
 private:
-    static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+    static constexpr bool kTls = std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>;
+    static constexpr bool kMemory = std::is_same_v<Stream, MemoryStream>;
 
-    beast::tcp_stream& Lowest() { return beast::get_lowest_layer(_stream); }
+    auto& Lowest() { return beast::get_lowest_layer(_stream); }
+
+    // The time the next operation on the stream may take (a memory stream has no clock).
+    void Deadline(double seconds) {
+        if constexpr (!kMemory) {
+            Lowest().expires_after(Seconds(seconds));
+        }
+    }
 
     // Waits up to the idle time for the first byte of a request.
     void WaitRequest() {
@@ -220,7 +238,7 @@ private:
             return;
         }
         _idle = true;
-        Lowest().expires_after(Seconds(_core->options.idleSeconds));
+        Deadline(_core->options.idleSeconds);
         _stream.async_read_some(_buffer.prepare(4096), [self = this->shared_from_this()](
                                                            beast::error_code ec, size_t n) {
             self->_idle = false;
@@ -239,7 +257,7 @@ private:
         _parser.emplace();
         _parser->header_limit(kHeaderLimit);
         _parser->body_limit(_core->options.maxBodyBytes);
-        Lowest().expires_after(Seconds(_core->options.requestSeconds));
+        Deadline(_core->options.requestSeconds);
         http::async_read_header(_stream, _buffer, *_parser,
                                 [self = this->shared_from_this()](beast::error_code ec, size_t) {
                                     self->OnHeader(ec);
@@ -384,7 +402,7 @@ private:
         _reply.body() = std::move(response.body);
         _reply.keep_alive(keepAlive);
         _reply.prepare_payload();
-        Lowest().expires_after(Seconds(_core->options.requestSeconds));
+        Deadline(_core->options.requestSeconds);
         http::async_write(_stream, _reply,
                           [self = this->shared_from_this(), keepAlive](beast::error_code ec,
                                                                       size_t) {
@@ -398,8 +416,10 @@ private:
     }
 
     void Close() {
-        if constexpr (kTls) {
-            Lowest().expires_after(std::chrono::seconds(1));
+        if constexpr (kMemory) {
+            _stream.close();
+        } else if constexpr (kTls) {
+            Deadline(1);
             _stream.async_shutdown([self = this->shared_from_this()](beast::error_code) {
                 self->Lowest().close();
             });
@@ -625,6 +645,22 @@ void HttpCore::Stop() {
             core->BeginStop();
         }
     });
+}
+
+std::string HttpCore::Exchange(std::string_view input) {
+    Impl& core = *_impl;
+    MemoryStream local(core.ioc);
+    MemoryStream peer = beast::test::connect(local);
+    local.append(beast::string_view(input.data(), input.size()));
+    local.close_remote();  // the peer has sent all it will send
+    core.connections.fetch_add(1);
+    auto session = std::make_shared<Session<MemoryStream>>(_impl, "127.0.0.1", std::move(local));
+    core.Add(session);
+    session->Start();
+    session.reset();
+    core.ioc.restart();
+    core.ioc.run();
+    return std::string(peer.str());
 }
 
 int HttpCore::Connections() const {

@@ -87,6 +87,10 @@ public:
     void Stop();
     // Connections open now.
     int Connections() const;
+    // Reads input as all that one peer sends on a connection, answered on the calling thread
+    // without a socket, and returns what the core wrote back until the connection closed:
+    // the request reading for fuzzing and tests. Not while the core serves.
+    std::string Exchange(std::string_view input);
 
     // The core's state, shared with its connections.
     struct Impl;

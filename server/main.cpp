@@ -4,6 +4,7 @@
 // `payouts mark-paid ID` are the operator's view of granted withdrawals.
 
 #include <fmt/format.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <CLI/CLI.hpp>
@@ -341,6 +342,11 @@ int Serve(ServerConfig config) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // glibc gives each thread that allocates a heap (arena) of its own, up to eight per core,
+    // and memory freed in one stays there: with dozens of request threads, which mostly wait
+    // on the store, the resident memory crept up for minutes (5 % over a 60 s soak). Eight
+    // arenas keep it flat at the same speed.
+    mallopt(M_ARENA_MAX, 8);
     ServerConfig config;
     if (const std::string path = ConfigPath(argc, argv); !path.empty()) {
         std::string error;

@@ -1,5 +1,6 @@
-// The server's HTTP core over loopback: routing and refusals, keep-alive, the whole-request
-// deadline, peers that trickle bytes or sit idle by the thousand, a graceful stop, and https.
+// The server's HTTP core over loopback: routing and refusals, keep-alive, the reading of a
+// connection's bytes in memory, the whole-request deadline, peers that trickle bytes or sit
+// idle by the thousand, a graceful stop, and https.
 #include "server/HttpCore.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,59 @@ TEST(HttpCoreTest, RoutesAnswerAndBadRequestsAreRefused) {
     std::lock_guard lock(server.logMutex);
     EXPECT_FALSE(server.logged.empty());
     EXPECT_EQ(server.logged.front(), "GET /ping 200");
+}
+
+// The core's reading of a connection's bytes in memory (what the request fuzzing drives):
+// requests in a row are answered in order, and the connection ends at the first one that
+// cannot be read.
+TEST(HttpCoreTest, ReadsAConnectionsBytesInMemory) {
+    HttpCoreOptions options;
+    options.maxBodyBytes = 64;
+    Served server(options);
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<std::string> statuses;  // the replies' status lines, in order
+        std::string body;                   // found in the last reply ("" : not looked at)
+    };
+    const std::vector<Case> cases = {
+        {"two requests in a row",
+         "GET /item/a HTTP/1.1\r\nHost: x\r\n\r\nPOST /echo HTTP/1.1\r\nX-Tag: t\r\n"
+         "Content-Length: 2\r\n\r\nok",
+         {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK"},
+         "t:ok"},
+        {"a continue handshake",
+         "POST /echo HTTP/1.1\r\nContent-Length: 2\r\nExpect: 100-continue\r\n\r\nok",
+         {"HTTP/1.1 100 Continue", "HTTP/1.1 200 OK"},
+         ":ok"},
+        {"cut off in its body",
+         "POST /echo HTTP/1.1\r\nContent-Length: 9\r\n\r\nabc",
+         {"HTTP/1.1 400 Bad Request"},
+         ""},
+        {"a bad one ends the connection",
+         "HELLO\r\n\r\nGET /ping HTTP/1.1\r\n\r\n",
+         {"HTTP/1.1 400 Bad Request"},
+         ""},
+        {"too long a body",
+         "POST /echo HTTP/1.1\r\nContent-Length: 65\r\n\r\nGET /ping HTTP/1.1\r\n\r\n",
+         {"HTTP/1.1 413 Payload Too Large"},
+         "body too large"},
+        {"nothing sent", "", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string output = server.core.Exchange(c.input);
+        std::vector<std::string> statuses;
+        for (size_t at = output.find("HTTP/1."); at != std::string::npos;
+             at = output.find("HTTP/1.", at + 1)) {
+            statuses.push_back(output.substr(at, output.find("\r\n", at) - at));
+        }
+        EXPECT_EQ(statuses, c.statuses) << output;
+        if (!c.body.empty()) {
+            EXPECT_TRUE(output.ends_with(c.body)) << output;
+        }
+    }
+    EXPECT_EQ(server.core.Connections(), 0);
 }
 
 TEST(HttpCoreTest, OneConnectionCarriesManyRequestsAndAContinueHandshake) {

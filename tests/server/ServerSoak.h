@@ -114,12 +114,9 @@ public:
         double received;
     };
 
-    void Run(Steady::time_point start, const std::atomic<bool>& stop, int index) {
+    void Run(Steady::time_point start, const std::atomic<bool>& stop) {
         _start = start;
-        // The connections open one after another, 10 ms apart: the server's listen queue
-        // holds only the library's 5 connections that wait to be accepted, and a burst of 64
-        // at once loses some of them (the peer sees its first request unanswered).
-        std::this_thread::sleep_for(std::chrono::milliseconds(10 * index));
+        // Every connection opens at once: the server listens with the system's longest queue.
         while (!Connect(true)) {
             if (stop) {
                 return;
@@ -391,9 +388,7 @@ inline SoakResult RunSoak(int port, pid_t pid, const SoakOptions& options) {
     const auto start = Steady::now();
     std::vector<std::thread> threads;
     for (size_t i = 0; i < players.size(); ++i) {
-        threads.emplace_back([&players, i, start, &stop] {
-            players[i]->Run(start, stop, static_cast<int>(i));
-        });
+        threads.emplace_back([&players, i, start, &stop] { players[i]->Run(start, stop); });
     }
     SoakResult result;
     bool warm = false;

@@ -136,10 +136,10 @@ void WinPhoneView::GetWinPhoneInitInfo() {
     }
     _slots = _lottery.Slots();
     _ctx.SavePlayer();
-    Draw();
+    ShowRecord();
 }
 
-void WinPhoneView::Draw() {
+void WinPhoneView::ShowRecord() {
     DrawChips();
     DrawTurns();
     for (size_t i = 0; i < Items.size(); ++i) {

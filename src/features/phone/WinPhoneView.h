@@ -70,7 +70,8 @@ protected:
 
 private:
     void GetWinPhoneInitInfo();
-    void Draw();
+    // The chips, the turns left and the wheel's slots, from the record.
+    void ShowRecord();
     void DrawTurns();
     void DrawChips();
     void ClearLights();
