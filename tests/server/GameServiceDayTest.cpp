@@ -33,8 +33,7 @@ using server_test::TempDir;
 class GameServiceDayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir.Write("tables/WithDraw.json", server_test::kWithDraw);
-        dir.Write("tables/WithDrawVideo.json", server_test::kWithDrawVideo);
+        server_test::WriteServerTables(dir);
         dir.Write("tables/SevenGoal.json", server_test::kSevenGoal);
         dir.Write("tables/SevenGoalWithDrawItem.json", server_test::kSevenGoalWithDrawItem);
         std::string error;

@@ -31,8 +31,7 @@ using server_test::AppKey;
 class GameStoreContractTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        dir.Write("tables/WithDraw.json", server_test::kWithDraw);
-        dir.Write("tables/WithDrawVideo.json", server_test::kWithDrawVideo);
+        server_test::WriteServerTables(dir);
         dir.Write("tables/SevenGoal.json", server_test::kSevenGoal);
         dir.Write("tables/SevenGoalWithDrawItem.json", server_test::kSevenGoalWithDrawItem);
         std::string error;
@@ -293,10 +292,8 @@ TEST_F(PostgresGameStoreTest, AUrlWithoutParametersOpensItsDatabase) {
 TEST_F(PostgresGameStoreTest, TheServerRunsOnAPostgresqlDatabase) {
     std::string error;
     server_test::TempDir dir;
-    dir.Write("tables/WithDraw.json", server_test::kWithDraw);
-    dir.Write("tables/WithDrawVideo.json", server_test::kWithDrawVideo);
-    dir.Write("tables/Hero.json", server_test::kHero);
-    const std::vector<std::string> common{"--db", url, "--tables", dir.File("tables")};
+    const std::vector<std::string> common{"--db", url, "--tables",
+                                          server_test::WriteServerTables(dir)};
 
     std::vector<std::string> noKey = common;
     noKey.insert(noKey.end(), {"--identity-db", dir.File("identity.db")});

@@ -41,10 +41,8 @@ protected:
     bool Postgres() const { return std::string(GetParam()) == "postgresql"; }
 
     void SetUp() override {
-        dir.Write("tables/WithDraw.json", server_test::kWithDraw);
-        dir.Write("tables/WithDrawVideo.json", server_test::kWithDrawVideo);
-        dir.Write("tables/Hero.json", server_test::kHero);
-        std::vector<std::string> args{"--tables", dir.File("tables"), "--ad-gap-seconds", "0",
+        std::vector<std::string> args{"--tables", server_test::WriteServerTables(dir),
+                                      "--ad-gap-seconds", "0",
                                       "--connects-per-minute", "0"};
         int instances = 1;
         if (Postgres()) {

@@ -200,14 +200,19 @@ inline std::string DumpDatabase(const std::string& path) {
     return dump;
 }
 
+// Writes the small withdrawal tables above into dir/tables; that folder.
+inline std::string WriteServerTables(const TempDir& dir) {
+    dir.Write("tables/WithDraw.json", kWithDraw);
+    dir.Write("tables/WithDrawVideo.json", kWithDrawVideo);
+    dir.Write("tables/Hero.json", kHero);
+    return dir.File("tables");
+}
+
 // A server on the small withdrawal tables, its database and log in a temporary folder.
 class ServerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        tables = dir.Write("tables/WithDraw.json", kWithDraw);
-        dir.Write("tables/WithDrawVideo.json", kWithDrawVideo);
-        dir.Write("tables/Hero.json", kHero);
-        tables = dir.File("tables");
+        tables = WriteServerTables(dir);
         db = dir.File("game.db");
         log = dir.File("server.log");
         StartServer();
