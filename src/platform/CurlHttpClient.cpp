@@ -1,13 +1,22 @@
 // The libcurl client behind MakeCurlHttpClient: one multi handle, advanced once per Poll.
+//
+// libcurl is opened at run time, on a worker thread the first client starts. Its libraries
+// (TLS, HTTP/2, Kerberos, LDAP and the rest: a quarter of what the game loads) then load
+// beside the game's start-up instead of before its first frame. Requests sent meanwhile wait
+// for it and start at the first Poll after it is in.
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
-#include <mutex>
+#include <chrono>
+#include <future>
 #include <new>
+#include <system_error>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/Http.h"
@@ -21,26 +30,120 @@ namespace {
 constexpr size_t kMaxReplyBytes = size_t{64} << 20;
 constexpr long kMaxRedirects = 8;
 
-struct EasyCleanup {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct MultiCleanup {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-struct SlistFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-struct UrlCleanup {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlFree {
-    void operator()(char* text) const { curl_free(text); }
+// The library by its ABI name: the one the game is built against.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+// The libcurl functions the client calls.
+struct CurlApi {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_multi_strerror) multi_strerror = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&curl_url) url = nullptr;
+    decltype(&curl_url_cleanup) url_cleanup = nullptr;
+    decltype(&curl_url_set) url_set = nullptr;
+    decltype(&curl_url_get) url_get = nullptr;
+    decltype(&curl_free) free = nullptr;
 };
 
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+struct LoadedCurl {
+    CurlApi api;
+    std::string failure;  // why the library cannot be used; empty when it can
+};
+
+// Opens libcurl, finds its functions and initialises it (once per process; never closed).
+LoadedCurl LoadCurl() {
+    LoadedCurl loaded;
+    void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* why = dlerror();
+        loaded.failure = fmt::format("cannot load {}: {}", kCurlLibrary, why ? why : "not found");
+        return loaded;
+    }
+    CurlApi& api = loaded.api;
+    auto bind = [&](auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+            dlsym(library, name));
+        if (function == nullptr && loaded.failure.empty())
+            loaded.failure = fmt::format("{} has no {}", kCurlLibrary, name);
+    };
+    bind(api.global_init, "curl_global_init");
+    bind(api.easy_init, "curl_easy_init");
+    bind(api.easy_cleanup, "curl_easy_cleanup");
+    bind(api.easy_setopt, "curl_easy_setopt");
+    bind(api.easy_getinfo, "curl_easy_getinfo");
+    bind(api.easy_strerror, "curl_easy_strerror");
+    bind(api.multi_init, "curl_multi_init");
+    bind(api.multi_cleanup, "curl_multi_cleanup");
+    bind(api.multi_add_handle, "curl_multi_add_handle");
+    bind(api.multi_remove_handle, "curl_multi_remove_handle");
+    bind(api.multi_perform, "curl_multi_perform");
+    bind(api.multi_info_read, "curl_multi_info_read");
+    bind(api.multi_strerror, "curl_multi_strerror");
+    bind(api.slist_append, "curl_slist_append");
+    bind(api.slist_free_all, "curl_slist_free_all");
+    bind(api.url, "curl_url");
+    bind(api.url_cleanup, "curl_url_cleanup");
+    bind(api.url_set, "curl_url_set");
+    bind(api.url_get, "curl_url_get");
+    bind(api.free, "curl_free");
+    if (loaded.failure.empty() && api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        loaded.failure = "curl_global_init failed";
+    return loaded;
 }
+
+// The process's libcurl, loading on a worker from the first call on.
+std::shared_future<LoadedCurl>& CurlLoading() {
+    static std::shared_future<LoadedCurl> loading = [] {
+        try {
+            return std::async(std::launch::async, &LoadCurl).share();
+        } catch (const std::system_error&) {
+            return std::async(std::launch::deferred, &LoadCurl).share();  // no thread to spare
+        }
+    }();
+    return loading;
+}
+
+// The loaded library, once it is in (it may have failed: see its failure); none before.
+const LoadedCurl* CurlIfLoaded() {
+    std::shared_future<LoadedCurl>& loading = CurlLoading();
+    if (loading.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
+        return nullptr;
+    return &loading.get();
+}
+
+// The functions, for code that runs only once the library is in (every curl handle exists
+// only then).
+const CurlApi& Curl() {
+    return CurlLoading().get().api;
+}
+
+struct EasyCleanup {
+    void operator()(CURL* easy) const { Curl().easy_cleanup(easy); }
+};
+struct MultiCleanup {
+    void operator()(CURLM* multi) const { Curl().multi_cleanup(multi); }
+};
+struct SlistFree {
+    void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
+};
+struct UrlCleanup {
+    void operator()(CURLU* url) const { Curl().url_cleanup(url); }
+};
+struct CurlFree {
+    void operator()(char* text) const { Curl().free(text); }
+};
 
 const char* MethodName(HttpRequest::Method method) {
     return method == HttpRequest::Method::Post ? "POST" : "GET";
@@ -49,21 +152,32 @@ const char* MethodName(HttpRequest::Method method) {
 // The URL as it may appear in a log: no query, fragment or user credentials, since those may
 // carry tokens.
 std::string UrlForLog(const std::string& url) {
-    std::unique_ptr<CURLU, UrlCleanup> handle(curl_url());
-    if (handle && curl_url_set(handle.get(), CURLUPART_URL, url.c_str(),
-                               CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
-        curl_url_set(handle.get(), CURLUPART_QUERY, nullptr, 0);
-        curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0);
-        curl_url_set(handle.get(), CURLUPART_USER, nullptr, 0);
-        curl_url_set(handle.get(), CURLUPART_PASSWORD, nullptr, 0);
-        char* raw = nullptr;
-        if (curl_url_get(handle.get(), CURLUPART_URL, &raw, 0) == CURLUE_OK && raw != nullptr) {
-            std::unique_ptr<char, CurlFree> text(raw);
-            return std::string(text.get());
+    const LoadedCurl* curl = CurlIfLoaded();
+    if (curl != nullptr && curl->failure.empty()) {
+        const CurlApi& api = curl->api;
+        std::unique_ptr<CURLU, UrlCleanup> handle(api.url());
+        if (handle && api.url_set(handle.get(), CURLUPART_URL, url.c_str(),
+                                  CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+            api.url_set(handle.get(), CURLUPART_QUERY, nullptr, 0);
+            api.url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0);
+            api.url_set(handle.get(), CURLUPART_USER, nullptr, 0);
+            api.url_set(handle.get(), CURLUPART_PASSWORD, nullptr, 0);
+            char* raw = nullptr;
+            if (api.url_get(handle.get(), CURLUPART_URL, &raw, 0) == CURLUE_OK && raw != nullptr) {
+                std::unique_ptr<char, CurlFree> text(raw);
+                return std::string(text.get());
+            }
         }
     }
-    // Not a URL curl understands: keep what is before any query or fragment.
-    return url.substr(0, url.find_first_of("?#"));
+    // Not a URL curl understands (or no curl): keep what is before any query or fragment,
+    // without credentials before the host.
+    std::string kept = url.substr(0, url.find_first_of("?#"));
+    const size_t host = kept.find("://");
+    const size_t start = host == std::string::npos ? 0 : host + 3;
+    const size_t at = kept.find('@', start);
+    if (at != std::string::npos && at < kept.find('/', start))
+        kept.erase(start, at + 1 - start);
+    return kept;
 }
 
 // Header names are tokens and values hold no line breaks, so no header can smuggle another.
@@ -81,13 +195,13 @@ bool HeaderIsSafe(const std::string& name, const std::string& value) {
 
 class CurlHttpClient final : public IHttpClient {
 public:
-    CurlHttpClient() : _multi(curl_multi_init()) {}
+    CurlHttpClient() = default;
 
     ~CurlHttpClient() override {
         // Requests in flight are abandoned; their callbacks are dropped unrun.
         for (auto& [easy, transfer] : _transfers) {
             if (_multi) {
-                curl_multi_remove_handle(_multi.get(), easy);
+                Curl().multi_remove_handle(_multi.get(), easy);
             }
         }
         _transfers.clear();
@@ -100,26 +214,26 @@ public:
         auto transfer = std::make_unique<Transfer>();
         transfer->request = std::move(request);
         transfer->done = std::move(done);
-        const std::string problem = Start(*transfer);
-        if (!problem.empty()) {
-            Fail(std::move(*transfer), problem);
-            return;
+        if (!_waiting.empty() || !StartWhenLoaded(transfer)) {
+            _waiting.push_back(std::move(transfer));  // in order, once libcurl is in
         }
-        CURL* easy = transfer->easy.get();
-        _transfers.emplace(easy, std::move(transfer));
     }
 
     void Poll() override {
+        while (!_waiting.empty() && StartWhenLoaded(_waiting.front())) {
+            _waiting.erase(_waiting.begin());
+        }
         std::vector<Finished> finished;
         finished.swap(_refused);
         if (!_transfers.empty()) {
+            const CurlApi& curl = Curl();
             int running = 0;
-            const CURLMcode rc = curl_multi_perform(_multi.get(), &running);
+            const CURLMcode rc = curl.multi_perform(_multi.get(), &running);
             if (rc != CURLM_OK) {
-                Log::Error(fmt::format("HTTP: curl_multi_perform: {}", curl_multi_strerror(rc)));
+                Log::Error(fmt::format("HTTP: curl_multi_perform: {}", curl.multi_strerror(rc)));
             }
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(_multi.get(), &left)) {
+            while (CURLMsg* message = curl.multi_info_read(_multi.get(), &left)) {
                 if (message->msg != CURLMSG_DONE) {
                     continue;
                 }
@@ -131,7 +245,7 @@ public:
                 }
                 std::unique_ptr<Transfer> transfer = std::move(it->second);
                 _transfers.erase(it);
-                curl_multi_remove_handle(_multi.get(), easy);
+                curl.multi_remove_handle(_multi.get(), easy);
                 HttpResponse response = Complete(*transfer, result);
                 finished.push_back({std::move(transfer->done), std::move(response)});
             }
@@ -145,7 +259,9 @@ public:
         }
     }
 
-    int InFlight() const override { return static_cast<int>(_transfers.size() + _refused.size()); }
+    int InFlight() const override {
+        return static_cast<int>(_waiting.size() + _transfers.size() + _refused.size());
+    }
 
 private:
     struct Transfer {
@@ -178,8 +294,31 @@ private:
         return bytes;
     }
 
+    // Starts the transfer, or refuses it, once libcurl is in; false (the transfer kept) while
+    // it is still loading.
+    bool StartWhenLoaded(std::unique_ptr<Transfer>& transfer) {
+        const LoadedCurl* curl = CurlIfLoaded();
+        if (curl == nullptr) {
+            return false;
+        }
+        std::string problem = curl->failure;
+        if (problem.empty()) {
+            if (!_multi) {
+                _multi.reset(curl->api.multi_init());
+            }
+            problem = Start(curl->api, *transfer);
+        }
+        if (!problem.empty()) {
+            Fail(std::move(*transfer), problem);
+        } else {
+            CURL* easy = transfer->easy.get();
+            _transfers.emplace(easy, std::move(transfer));
+        }
+        return true;
+    }
+
     // Sets the transfer up and hands it to the multi handle; the reason when it cannot start.
-    std::string Start(Transfer& transfer) {
+    std::string Start(const CurlApi& curl, Transfer& transfer) {
         const HttpRequest& request = transfer.request;
         if (!_multi) {
             return "the HTTP client could not be created";
@@ -190,7 +329,7 @@ private:
             }
             // "Name;" is curl's way of sending a header with an empty value.
             const std::string line = value.empty() ? name + ";" : name + ": " + value;
-            curl_slist* appended = curl_slist_append(transfer.headers.get(), line.c_str());
+            curl_slist* appended = curl.slist_append(transfer.headers.get(), line.c_str());
             if (appended == nullptr) {
                 return "out of memory";
             }
@@ -198,7 +337,7 @@ private:
             transfer.headers.reset(appended);
         }
 
-        transfer.easy.reset(curl_easy_init());
+        transfer.easy.reset(curl.easy_init());
         CURL* easy = transfer.easy.get();
         if (easy == nullptr) {
             return "curl_easy_init failed";
@@ -206,7 +345,7 @@ private:
         CURLcode rc = CURLE_OK;
         auto set = [&](CURLoption option, auto value) {
             if (rc == CURLE_OK) {
-                rc = curl_easy_setopt(easy, option, value);
+                rc = curl.easy_setopt(easy, option, value);
             }
         };
         // A redirect never leaves TLS once the request started on it.
@@ -231,11 +370,11 @@ private:
         }
         if (rc != CURLE_OK) {
             return transfer.error[0] != '\0' ? std::string(transfer.error.data())
-                                             : std::string(curl_easy_strerror(rc));
+                                             : std::string(curl.easy_strerror(rc));
         }
-        const CURLMcode added = curl_multi_add_handle(_multi.get(), easy);
+        const CURLMcode added = curl.multi_add_handle(_multi.get(), easy);
         if (added != CURLM_OK) {
-            return curl_multi_strerror(added);
+            return curl.multi_strerror(added);
         }
         return std::string();
     }
@@ -258,7 +397,7 @@ private:
         HttpResponse response;
         if (result == CURLE_OK) {
             long status = 0;
-            curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+            Curl().easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
             if (status > 0) {
                 response.status = static_cast<int>(status);
                 response.body = std::move(transfer.reply);
@@ -272,13 +411,14 @@ private:
             response.error = fmt::format("reply larger than {} bytes", kMaxReplyBytes);
         } else {
             response.error = transfer.error[0] != '\0' ? std::string(transfer.error.data())
-                                                       : std::string(curl_easy_strerror(result));
+                                                       : std::string(Curl().easy_strerror(result));
         }
         response.result = HttpResponse::Result::ConnectionError;
         LogFailure(transfer.request, response.error);
         return response;
     }
 
+    std::vector<std::unique_ptr<Transfer>> _waiting;  // sent while libcurl was loading
     std::unique_ptr<CURLM, MultiCleanup> _multi;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> _transfers;
     std::vector<Finished> _refused;  // requests that could not start, answered at the next Poll
@@ -287,7 +427,6 @@ private:
 }  // namespace
 
 std::unique_ptr<IHttpClient> MakeCurlHttpClient() {
-    InitCurlOnce();
     return std::make_unique<CurlHttpClient>();
 }
 

@@ -254,9 +254,19 @@ bool DataManager::SavePlayerData() {
     return StoreRecord(PlayerKey, _jsonBuffer, "get error while save playerdata : {0} \n {1} ");
 }
 
+DataManager::PublicSaveBatch::~PublicSaveBatch() {
+    if (--_data._publicBatches == 0 && _data._publicSaveHeld)
+        _data.SavePublicData();
+}
+
 bool DataManager::SavePublicData() {
     if (!_publicData)
         return false;
+    if (_publicBatches > 0) {
+        _publicSaveHeld = true;
+        return true;
+    }
+    _publicSaveHeld = false;
     return StoreRecord(PublicKey, ToSaveText(*_publicData),
                        "get error while save publicdata : {0} \n {1} ");
 }

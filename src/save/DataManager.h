@@ -69,8 +69,23 @@ public:
     // had.
     bool SavePlayerData();
 
-    // Stores the enciphered public record; false (logged) when it could not.
+    // Stores the enciphered public record; false (logged) when it could not. Inside a
+    // PublicSaveBatch the record is stored once, when the batch ends.
     bool SavePublicData();
+
+    // Public-record saves asked for while it lives are made once, when it ends: a catch-up
+    // of many missed days writes the record once, not once a day. Nothing is lost if the game
+    // stops first, since a catch-up is replayed from what was saved.
+    class PublicSaveBatch {
+    public:
+        explicit PublicSaveBatch(DataManager& data) : _data(data) { ++_data._publicBatches; }
+        ~PublicSaveBatch();
+        PublicSaveBatch(const PublicSaveBatch&) = delete;
+        PublicSaveBatch& operator=(const PublicSaveBatch&) = delete;
+
+    private:
+        DataManager& _data;
+    };
 
     // The save cipher: UTF-8 text → Base64 of AES-256-ECB; none without a usable key.
     std::optional<std::string> encrypt(std::string_view text);
@@ -133,6 +148,8 @@ private:
     std::string _jsonBuffer;  // the player record's text, reused by every save
     bool _frameHooked = false;  // the world's end of frame makes pending saves
     bool _savePending = false;
+    int _publicBatches = 0;         // PublicSaveBatch scopes open
+    bool _publicSaveHeld = false;   // a public-record save waits for their end
     // Answers of requests in flight check it: none arrives after this object is gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -15,12 +15,14 @@ class RefusingStore final : public IKeyValueStore {
 public:
     bool refuse = false;
     int playerWrites = 0;
+    int publicWrites = 0;
     std::optional<std::string> GetString(std::string_view key) override {
         return _inner.GetString(key);
     }
     std::optional<int> GetInt(std::string_view key) override { return _inner.GetInt(key); }
     bool SetString(std::string_view key, std::string_view value) override {
         playerWrites += key == DataManager::PlayerKey ? 1 : 0;
+        publicWrites += key == DataManager::PublicKey ? 1 : 0;
         return !refuse && _inner.SetString(key, value);
     }
     bool SetInt(std::string_view key, int value) override {
@@ -122,6 +124,41 @@ TEST_F(DataManagerTest, ADataManagerGoneInTheFrameOfAKillStillSavesIt) {
     DataManager relaunch(&counted);
     relaunch.Init();
     EXPECT_EQ(relaunch.PlayerData()->Money, money + 30);
+}
+
+// A catch-up of many missed days asks for a public-record save each day: a batch makes them
+// one write, at its (outermost) end, with the last change in it; a failed write is still logged.
+TEST_F(DataManagerTest, PublicSavesInABatchAreOneWriteAtItsEnd) {
+    RefusingStore counted;
+    DataManager& manager = Manager(&counted);
+    manager.Init();
+    const int before = counted.publicWrites;
+    {
+        DataManager::PublicSaveBatch outer(manager);
+        for (int day = 1; day <= 3; ++day) {
+            manager.PublicData()->BonusRandomSeed = day;
+            EXPECT_TRUE(manager.SavePublicData());
+            DataManager::PublicSaveBatch inner(manager);
+            manager.SavePublicData();
+        }
+        EXPECT_EQ(counted.publicWrites, before) << "nothing is written inside the batch";
+    }
+    EXPECT_EQ(counted.publicWrites, before + 1);
+    DataManager relaunch(&counted);
+    relaunch.Init();
+    EXPECT_EQ(relaunch.PublicData()->BonusRandomSeed, 3);
+
+    // A batch without a save asked for writes nothing; a refused write at its end is logged.
+    const int after = counted.publicWrites;
+    { DataManager::PublicSaveBatch idle(manager); }
+    EXPECT_EQ(counted.publicWrites, after);
+    counted.refuse = true;
+    {
+        DataManager::PublicSaveBatch refused(manager);
+        manager.SavePublicData();
+    }
+    EXPECT_TRUE(log.Has("get error while save publicdata : the store refused the write \n "
+                        "IKeyValueStore.SetString "));
 }
 
 TEST_F(DataManagerTest, TheMoneyHistoryKeepsItsNewestLinesAndAnOldLongHistoryLoads) {

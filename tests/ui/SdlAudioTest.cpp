@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/Log.h"
 
@@ -147,6 +149,30 @@ TEST(SdlAudioBackend, PlaysLoopsAndStopsOnTheDummyDriver) {
     audio.Play(effect, "hero_voice_a", 1.0f, false);
     EXPECT_TRUE(audio.IsPlaying(effect));
     Log::ResetSink();
+}
+
+// The music is synthesised on a worker once the first frame is out: a play asked for before
+// that waits for it, and a stop in the meantime is not undone when the music is ready.
+TEST(SdlAudioBackend, MusicAskedBeforeTheFirstFrameWaitsAndAStopWins) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SdlAudio audio;
+    if (!audio.IsOpen()) {
+        GTEST_SKIP() << "no sound device here, not even the dummy one";
+    }
+    const AudioSourceId music = audio.AddSource();
+    const AudioSourceId stopped = audio.AddSource();
+    audio.Play(music, "main", 1.0f, true);
+    audio.Play(stopped, "main", 1.0f, true);
+    audio.Stop(stopped);
+    for (int frame = 0; frame < 400; ++frame) {  // bounded: the worker takes well under a second
+        audio.Advance(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(audio.IsPlaying(music));
+    EXPECT_FALSE(audio.IsPlaying(stopped));
+    audio.Stop(music);
+    audio.Advance(1.0f / 60);
+    EXPECT_FALSE(audio.IsPlaying(music));
 }
 
 }  // namespace

@@ -79,10 +79,13 @@ void RobotTask::StartTask() {
         const auto& map = _data->TimerMap;
         return std::find(map.begin(), map.end(), date) != map.end();
     };
-    for (int d = 0; d < days; ++d) {
-        const DateTime date = open->AddDays(d);
-        if (!done(date.ToDateString())) {
-            Run(date.AddSeconds(12 * 3600), false);
+    {
+        DataManager::PublicSaveBatch oneSave(_dataManager);
+        for (int d = 0; d < days; ++d) {
+            const DateTime date = open->AddDays(d);
+            if (!done(date.ToDateString())) {
+                Run(date.AddSeconds(12 * 3600), false);
+            }
         }
     }
     Log::Info("检测今天的12点");

@@ -13,8 +13,10 @@ float Clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
 
+// Rounds half away from zero, as lround does, without its library call: in double, v + 0.5 is
+// exact for every float in 0..255.
 uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
+    return static_cast<uint8_t>(static_cast<double>(std::clamp(v, 0.0f, 255.0f)) + 0.5);
 }
 
 Box Around(Vec2 center, Vec2 half) {

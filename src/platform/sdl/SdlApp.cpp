@@ -182,7 +182,14 @@ int SdlApp::Run(World& world) {
         bool last = _impl->quit || (o.frames > 0 && _impl->frames + 1 >= o.frames);
 
         world.Step(dt);
-        _impl->out->SetCamera(ScreenCamera::Of(world));
+        const ScreenCamera camera = ScreenCamera::Of(world);
+        _impl->out->SetCamera(camera);
+        if (_impl->frames == 0) {
+            // The first frame paints every picture it shows: side by side, beforehand.
+            SpriteNeedsRecorder needs(camera);
+            world.Draw(needs);
+            _impl->sprites->Prepaint(needs.Needs());
+        }
         // The window's surface is made anew when the window changes size.
         if (_impl->software)
             _impl->out->SetTargetSurface(SDL_GetWindowSurface(_impl->window.get()));
@@ -193,7 +200,8 @@ int SdlApp::Run(World& world) {
             captureFailed = !_impl->Capture(o.screenshot);
         }
         SDL_RenderPresent(_impl->renderer.get());
-        ++_impl->frames;
+        if (_impl->frames++ == 0)
+            Log::Info("first frame presented");
         if (last)
             break;
 

@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlAudio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -260,6 +259,7 @@ constexpr float kBackgroundClipSeconds = 2.0f;
 
 struct SdlAudio::Impl {
     bool open = false;
+    SDL_AudioDeviceID device = 0;
     int rate = 0;
     int channels = 0;
     int sources = 0;
@@ -274,29 +274,42 @@ struct SdlAudio::Impl {
             Log::Error(std::string("audio: no sound device, playing silence: ") + SDL_GetError());
             return false;
         }
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-            Log::Error(std::string("audio: no sound device, playing silence: ") + Mix_GetError());
+        SDL_AudioSpec want{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = &Impl::Fill;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        // The device may pick its own rate and channel count; the samples stay 16-bit.
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                     SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
+                                         SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        if (device == 0) {
+            Log::Error(std::string("audio: no sound device, playing silence: ") + SDL_GetError());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        Uint16 format = 0;
-        if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS ||
-            channels < 1) {
+        if (have.format != AUDIO_S16SYS || have.channels < 1 || have.freq <= 0) {
             Log::Error("audio: unusable sound format, playing silence");
-            Mix_CloseAudio();
+            SDL_CloseAudioDevice(device);
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        Mix_AllocateChannels(0);
+        rate = have.freq;
+        channels = have.channels;
         mixer = std::make_unique<SoftMixer>(channels, rate);
-        Mix_HookMusic(&Impl::Fill, mixer.get());
+        SDL_PauseAudioDevice(device, 0);
         return true;
     }
 
-    static void Fill(void* mixer, Uint8* stream, int bytes) {
+    // The sound device's thread: every sample of the stream is the mixer's.
+    static void Fill(void* self, Uint8* stream, int bytes) {
+        SoftMixer& mixer = *static_cast<Impl*>(self)->mixer;
         const size_t frames = static_cast<size_t>(bytes) / sizeof(int16_t) /
-                              static_cast<size_t>(static_cast<SoftMixer*>(mixer)->Channels());
-        static_cast<SoftMixer*>(mixer)->Mix(reinterpret_cast<int16_t*>(stream), frames);
+                              static_cast<size_t>(mixer.Channels());
+        mixer.Mix(reinterpret_cast<int16_t*>(stream), frames);
     }
 
     // A play asked for before its clip was synthesised; it starts once the clip is ready.
@@ -308,6 +321,26 @@ struct SdlAudio::Impl {
 
     std::map<std::string, std::future<std::vector<float>>, std::less<>> brewing;
     std::vector<Waiting> waiting;
+
+    int advances = 0;
+    bool brewStarted = false;
+
+    // A clip that is being synthesised on the worker, or will be once brewing starts.
+    bool Pending(std::string_view name) const {
+        return brewing.contains(name) ||
+               (!brewStarted && CatalogueSeconds(name) >= kBackgroundClipSeconds);
+    }
+
+    void BrewLongClips() {
+        brewStarted = true;
+        for (const AudioClipInfo& info : kGameAudioClips) {
+            if (info.seconds >= kBackgroundClipSeconds && !clips.contains(info.name)) {
+                brewing.emplace(std::string(info.name),
+                                std::async(std::launch::async, &SdlAudio::Synthesise,
+                                           std::string_view(info.name), rate));
+            }
+        }
+    }
 
     bool Known(std::string_view name) const {
         return std::find(order.begin(), order.end(), name) != order.end();
@@ -334,7 +367,7 @@ struct SdlAudio::Impl {
             brewing.erase(brew);
             return Load(name, std::move(mono));
         }
-        if (!Known(name)) {
+        if (!Known(name) || Pending(name)) {
             return nullptr;
         }
         return Load(name, Synthesise(name, rate));
@@ -350,11 +383,10 @@ struct SdlAudio::Impl {
         if (!open) {
             return;
         }
-        Mix_HookMusic(nullptr, nullptr);
+        SDL_CloseAudioDevice(device);  // no callback runs after this
         for (auto& [name, brew] : brewing) {
             brew.wait();
         }
-        Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 };
@@ -364,14 +396,9 @@ SdlAudio::SdlAudio() : _impl(std::make_unique<Impl>()) {
     if (!_impl->open) {
         return;
     }
-    // Clips are made when first played; the long ones start on a worker at once.
+    // Clips are made when first played; the long ones on a worker (see Advance).
     for (const AudioClipInfo& info : kGameAudioClips) {
         _impl->order.emplace_back(info.name);
-        if (info.seconds >= kBackgroundClipSeconds) {
-            _impl->brewing.emplace(std::string(info.name),
-                                   std::async(std::launch::async, &SdlAudio::Synthesise,
-                                              std::string_view(info.name), _impl->rate));
-        }
     }
 }
 
@@ -433,7 +460,7 @@ void SdlAudio::Play(AudioSourceId source, const std::string& clip, float volume,
     }
     _impl->mixer->Stop(source);
     _impl->mixer->SetVolume(source, volume);
-    if (_impl->brewing.contains(clip)) {
+    if (_impl->Pending(clip)) {
         _impl->waiting.push_back({source, clip, loop});
     }
 }
@@ -476,13 +503,18 @@ void SdlAudio::Advance(float dt) {
         _impl->silent.Advance(dt);
         return;
     }
+    // The long clips (the music) are synthesised on a worker, started once the first frame
+    // is out: the player waits for that frame, not for the music.
+    if (++_impl->advances == 2) {
+        _impl->BrewLongClips();
+    }
     // Plays that waited for a clip still being synthesised start once it is ready.
     std::vector<Impl::Waiting> waiting = std::move(_impl->waiting);
     _impl->waiting.clear();
     for (Impl::Waiting& w : waiting) {
         if (SoftMixer::Clip chunk = _impl->Chunk(w.clip)) {
             _impl->mixer->Play(w.source, std::move(chunk), _impl->mixer->Volume(w.source), w.loop);
-        } else if (_impl->brewing.contains(w.clip)) {
+        } else if (_impl->Pending(w.clip)) {
             _impl->waiting.push_back(std::move(w));
         }
     }

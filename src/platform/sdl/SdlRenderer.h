@@ -11,6 +11,7 @@
 
 #include "platform/Renderer.h"
 #include "platform/sdl/ScreenCamera.h"
+#include "platform/sdl/SpritePainter.h"
 #include "platform/sdl/SurfaceFill.h"
 
 struct SDL_Renderer;
@@ -61,6 +62,23 @@ private:
     ScreenCamera _camera;
     SDL_Surface* _surface = nullptr;
     std::vector<PixelRect> _clips;
+};
+
+// Draws nothing: lists the named sprites a frame would draw, at the pixel sizes SdlRenderer
+// draws them, so that their pictures can be painted beforehand (SpritePainter::Prepaint).
+class SpriteNeedsRecorder final : public IRenderer {
+public:
+    explicit SpriteNeedsRecorder(const ScreenCamera& camera) : _camera(camera) {}
+
+    void DrawSprite(const SpriteDraw& d) override;
+    void DrawText(const TextDraw&) override {}
+    void PushClip(const Rect&) override {}
+    void PopClip() override {}
+    const std::vector<SpriteNeed>& Needs() const { return _needs; }
+
+private:
+    ScreenCamera _camera;
+    std::vector<SpriteNeed> _needs;
 };
 
 }  // namespace quox

@@ -3,9 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -56,6 +60,11 @@ std::string CacheKey(const std::string& name, int w, int h, bool grey) {
     return name + '\x1f' + std::to_string(w) + 'x' + std::to_string(h) + (grey ? "g" : "");
 }
 
+// The size a named picture drawn at side pixels is painted at.
+int PaintSide(float side) {
+    return SpritePainter::Bucket(static_cast<int>(std::ceil(side)));
+}
+
 }  // namespace
 
 struct SpritePainter::Impl {
@@ -71,6 +80,23 @@ struct SpritePainter::Impl {
             Log::Error(std::string(what) + SDL_GetError());
             loggedFailure = true;
         }
+    }
+
+    // Caches a painted picture under key in the renderer's fastest format; the end of the
+    // cache when SDL cannot make it.
+    std::unordered_map<std::string, CachedPicture>::iterator Keep(const std::string& key,
+                                                                   RgbaImage painted) {
+        Surface rgba(SDL_CreateRGBSurfaceWithFormatFrom(painted.Bytes().data(), painted.Width(),
+                                                        painted.Height(), 32, painted.Width() * 4,
+                                                        SDL_PIXELFORMAT_RGBA32));
+        Surface native(rgba ? SDL_ConvertSurfaceFormat(rgba.get(), SDL_PIXELFORMAT_ARGB8888, 0)
+                            : nullptr);
+        if (!native) {
+            LogFailure("cannot make sprite picture: ");
+            return pictures.end();
+        }
+        SDL_SetSurfaceBlendMode(native.get(), SDL_BLENDMODE_NONE);
+        return pictures.insert_or_assign(key, CachedPicture{std::move(native), frame}).first;
     }
 };
 
@@ -152,23 +178,14 @@ SDL_Texture* SpritePainter::Texture(const std::string& name, float width, float 
         found->second.lastUsed = _impl->frame;
         return found->second.texture.get();
     }
-    const int paintW = name.empty() ? 1 : Bucket(static_cast<int>(std::ceil(width)));
-    const int paintH = name.empty() ? 1 : Bucket(static_cast<int>(std::ceil(height)));
+    const int paintW = name.empty() ? 1 : PaintSide(width);
+    const int paintH = name.empty() ? 1 : PaintSide(height);
     const std::string pictureKey = CacheKey(name, paintW, paintH, grey);
     auto picture = _impl->pictures.find(pictureKey);
     if (picture == _impl->pictures.end()) {
-        RgbaImage painted = Paint(name, paintW, paintH, grey);
-        Surface rgba(SDL_CreateRGBSurfaceWithFormatFrom(painted.Bytes().data(), painted.Width(),
-                                                        painted.Height(), 32, painted.Width() * 4,
-                                                        SDL_PIXELFORMAT_RGBA32));
-        Surface native(rgba ? SDL_ConvertSurfaceFormat(rgba.get(), SDL_PIXELFORMAT_ARGB8888, 0)
-                            : nullptr);
-        if (!native) {
-            _impl->LogFailure("cannot make sprite picture: ");
+        picture = _impl->Keep(pictureKey, Paint(name, paintW, paintH, grey));
+        if (picture == _impl->pictures.end())
             return nullptr;
-        }
-        SDL_SetSurfaceBlendMode(native.get(), SDL_BLENDMODE_NONE);
-        picture = _impl->pictures.emplace(pictureKey, CachedPicture{std::move(native), 0}).first;
     }
     picture->second.lastUsed = _impl->frame;
     SDL_Surface* source = picture->second.surface.get();
@@ -192,6 +209,52 @@ SDL_Texture* SpritePainter::Texture(const std::string& name, float width, float 
     entry.texture.reset(texture);
     entry.lastUsed = _impl->frame;
     return texture;
+}
+
+void SpritePainter::Prepaint(const std::vector<SpriteNeed>& needs) {
+    struct Job {
+        std::string key;
+        const SpriteNeed* need;
+        int width;
+        int height;
+        RgbaImage picture;
+    };
+    std::vector<Job> jobs;
+    std::unordered_set<std::string> listed;
+    for (const SpriteNeed& need : needs) {
+        if (need.name.empty())
+            continue;  // the plain rectangle is not painted
+        const int w = PaintSide(need.width), h = PaintSide(need.height);
+        std::string key = CacheKey(need.name, w, h, need.grey);
+        if (_impl->pictures.contains(key) || !listed.insert(key).second)
+            continue;
+        jobs.push_back({std::move(key), &need, w, h, {}});
+    }
+    // The largest first, so that no worker is left with a big one at the end.
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+        return a.width * a.height > b.width * b.height;
+    });
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            const Job& job = jobs[i];
+            jobs[i].picture = Paint(job.need->name, job.width, job.height, job.need->grey);
+        }
+    };
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers = std::min(cores, jobs.size()) - (jobs.empty() ? 0 : 1);
+    {
+        std::vector<std::jthread> workers;
+        try {
+            for (size_t i = 0; i < helpers; ++i)
+                workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: the ones started and this one share the work.
+        }
+        work();
+    }  // the workers are joined here
+    for (Job& job : jobs)
+        _impl->Keep(job.key, std::move(job.picture));
 }
 
 void SpritePainter::BeginFrame() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sdl/RgbaImage.h"
 #include "platform/sdl/SpriteFamilies.h"
@@ -17,6 +18,14 @@ struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace quox {
+
+// A sprite a frame draws: its name, its drawn size in pixels and its grey look.
+struct SpriteNeed {
+    std::string name;
+    float width = 0;
+    float height = 0;
+    bool grey = false;
+};
 
 class SpritePainter {
 public:
@@ -39,6 +48,10 @@ public:
     // holds the size, scaled to its whole pixels (fractions cut, as the software renderer
     // cuts a drawn rectangle); none when SDL cannot make it.
     SDL_Texture* Texture(const std::string& name, float width, float height, bool grey);
+    // Paints the pictures of needs not painted yet side by side on worker threads, so that a
+    // frame that needs many new pictures (the first one) waits for the longest share of the
+    // work rather than for all of it. The pixels are those Texture would paint.
+    void Prepaint(const std::vector<SpriteNeed>& needs);
     // Marks a new frame; may release textures unused for many frames.
     void BeginFrame();
     // Number of cached textures.

@@ -2,9 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <unordered_map>
@@ -29,6 +34,44 @@ struct FontCloser {
 };
 struct TextureDeleter {
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+// The font file mapped into memory once, read-only: every size opens from it, so glyphs are
+// read from memory instead of by a seek and a read of the file each.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && info.st_size > 0) {
+            void* data = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE,
+                              fd, 0);
+            if (data != MAP_FAILED) {
+                _data = data;
+                _size = static_cast<size_t>(info.st_size);
+            }
+        }
+        close(fd);
+    }
+    ~MappedFile() {
+        if (_data != nullptr)
+            munmap(_data, _size);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // A stream over the mapping; none when the file could not be mapped.
+    SDL_RWops* Open() const {
+        return _data != nullptr && _size <= static_cast<size_t>(INT32_MAX)
+                   ? SDL_RWFromConstMem(_data, static_cast<int>(_size))
+                   : nullptr;
+    }
+
+private:
+    void* _data = nullptr;
+    size_t _size = 0;
 };
 
 struct CachedText {
@@ -59,6 +102,7 @@ struct TextPainter::Impl {
     bool ttfReady = false;
     bool tried = false;
     bool available = false;
+    std::unique_ptr<MappedFile> fontFile;  // outlives the fonts opened from it
     std::map<std::pair<int, bool>, std::unique_ptr<TTF_Font, FontCloser>> fonts;
     std::unordered_map<std::string, CachedText> cache;
     uint64_t frame = 0;
@@ -68,7 +112,11 @@ struct TextPainter::Impl {
         auto found = fonts.find(key);
         if (found != fonts.end())
             return found->second.get();
-        TTF_Font* font = TTF_OpenFontIndex(fontPath.c_str(), pixelSize, 0);
+        if (!fontFile)
+            fontFile = std::make_unique<MappedFile>(fontPath);
+        SDL_RWops* stream = fontFile->Open();
+        TTF_Font* font = stream != nullptr ? TTF_OpenFontIndexRW(stream, 1, pixelSize, 0)
+                                           : TTF_OpenFontIndex(fontPath.c_str(), pixelSize, 0);
         if (font == nullptr)
             return nullptr;
         if (bold)
@@ -123,6 +171,7 @@ TextPainter::TextPainter(SDL_Renderer* renderer, std::string fontPath)
 TextPainter::~TextPainter() {
     _impl->cache.clear();
     _impl->fonts.clear();
+    _impl->fontFile.reset();
     if (_impl->ttfReady)
         TTF_Quit();
 }
