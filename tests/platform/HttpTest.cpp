@@ -308,6 +308,43 @@ TEST_F(CurlHttpClientTest, CallbacksRunOnlyFromPollAndMaySendAgain) {
     EXPECT_EQ(client->InFlight(), 0);
 }
 
+// libcurl is loaded on the first request (each test is a process of its own, so here it is
+// not in yet): requests sent meanwhile are counted in flight, wait for it, and each ends once;
+// a header that would smuggle another line is refused, never sent.
+TEST_F(CurlHttpClientTest, RequestsSentBeforeTheLibraryIsInEachEndOnceAndBadHeadersAreRefused) {
+    auto client = MakeCurlHttpClient();
+    std::vector<int> calls(3, 0);
+    std::vector<HttpResponse> got(3);
+    auto keep = [&](int i) {
+        return [&, i](const HttpResponse& response) {
+            ++calls[static_cast<size_t>(i)];
+            got[static_cast<size_t>(i)] = response;
+        };
+    };
+    HttpRequest hello;
+    hello.url = Url("/hello");
+    HttpRequest smuggling;
+    smuggling.url = Url("/hello");
+    smuggling.headers = {{"X-Tag", "a\r\nInjected: b"}};
+    HttpRequest missing;
+    missing.url = Url("/status/404");
+    client->Send(hello, keep(0));
+    client->Send(smuggling, keep(1));
+    client->Send(missing, keep(2));
+    EXPECT_EQ(client->InFlight(), 3);
+    ASSERT_TRUE(PollUntil(*client, [&] { return calls == std::vector<int>{1, 1, 1}; }));
+    for (int i = 0; i < 5; ++i)
+        client->Poll();
+    EXPECT_EQ(calls, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(got[0].status, 200);
+    EXPECT_EQ(got[1].result, Result::ConnectionError);
+    EXPECT_NE(got[1].error.find("refused header \"X-Tag\""), std::string::npos) << got[1].error;
+    EXPECT_EQ(got[2].result, Result::ProtocolError);
+    EXPECT_EQ(got[2].status, 404);
+    EXPECT_EQ(_hits, 2) << "the refused request never reached the server";
+    EXPECT_EQ(client->InFlight(), 0);
+}
+
 TEST_F(CurlHttpClientTest, DestroyingTheClientDropsCallbacksOfRequestsInFlight) {
     int calls = 0;
     {
