@@ -1,11 +1,13 @@
 // The desktop window in a real X11 window, on a private Xvfb started for the test: the
 // first frame shown after the window changes size is laid out for the new size, on the
 // software and the GPU renderer, whether the game resizes the window in an update or the
-// X server does while a frame is drawn (the user dragging its edge). What is checked is
-// what the X server shows, read back from the window itself. Skipped where there is no
-// Xvfb; the other tests of the window run on the dummy driver.
+// X server does (the user dragging its edge) while the world updates or, on the software
+// renderer, midway through the drawing. What is checked is what the X server shows, read
+// back from the window itself. Skipped where there is no Xvfb; the other tests of the
+// window run on the dummy driver.
 
 #include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -72,8 +75,8 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-                              "1024x1024x24", "-nolisten", "tcp", "-noreset", nullptr};
+        const char* argv[] = {xvfb.c_str(),   "-displayfd", fd.c_str(), "-screen",  "0",
+                              "1024x1024x24", "-nolisten",  "tcp",      "-noreset", nullptr};
         auto server = std::unique_ptr<PrivateXServer>(new PrivateXServer);
         const int spawned = posix_spawn(&server->_pid, xvfb.c_str(), &actions, nullptr,
                                         const_cast<char**>(argv), environ);
@@ -146,10 +149,14 @@ struct ResizeCase {
     EResize resize;
 };
 
-std::string CaseName(const ::testing::TestParamInfo<ResizeCase>& info) {
+std::string CaseName(const ResizeCase& c) {
     static constexpr const char* kWhen[] = {"ResizedByTheGame", "ResizedByTheXServerInAnUpdate",
                                             "ResizedByTheXServerInTheDrawing"};
-    return std::string(info.param.renderer) + "_" + kWhen[static_cast<int>(info.param.resize)];
+    return std::string(c.renderer) + "_" + kWhen[static_cast<int>(c.resize)];
+}
+
+void PrintTo(const ResizeCase& c, std::ostream* os) {
+    *os << CaseName(c);
 }
 
 class SdlAppResizeTest : public ::testing::TestWithParam<ResizeCase> {
@@ -274,9 +281,9 @@ TEST_P(SdlAppResizeTest, TheFirstFrameShownAfterAResizeIsLaidOutForTheNewSize) {
     EXPECT_TRUE(test::Near(shown->At(190, 320), blue));
     EXPECT_TRUE(test::Near(shown->At(360, 630), blue));
     EXPECT_TRUE(test::Near(shown->At(525, 15), red));
-    EXPECT_EQ(test::CountPixels(*shown, 0, 0, 720, 640, [&](Color c) { return test::Near(c, blue); }),
-              test::CountPixels(*shown, 180, 0, 540, 640,
-                                [&](Color c) { return test::Near(c, blue); }));
+    EXPECT_EQ(
+        test::CountPixels(*shown, 0, 0, 720, 640, [&](Color c) { return test::Near(c, blue); }),
+        test::CountPixels(*shown, 180, 0, 540, 640, [&](Color c) { return test::Near(c, blue); }));
 }
 
 // (A GL driver keeps the size its back buffer had at the frame's first drawing until the
@@ -287,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Renderers, SdlAppResizeTest,
                                            ResizeCase{"software", EResize::XServerInDraw},
                                            ResizeCase{"opengl", EResize::GameInUpdate},
                                            ResizeCase{"opengl", EResize::XServerInUpdate}),
-                         CaseName);
+                         [](const auto& info) { return CaseName(info.param); });
 
 }  // namespace
 }  // namespace quox

@@ -117,7 +117,8 @@ struct SdlApp::Impl {
         const uint64_t frequency = SDL_GetPerformanceFrequency();
         while (!quit) {
             const uint64_t now = SDL_GetPerformanceCounter();
-            const auto ms = now < deadline ? static_cast<int>((deadline - now) * 1000 / frequency) : 0;
+            const auto ms =
+                now < deadline ? static_cast<int>((deadline - now) * 1000 / frequency) : 0;
             SDL_Event e;
             if (ms <= 0 || SDL_WaitEventTimeout(&e, ms) == 0)
                 return;
