@@ -123,6 +123,18 @@ int TopLevel() {
 
 }  // namespace
 
+std::string PlayerData::HeadSprite() const {
+    static constexpr std::string_view kAvatar = "icon_head_";
+    if (HeadName.size() > kAvatar.size() && HeadName.starts_with(kAvatar)) {
+        return HeadName;
+    }
+    uint32_t hash = 0;
+    for (unsigned char c : Id) {
+        hash = hash * 31 + c;
+    }
+    return std::string(kAvatar) + std::to_string(1 + hash % 15);
+}
+
 PlayerData PlayerData::CreatePlayerData() {
     PlayerData p;
     p.IsNewPlayer = true;

@@ -87,6 +87,9 @@ struct PlayerData {
 
     // A new player's record (reported to the host with its GUID).
     static PlayerData CreatePlayerData();
+    // The avatar sprite to show: HeadName, or for a record without an avatar name one of the
+    // same avatars picked by Id, so that the player keeps one face.
+    std::string HeadSprite() const;
 
     // The record carries its identity (Id and GUID); without it the record is unreadable.
     bool HasIdentity() const;

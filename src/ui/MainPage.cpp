@@ -165,6 +165,9 @@ void MainPage::OnStart() {
         sdk->GameEntrance();
     }
     _player = _ctx.Player();
+    if (_player != nullptr) {
+        HeadBtn->sprite = _ctx.GetSprite(_player->HeadSprite());
+    }
     try {
         _maxEnergy = Config::Get<int>("MaxEnergy");
     } catch (const ConfigError& error) {

@@ -53,9 +53,9 @@ UserCenterView::UserCenterView(GameContext& ctx, std::string name)
         AddImage(*this, "Panel", "ui_bg_usercenter", {}, {600, 620}, Palette::SettingsPanel);
     AddText(panel, "Title", MainPage::Label(ctx, "usercenter_title", "设置"), {0, 255}, {400, 70},
             42, Palette::SettingsTitle, TextAlign::Center, true);
-    auto& head = panel.Add<Image>("Head", "icon_head_1");
-    head.position = {-190, 130};
-    head.size = {120, 120};
+    Head = &panel.Add<Image>("Head", "icon_head_1");
+    Head->position = {-190, 130};
+    Head->size = {120, 120};
     Name = &AddText(panel, "Name", "", {60, 150}, {320, 50}, 34, Palette::SettingsInk,
                     TextAlign::Left);
     Id =
@@ -99,6 +99,9 @@ void UserCenterView::OnEnter(const UIParams& obj) {
     // The stored switches: 0 is on.
     MusicToggle->SetIsOn(audio == nullptr || audio->GetSoundInfo() == 0, false);
     EffectToggle->SetIsOn(audio == nullptr || audio->GetSoundEffectInfo() == 0, false);
+    if (_player != nullptr) {
+        Head->sprite = _ctx.GetSprite(_player->HeadSprite());
+    }
     Name->text = _player != nullptr ? _player->NickName : "";
     Id->text = _player != nullptr ? _player->Id : "";
     BindToggle();

@@ -11,6 +11,7 @@
 namespace quox {
 
 class Button;
+class Image;
 class Text;
 class Toggle;
 class UIManager;
@@ -31,6 +32,7 @@ public:
     explicit UserCenterView(GameContext& ctx, std::string name = UiName);
 
     Button* CloseBtn = nullptr;
+    Image* Head = nullptr;
     Text* Name = nullptr;
     Text* Id = nullptr;
     Toggle* MusicToggle = nullptr;

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "SaveTestSupport.h"
 #include "platform/JsonRecord.h"
@@ -299,6 +301,30 @@ TEST_F(PlayerDataTest, TheLevelMoneyChanceIsTheRowsShareOfTenDraws) {
         EXPECT_NEAR(shown.size() / 2000.0, expected, 0.03) << pro;
         world.reset();
     }
+}
+
+TEST(PlayerHeadTest, TheHeadIsTheStoredAvatarOrOnePickedByTheId) {
+    auto head = [](std::string headName, std::string id) {
+        PlayerData p;
+        p.HeadName = std::move(headName);
+        p.Id = std::move(id);
+        return p.HeadSprite();
+    };
+    EXPECT_EQ(head("icon_head_7", "123456789"), "icon_head_7");
+    EXPECT_EQ(head("icon_head_12", ""), "icon_head_12");
+    // Without a stored avatar (or with a broken one) the id picks it, the same every time.
+    for (const char* broken : {"", "icon_head_", "ui_bg_main"}) {
+        const std::string picked = head(broken, "123456789");
+        EXPECT_EQ(picked, head("", "123456789")) << broken;
+        ASSERT_TRUE(picked.starts_with("icon_head_")) << picked;
+        const int n = std::stoi(picked.substr(10));
+        EXPECT_GE(n, 1);
+        EXPECT_LE(n, 15);
+    }
+    std::set<std::string> spread;
+    for (int id = 100000000; id < 100000030; ++id)
+        spread.insert(head("", std::to_string(id)));
+    EXPECT_GT(spread.size(), 10u) << "the ids give few avatars";
 }
 
 TEST(PlayerStageTest, StagesAndTheLevelRowsReusedAboveFifty) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -153,9 +154,55 @@ TEST(SpritePainter, HighTiersGainAFrameACrownAndAGlow) {
     }
 }
 
+TEST(SpritePainter, AvatarsAreTwelveFacesOnRoundBadgesOfTheirOwnHue) {
+    // The light pixels of an avatar: the face drawn on its badge.
+    auto face = [](const RgbaImage& img) {
+        std::vector<bool> light;
+        for (int y = 0; y < img.Height(); ++y)
+            for (int x = 0; x < img.Width(); ++x) {
+                Color p = img.At(x, y);
+                light.push_back(p.a > 200 && p.r > 220 && p.g > 210 && p.b > 180);
+            }
+        return light;
+    };
+    auto differing = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            n += a[i] != b[i] ? 1 : 0;
+        return n;
+    };
+    std::vector<RgbaImage> heads;
+    std::vector<std::vector<bool>> faces;
+    for (int n = 1; n <= 15; ++n) {
+        const std::string name = "icon_head_" + std::to_string(n);
+        heads.push_back(Painter().Paint(name, 96, 96, false));
+        faces.push_back(face(heads.back()));
+        EXPECT_EQ(heads.back().At(2, 2).a, 0) << name << " is not round";
+        EXPECT_EQ(heads.back().At(93, 93).a, 0) << name << " is not round";
+        EXPECT_GT(std::count(faces.back().begin(), faces.back().end(), true), 800)
+            << name << " shows no face";
+    }
+    int closest = 96 * 96;
+    for (size_t i = 0; i < 12; ++i)
+        for (size_t j = i + 1; j < 12; ++j) {
+            closest = std::min(closest, differing(faces[i], faces[j]));
+            EXPECT_GT(differing(faces[i], faces[j]), 300)
+                << "icon_head_" << i + 1 << " has the face of icon_head_" << j + 1;
+        }
+    // Past twelve the faces come round again (the edges shaded a little otherwise), on
+    // badges of other hues.
+    for (size_t i = 12; i < 15; ++i) {
+        EXPECT_LT(differing(faces[i], faces[i - 12]), closest / 3) << "icon_head_" << i + 1;
+        Color a = AverageColour(heads[i]), b = AverageColour(heads[i - 12]);
+        EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 40)
+            << "icon_head_" << i + 1;
+    }
+}
+
 TEST(SpritePainter, EveryHeroEnemyAndIconHasItsArt) {
     // The contact sheet of the game's figures and icons, reviewed as a golden picture: the 72
-    // heroes (a row per two materials), then the enemies, the bosses and the interface icons.
+    // heroes (a row per two materials), then the enemies, the bosses, the interface icons and
+    // the fifteen avatars.
     std::vector<std::string> names;
     for (int level = 1; level <= 72; ++level)
         names.push_back("hero_" + std::to_string(level));
@@ -166,6 +213,8 @@ TEST(SpritePainter, EveryHeroEnemyAndIconHasItsArt) {
           "ui_icon_fl", "ui_icon_winphone", "ui_icon_dj", "ui_icon_fh", "ui_icon_box_online",
           "ui_icon_yxjl", "ui_icon_coin", "gauge_glass", "fx_spark", "fx_glow"})
         names.push_back(name);
+    for (int n = 1; n <= 15; ++n)
+        names.push_back("icon_head_" + std::to_string(n));
     constexpr int kCell = 72, kColumns = 12;
     const int rows = (static_cast<int>(names.size()) + kColumns - 1) / kColumns;
     RgbaImage sheet(kCell * kColumns, kCell * rows, {36, 40, 60, 255});

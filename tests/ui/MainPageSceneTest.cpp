@@ -10,6 +10,7 @@
 #include "MainPageTestSupport.h"
 #include "board/PackageGrid.h"
 #include "board/PackageItem.h"
+#include "platform/Button.h"
 #include "platform/Text.h"
 #include "support/Golden.h"
 #include "ui/FlyRed.h"
@@ -38,6 +39,7 @@ void Midgame(PlayerData& p) {
     p.Energy = 17;
     p.PlayerLevel = 6;
     p.Exp = 120;
+    p.HeadName = "icon_head_9";
     p.Level = 12;
     p.GameLevel = 25;
     p.BossRedPocketList = {1};
@@ -117,6 +119,7 @@ TEST(MainPageScene, MainSceneMatchesTheGoldenImage) {
     // packet on its way from a cell to the counter and a "+N" over it.
     game.Run(3.0f);
     MainPage& page = game.Page();
+    EXPECT_EQ(page.HeadBtn->sprite, "icon_head_9") << "the head button shows the player's head";
     ASSERT_TRUE(page.FlyReward->ActiveSelf());
     Node* cell = game.GetWorld().Find("PackageGrid/6");
     ASSERT_NE(cell, nullptr);

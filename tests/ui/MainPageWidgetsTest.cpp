@@ -9,6 +9,7 @@
 
 #include "MainPageTestSupport.h"
 #include "platform/Button.h"
+#include "platform/Image.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Text.h"
 #include "platform/Toggle.h"
@@ -206,6 +207,7 @@ TEST(UserCenterView, ShowsThePlayerAndFlipsTheStoredSwitches) {
     MainGame game({.prepare = [](PlayerData& p) {
         p.NickName = "小明";
         p.Id = "p-42";
+        p.HeadName = "icon_head_12";
     }});
     game.store->SetInt(AudioManager::SoundEffectKey, 1);  // effects off before the game
     game.GetGame().GetAudioManager().ChangeSoundEffectStates(false);
@@ -215,6 +217,8 @@ TEST(UserCenterView, ShowsThePlayerAndFlipsTheStoredSwitches) {
     auto& view = static_cast<UserCenterView&>(*game.Ui().CurrentUI());
     EXPECT_EQ(view.Name->text, "小明");
     EXPECT_EQ(view.Id->text, "p-42");
+    EXPECT_EQ(view.Head->sprite, "icon_head_12");
+    EXPECT_EQ(game.Page().HeadBtn->sprite, "icon_head_12");
     EXPECT_TRUE(view.MusicToggle->IsOn());
     EXPECT_TRUE(view.MusicOn->ActiveSelf());
     EXPECT_FALSE(view.MusicOff->ActiveSelf());

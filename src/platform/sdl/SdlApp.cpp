@@ -17,6 +17,7 @@ namespace quox {
 namespace {
 
 constexpr float kMaxFrameSeconds = 0.25f;  // a stall (a drag of the window) is not replayed
+constexpr int kMaxRedraws = 3;             // of a frame whose window changed size meanwhile
 
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -89,6 +90,49 @@ struct SdlApp::Impl {
         if (w > 0 && h > 0 &&
             (world.ScreenSize() != Vec2{static_cast<float>(w), static_cast<float>(h)})) {
             world.SetScreenSize(w, h);
+        }
+    }
+
+    // Draws the world for the drawable size of now. False when the window changed size while
+    // it drew (SDL takes in a resize as events are pumped): shown, the frame would be
+    // stretched or cropped, so it is to be drawn again.
+    bool DrawFrame(World& world) {
+        UpdateScreenSize(world);
+        const ScreenCamera camera = ScreenCamera::Of(world);
+        out->SetCamera(camera);
+        if (frames == 0) {
+            // The first frame paints every picture it shows: side by side, beforehand.
+            SpriteNeedsRecorder needs(camera);
+            world.Draw(needs);
+            sprites->Prepaint(needs.Needs());
+        }
+        // The window's surface is made anew when the window changes size.
+        if (software)
+            out->SetTargetSurface(SDL_GetWindowSurface(window.get()));
+        out->BeginFrame();
+        world.Draw(*out);
+        SDL_PumpEvents();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer.get(), &w, &h);
+        return w <= 0 || h <= 0 ||
+               world.ScreenSize() == Vec2{static_cast<float>(w), static_cast<float>(h)};
+    }
+
+    // Sleeps until the performance counter reaches deadline, handling the events that come
+    // meanwhile; a window resized or uncovered ends the sleep, to be drawn again at once.
+    void WaitUntil(uint64_t deadline, World& world) {
+        const uint64_t frequency = SDL_GetPerformanceFrequency();
+        while (!quit) {
+            const uint64_t now = SDL_GetPerformanceCounter();
+            const auto ms =
+                now < deadline ? static_cast<int>((deadline - now) * 1000 / frequency) : 0;
+            SDL_Event e;
+            if (ms <= 0 || SDL_WaitEventTimeout(&e, ms) == 0)
+                return;
+            HandleEvent(e, world);
+            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                              e.window.event == SDL_WINDOWEVENT_EXPOSED))
+                return;
         }
     }
 
@@ -182,19 +226,11 @@ int SdlApp::Run(World& world) {
         bool last = _impl->quit || (o.frames > 0 && _impl->frames + 1 >= o.frames);
 
         world.Step(dt);
-        const ScreenCamera camera = ScreenCamera::Of(world);
-        _impl->out->SetCamera(camera);
-        if (_impl->frames == 0) {
-            // The first frame paints every picture it shows: side by side, beforehand.
-            SpriteNeedsRecorder needs(camera);
-            world.Draw(needs);
-            _impl->sprites->Prepaint(needs.Needs());
-        }
-        // The window's surface is made anew when the window changes size.
-        if (_impl->software)
-            _impl->out->SetTargetSurface(SDL_GetWindowSurface(_impl->window.get()));
-        _impl->out->BeginFrame();
-        world.Draw(*_impl->out);
+        // A resize that lands while the frame is drawn is drawn again (a few times at most,
+        // should the user keep dragging), so that no frame of the old size is shown.
+        bool fresh = _impl->DrawFrame(world);
+        for (int redraws = 0; !fresh && redraws < kMaxRedraws; ++redraws)
+            fresh = _impl->DrawFrame(world);
         if (last && !o.screenshot.empty()) {
             captured = true;
             captureFailed = !_impl->Capture(o.screenshot);
@@ -211,7 +247,7 @@ int SdlApp::Run(World& world) {
         deadline += static_cast<uint64_t>(static_cast<double>(frequency) / fps);
         uint64_t now = SDL_GetPerformanceCounter();
         if (now < deadline) {
-            SDL_Delay(static_cast<Uint32>((deadline - now) * 1000 / frequency));
+            _impl->WaitUntil(deadline, world);
         } else if (now - deadline > frequency / 10) {
             deadline = now;
         }
@@ -275,6 +311,11 @@ void SdlApp::PostBackspace() {
     e.key.keysym.sym = SDLK_BACKSPACE;
     e.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
     SDL_PushEvent(&e);
+}
+
+void SdlApp::ResizeWindow(int width, int height) {
+    if (_impl->window)
+        SDL_SetWindowSize(_impl->window.get(), width, height);
 }
 
 Vec2 SdlApp::DrawableSize() const {

@@ -47,6 +47,8 @@ public:
     void PostText(const std::string& utf8);
     // Queues a press of the backspace key.
     void PostBackspace();
+    // Resizes the window, as the user would by dragging its edge (demos, tests).
+    void ResizeWindow(int width, int height);
     // The window's drawable size in pixels (zero before Open).
     Vec2 DrawableSize() const;
 

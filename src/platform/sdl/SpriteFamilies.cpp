@@ -377,34 +377,19 @@ void PaintFlower(Canvas& canvas, std::string_view name) {
 }
 
 void PaintAvatar(Canvas& canvas, std::string_view name) {
-    int n = NumberInName(name, static_cast<int>(StableHash(name) % 15));
-    float u = canvas.Unit();
-    Vec2 c = canvas.Center();
-    Color tile = Hsv(static_cast<float>(n) * 24, 0.45f, 0.85f);
-    Shape frame = RoundedBox(c, {canvas.Width() / 2.0f - 1, canvas.Height() / 2.0f - 1}, 0.16f * u);
-    canvas.Fill(
-        frame, VerticalGradient(Lighter(tile, 0.3f), tile, 0, static_cast<float>(canvas.Height())));
-    std::array<Color, 4> skins = {
-        {{255, 219, 172, 255}, {241, 194, 125, 255}, {224, 172, 105, 255}, {198, 134, 66, 255}}};
-    std::array<Color, 5> hairs = {{{40, 30, 25, 255},
-                                   {90, 56, 37, 255},
-                                   {200, 150, 60, 255},
-                                   {30, 30, 60, 255},
-                                   {150, 40, 40, 255}}};
-    Color skin = skins[static_cast<size_t>(n) % skins.size()];
-    Color hair = hairs[static_cast<size_t>(n * 7) % hairs.size()];
-    Color shirt = Hsv(static_cast<float>(n) * 24 + 180, 0.6f, 0.7f);
-    canvas.Fill(Intersect(Ellipse({c.x, c.y + 0.5f * u}, {0.36f * u, 0.3f * u}), frame), shirt);
-    Vec2 head{c.x, c.y - 0.06f * u};
-    canvas.Fill(Circle({head.x, head.y - 0.03f * u}, 0.23f * u), hair);
-    canvas.Fill(Circle(head, 0.2f * u), skin);
-    canvas.Fill(Intersect(Circle({head.x, head.y - 0.05f * u}, 0.215f * u),
-                          RoundedBox({head.x, head.y - 0.17f * u}, {0.25f * u, 0.09f * u}, 0)),
-                hair);
-    for (float side : {-1.0f, 1.0f}) {
-        canvas.Fill(Circle({head.x + side * 0.075f * u, head.y + 0.02f * u}, 0.025f * u), kOutline);
-    }
-    canvas.Fill(Stroke(frame, std::max(1.0f, 0.03f * u)), Darker(tile, 0.4f));
+    static constexpr std::array<std::string_view, 12> kFaces = {
+        {"head_baby", "head_doctor", "head_nun", "head_elf", "head_witch", "head_cyborg",
+         "head_ninja", "head_viking", "head_officer", "head_pirate", "head_clown", "head_cook"}};
+    const int n = std::max(1, NumberInName(name, static_cast<int>(StableHash(name) % 15) + 1));
+    const float u = canvas.Unit();
+    const Vec2 c = canvas.Center();
+    // Steps of 168° give the fifteen avatars fifteen hues, neighbours far apart.
+    const Color base = Hsv(static_cast<float>(n * 168 % 360), 0.55f, 0.85f);
+    FillShaded(canvas, Circle(c, 0.47f * u), base, 0.04f * u);
+    canvas.Fill(Stroke(Circle(c, 0.4f * u), 0.02f * u), WithAlpha(kWhite, 120));
+    PaintArt(canvas, kFaces[static_cast<size_t>(n - 1) % kFaces.size()], c, 0.66f * u,
+             VerticalGradient(kWhite, Color{255, 236, 200, 255}, c.y - 0.33f * u, c.y + 0.33f * u),
+             Darker(base, 0.6f), std::max(1, static_cast<int>(0.02f * u)));
 }
 
 void PaintButton(Canvas& canvas, std::string_view name) {

@@ -38,7 +38,8 @@ void PaintBox(Canvas& canvas, std::string_view name);
 void PaintIcon(Canvas& canvas, std::string_view name);
 // A flower (the audit look of the red packet).
 void PaintFlower(Canvas& canvas, std::string_view name);
-// An avatar: a head and shoulders on a coloured tile, colours from the number N.
+// An avatar: a face of the art (twelve kinds) on a round badge of one of fifteen hues, both
+// picked by the number N of "icon_head_N", so one player or robot always has the same head.
 void PaintAvatar(Canvas& canvas, std::string_view name);
 // A glossy pill button; colour from the hash of the name.
 void PaintButton(Canvas& canvas, std::string_view name);
