@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/Log.h"
@@ -24,6 +25,11 @@ RgbaImage ArtMask(std::string_view name, int width, int height) {
     if (svg.empty() || width <= 0 || height <= 0)
         return {};
     const int side = std::min(width, height);
+    // Pictures are painted on several threads at once (the first frame's), and SDL does not
+    // promise that its surfaces, which share pixel-format records, may be made and freed side
+    // by side: one drawing of art at a time.
+    static std::mutex sdlSurfaces;
+    std::lock_guard lock(sdlSurfaces);
     SDL_RWops* source = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> drawn(
         source ? IMG_LoadSizedSVG_RW(source, side, side) : nullptr, SDL_FreeSurface);
