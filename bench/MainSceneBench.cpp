@@ -253,6 +253,36 @@ void FlushCaches() {
     benchmark::DoNotOptimize(buffer.data());
 }
 
+// The times of every frame of a run, for its slow tail: a frame in a hundred thousand that
+// takes milliseconds hardly moves the mean, yet a player sees it.
+class FrameTimes {
+public:
+    explicit FrameTimes(size_t expected) { _seconds.reserve(expected); }
+    void Add(double seconds) { _seconds.push_back(seconds); }
+
+    // The counters p99_us, p99.9_us, p99.99_us and max_us, and over_2ms_per_M: the frames
+    // above 2 ms per million frames.
+    void Report(benchmark::State& state) {
+        if (_seconds.empty())
+            return;
+        std::sort(_seconds.begin(), _seconds.end());
+        const auto at = [&](double share) {
+            const auto index = static_cast<size_t>(share * static_cast<double>(_seconds.size()));
+            return _seconds[std::min(index, _seconds.size() - 1)] * 1e6;
+        };
+        const auto slow = static_cast<double>(
+            _seconds.end() - std::upper_bound(_seconds.begin(), _seconds.end(), 2e-3));
+        state.counters["p99_us"] = at(0.99);
+        state.counters["p99.9_us"] = at(0.999);
+        state.counters["p99.99_us"] = at(0.9999);
+        state.counters["max_us"] = _seconds.back() * 1e6;
+        state.counters["over_2ms_per_M"] = slow * 1e6 / static_cast<double>(_seconds.size());
+    }
+
+private:
+    std::vector<double> _seconds;
+};
+
 // Headless frames of the scene on a mortal lane: enemies die, their red packets fly, every
 // reward is paid and saved. Cold: every cache is flushed before each frame.
 void MainSceneFrameWithKills(benchmark::State& state, bool cold) {
@@ -268,7 +298,7 @@ void MainSceneFrameWithKills(benchmark::State& state, bool cold) {
     int64_t frames = 0;
     int64_t kills = 0;
     double seconds = 0;
-    double slowest = 0;
+    FrameTimes times(static_cast<size_t>(state.max_iterations));
     const int64_t writesBefore = *rig.storeWrites;
     for (auto _ : state) {
         if (cold) {
@@ -279,7 +309,7 @@ void MainSceneFrameWithKills(benchmark::State& state, bool cold) {
         const double frame = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(frame);
         seconds += frame;
-        slowest = std::max(slowest, frame);
+        times.Add(frame);
         kills += rig.Killed();
         if (++frames % 60 == 0) {
             rig.Rewind();
@@ -289,14 +319,19 @@ void MainSceneFrameWithKills(benchmark::State& state, bool cold) {
     state.counters["kills_per_s"] = played > 0 ? static_cast<double>(kills) / played : 0;
     state.counters["writes_per_s"] =
         played > 0 ? static_cast<double>(*rig.storeWrites - writesBefore) / played : 0;
-    state.counters["slowest_us"] = slowest * 1e6;
+    times.Report(state);
     state.counters["enemies"] = rig.Walking();
     state.counters["budget_%"] = BudgetShare(seconds, frames);
 }
 void BM_MainSceneFrameKillsWarm(benchmark::State& state) {
     MainSceneFrameWithKills(state, false);
 }
-BENCHMARK(BM_MainSceneFrameKillsWarm)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// A hundred thousand frames (half an hour of play), enough for a slow frame in a hundred
+// thousand to show in the tail counters.
+BENCHMARK(BM_MainSceneFrameKillsWarm)
+    ->UseManualTime()
+    ->Iterations(100000)
+    ->Unit(benchmark::kMicrosecond);
 void BM_MainSceneFrameKillsCold(benchmark::State& state) {
     MainSceneFrameWithKills(state, true);
 }

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "platform/Database.h"
 #include "platform/Log.h"
@@ -110,12 +113,96 @@ void CheckIsStore(db::Database& database) {
 
 }  // namespace
 
+// Copies the WAL into the database file on a thread of its own, with a connection of its
+// own, so that the disk syncs of a checkpoint (milliseconds each) never hold up a write of
+// the game's thread, whose connection checkpoints no more by itself. PASSIVE: it waits for
+// no writer and no reader. A commit is whole in the WAL before its write returns, as before;
+// what is not yet copied stays there, and the last connection to close copies the rest.
+class SqliteStore::Checkpointer {
+public:
+    explicit Checkpointer(std::unique_ptr<db::Database> connection, std::string path)
+        : _connection(std::move(connection)), _path(std::move(path)), _thread([this] { Run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_all();
+        _thread.join();
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    // Counts a committed write; every kWritesPerCheckpoint asks the thread for a checkpoint.
+    void Wrote() {
+        if (++_writes % kWritesPerCheckpoint != 0) {
+            return;
+        }
+        {
+            std::lock_guard lock(_mutex);
+            _asked = true;
+        }
+        _wake.notify_all();
+    }
+    // Waits until the checkpoint asked for has run; the checkpoints run so far.
+    int Wait() {
+        std::unique_lock lock(_mutex);
+        _idle.wait(lock, [this] { return !_asked && !_running; });
+        return _done;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return _asked || _stop; });
+            if (_stop) {
+                return;
+            }
+            _asked = false;
+            _running = true;
+            lock.unlock();
+            try {
+                _connection->QueryText("PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (const std::exception& e) {
+                // The WAL keeps every commit: the next checkpoint copies what this one could
+                // not.
+                Log::Info(fmt::format("SqliteStore \"{}\": checkpoint deferred: {}", _path,
+                                      e.what()));
+            }
+            lock.lock();
+            _running = false;
+            ++_done;
+            _idle.notify_all();
+        }
+    }
+
+    // A checkpoint every 64 writes keeps the WAL to a few hundred pages (a player record is
+    // a few).
+    static constexpr int kWritesPerCheckpoint = 64;
+
+    std::unique_ptr<db::Database> _connection;
+    std::string _path;
+    int _writes = 0;  // the writing thread's alone
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    bool _asked = false;
+    bool _running = false;
+    bool _stop = false;
+    int _done = 0;
+    std::thread _thread;  // last: it starts once everything above is made
+};
+
 struct SqliteStore::Impl {
     std::unique_ptr<db::Database> database;  // first: the statements end before it closes
     std::optional<db::Statement> select;
     std::optional<db::Statement> upsert;
     std::optional<db::Statement> remove;
     std::optional<db::Statement> keys;
+    // Last: its connection closes first, so that the game's connection is the last one and
+    // copies what is left of the WAL.
+    std::unique_ptr<Checkpointer> checkpointer;
 };
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int busyTimeoutMs) {
@@ -144,7 +231,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int busy
     // WAL with synchronous=NORMAL: every commit is whole or absent after a crash or a kill of
     // the game, and the file is never left half written; a power cut may lose the last few
     // commits, never the file. The game saves on every merge, on the frame thread, so the
-    // disk sync of FULL (several milliseconds each) would stall frames.
+    // disk sync of FULL (several milliseconds each) would stall frames; so would the syncs of
+    // a checkpoint, which run on the store's own thread.
     db::OpenOptions options;
     options.sync = db::ESync::Normal;
     options.busyMilliseconds = busyTimeoutMs;
@@ -157,6 +245,11 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int busy
         impl->upsert.emplace(database, kUpsert, "titi");
         impl->remove.emplace(database, kDelete, "t");
         impl->keys.emplace(database, kSelectKeys, "", "t");
+        database.Exec("PRAGMA wal_autocheckpoint=0");
+        db::OpenOptions background = options;
+        background.wal = false;  // the file is in WAL mode already
+        impl->checkpointer =
+            std::make_unique<Checkpointer>(db::Database::Open(path, background), path);
     } catch (const std::exception& e) {
         return refuse(e.what());
     }
@@ -190,9 +283,11 @@ std::optional<Row> ReadRow(db::Statement& select, const std::string& path, std::
 }
 
 // One statement in autocommit mode is one transaction: it lands whole or not at all.
-bool RunWrite(db::Statement& statement, const std::string& path, std::string_view key) {
+bool RunWrite(db::Statement& statement, const std::string& path, std::string_view key,
+              SqliteStore::Checkpointer& checkpointer) {
     try {
         statement.Run();
+        checkpointer.Wrote();
         return true;
     } catch (const std::exception& e) {
         Log::Error(fmt::format("SqliteStore \"{}\": cannot write \"{}\": {}", path, key, e.what()));
@@ -222,13 +317,13 @@ std::optional<int> SqliteStore::GetInt(std::string_view key) {
 bool SqliteStore::SetString(std::string_view key, std::string_view value) {
     db::Statement& upsert = *_impl->upsert;
     upsert.Text(1, key).Int(2, static_cast<int>(EValueKind::String)).Text(3, value).Null(4);
-    return RunWrite(upsert, _path, key);
+    return RunWrite(upsert, _path, key, *_impl->checkpointer);
 }
 
 bool SqliteStore::SetInt(std::string_view key, int value) {
     db::Statement& upsert = *_impl->upsert;
     upsert.Text(1, key).Int(2, static_cast<int>(EValueKind::Int)).Null(3).Int(4, value);
-    return RunWrite(upsert, _path, key);
+    return RunWrite(upsert, _path, key, *_impl->checkpointer);
 }
 
 bool SqliteStore::HasKey(std::string_view key) {
@@ -238,7 +333,11 @@ bool SqliteStore::HasKey(std::string_view key) {
 bool SqliteStore::DeleteKey(std::string_view key) {
     db::Statement& remove = *_impl->remove;
     remove.Text(1, key);
-    return RunWrite(remove, _path, key);
+    return RunWrite(remove, _path, key, *_impl->checkpointer);
+}
+
+int SqliteStore::WaitForCheckpoint() {
+    return _impl->checkpointer->Wait();
 }
 
 std::vector<std::string> SqliteStore::Keys() {

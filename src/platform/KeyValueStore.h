@@ -49,8 +49,9 @@ private:
     std::unordered_map<std::string, Value> _values;
 };
 
-// One SQLite file, WAL journal, one transaction per write, synced to disk before a write
-// reports success. Ints and strings are typed: reading a key as the other kind gives none.
+// One SQLite file, WAL journal, one transaction per write, whole in the WAL before a write
+// reports success; the WAL is copied into the file (checkpointed) on a thread of the store's
+// own. Ints and strings are typed: reading a key as the other kind gives none.
 class SqliteStore final : public IKeyValueStore {
     struct Impl;
     struct OpenKey {
@@ -81,6 +82,12 @@ public:
 
     // The file this store was opened on.
     const std::string& Path() const { return _path; }
+
+    // Waits until the checkpoint that the writes so far asked for has run; the number of
+    // checkpoints run since the store was opened.
+    int WaitForCheckpoint();
+
+    class Checkpointer;
 
 private:
     std::unique_ptr<Impl> _impl;

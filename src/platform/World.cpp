@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -56,7 +57,10 @@ struct World::Impl {
     bool switching = false;
     bool tearingDown = false;
     int callDepth = 0;
-    bool destroyPending = false;
+    // The nodes destroyed since the last removal (Destroy called on them, or attached to the
+    // world already destroyed); a node freed meanwhile is nulled. The removal starts from
+    // these, so that its cost follows what was destroyed, not the size of the tree.
+    std::vector<Node*> destroyed;
 
     Vec2 screenSize{ReferenceWidth, ReferenceHeight};
     float screenScale = 1;
@@ -150,54 +154,68 @@ struct World::Impl {
         }
     }
 
-    static void CollectDestroyedRoots(Node& node, std::vector<Node*>& out) {
-        for (const auto& child : node._children) {
-            if (child->_destroyed) {
-                if (!child->_destroyHooksDone) {
-                    out.push_back(child.get());
-                } else {
-                    // Hooks done, but something may have been added below it since.
-                    std::vector<Node*> below;
-                    CollectSubtree(*child, below);
-                    for (Node* n : below) {
-                        if (!n->_destroyHooksDone) {
-                            out.push_back(n);
-                        }
-                    }
-                }
-            } else {
-                CollectDestroyedRoots(*child, out);
+    // True when a destroyed ancestor of node still waits for its hooks: they reach node too,
+    // children first.
+    static bool BelowPendingHooks(const Node& node) {
+        for (const Node* p = node._parent; p != nullptr; p = p->_parent) {
+            if (p->_destroyed && !p->_destroyHooksDone) {
+                return true;
             }
         }
+        return false;
     }
 
-    static void EraseDestroyed(Node& node) {
-        std::erase_if(node._children, [](const std::unique_ptr<Node>& c) { return c->_destroyed; });
-        for (const auto& child : node._children) {
-            EraseDestroyed(*child);
+    // Where node stands in the tree: the persistent root before the scene, then the sibling
+    // index at every level down (sorted, these give the tree order).
+    std::vector<size_t> TreePlace(const Node& node) const {
+        std::vector<size_t> place;
+        const Node* n = &node;
+        for (; n->_parent != nullptr; n = n->_parent) {
+            place.push_back(static_cast<size_t>(n->SiblingIndex()));
         }
+        place.push_back(n == persistent.get() ? 0 : 1);
+        std::reverse(place.begin(), place.end());
+        return place;
     }
 
-    // The end-of-frame removal: hooks first (they may destroy more), then the frees.
+    // The end-of-frame removal: hooks first, the topmost destroyed nodes in tree order (the
+    // hooks may destroy more, which joins the list for another round; a node added below one
+    // whose hooks ran was destroyed as it came), then the frees.
     void RemoveDestroyed() {
-        if (!destroyPending) {
+        size_t done = 0;
+        for (int round = 0; round < 16 && done < destroyed.size(); ++round) {
+            // Indexes into the list: a hook may free a node of it, which nulls its entry.
+            std::vector<std::pair<std::vector<size_t>, size_t>> roots;
+            for (const size_t end = destroyed.size(); done < end; ++done) {
+                if (const Node* n = destroyed[done]; n != nullptr && !BelowPendingHooks(*n)) {
+                    roots.emplace_back(TreePlace(*n), done);
+                }
+            }
+            std::sort(roots.begin(), roots.end());
+            for (const auto& root : roots) {
+                if (Node* n = destroyed[root.second]) {
+                    RunDestroyHooks(*n);
+                }
+            }
+        }
+        if (destroyed.empty()) {
             return;
         }
-        for (int round = 0; round < 16; ++round) {
-            std::vector<Node*> roots;
-            CollectDestroyedRoots(*persistent, roots);
-            CollectDestroyedRoots(*scene, roots);
-            if (roots.empty()) {
-                break;
-            }
-            for (Node* r : roots) {
-                RunDestroyHooks(*r);
+        ForgetDestroyedPointers();
+        // The topmost destroyed nodes leave their (living) parents and take their subtrees
+        // along.
+        std::vector<Node*> parents;
+        for (const Node* n : std::exchange(destroyed, {})) {
+            if (n != nullptr && n->_parent != nullptr && !n->_parent->_destroyed) {
+                parents.push_back(n->_parent);
             }
         }
-        ForgetDestroyedPointers();
-        destroyPending = false;
-        EraseDestroyed(*persistent);
-        EraseDestroyed(*scene);
+        std::sort(parents.begin(), parents.end());
+        parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+        for (Node* parent : parents) {
+            std::erase_if(parent->_children,
+                          [](const std::unique_ptr<Node>& c) { return c->_destroyed; });
+        }
     }
 
     void SwitchScene(const std::string& name) {
@@ -670,8 +688,8 @@ void World::NodeAttached(Node& node) {
     CollectSubtree(node, nodes);
     for (Node* n : nodes) {
         n->_world = this;
-        if (n->_destroyed) {
-            _impl->destroyPending = true;
+        if (n->_destroyed && (n == &node || !n->_parent->_destroyed)) {
+            _impl->destroyed.push_back(n);
         }
     }
 }
@@ -717,7 +735,7 @@ void World::NodeDestroyed(Node& node) {
         m.scheduler.StopOwned(*n, false);
     }
     m.ForgetDestroyedPointers();
-    m.destroyPending = true;
+    m.destroyed.push_back(&node);
 }
 
 void World::NodeFreed(Node& node) {
@@ -737,6 +755,9 @@ void World::NodeFreed(Node& node) {
     }
     if (static_cast<Node*>(m.focus) == &node) {
         m.focus = nullptr;
+    }
+    if (node._destroyed) {
+        std::replace(m.destroyed.begin(), m.destroyed.end(), &node, static_cast<Node*>(nullptr));
     }
 }
 

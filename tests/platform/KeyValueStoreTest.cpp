@@ -363,6 +363,34 @@ TEST_F(SqliteStoreTest, WriteWaitsForALockReleasedWithinTheBusyTimeout) {
     EXPECT_EQ(store->GetString("Player_Quox"), "after the lock");
 }
 
+TEST_F(SqliteStoreTest, WritesLeaveTheCheckpointsToTheStoresThreadAndTheCloseCopiesTheRest) {
+    const std::string wal = DbPath().string() + "-wal";
+    const std::string value(100 * 1024, 'x');  // 25 pages
+    {
+        auto store = SqliteStore::Open(DbPath().string());
+        ASSERT_NE(store, nullptr);
+        // 63 writes ask for no checkpoint: the WAL holds all of them, far past the thousand
+        // pages at which a writing connection would copy it by itself.
+        for (int i = 0; i < 63; ++i) {
+            ASSERT_TRUE(store->SetString("k" + std::to_string(i), value));
+        }
+        EXPECT_EQ(store->WaitForCheckpoint(), 0);
+        EXPECT_GT(fs::file_size(wal), 1500u * 4096) << "the writing connection checkpointed";
+        // The 64th asks the store's thread.
+        ASSERT_TRUE(store->SetInt("k63", 63));
+        EXPECT_EQ(store->WaitForCheckpoint(), 1);
+        ASSERT_TRUE(store->SetString("after", "the checkpoint"));
+    }
+    EXPECT_FALSE(fs::exists(wal)) << "the last connection to close copies the rest";
+    auto store = SqliteStore::Open(DbPath().string());
+    ASSERT_NE(store, nullptr);
+    for (int i = 0; i < 63; ++i) {
+        EXPECT_EQ(store->GetString("k" + std::to_string(i)), value) << i;
+    }
+    EXPECT_EQ(store->GetInt("k63"), 63);
+    EXPECT_EQ(store->GetString("after"), "the checkpoint");
+}
+
 // Sets or clears environment variables for one test and puts them back afterwards.
 class ScopedEnv {
 public:

@@ -123,6 +123,39 @@ TEST_F(NodeTest, DestroyDuringUpdateIsDeferredAndSkipsTheRest) {
     EXPECT_EQ(p.FindChild("A"), nullptr);
 }
 
+TEST_F(NodeTest, DestroysOfAFrameRunTheirHooksInTreeOrderWhateverOrderTheyCameIn) {
+    // P (hidden) holds A (with A1) and B; Q and R are shown after it.
+    Probe& p = AttachFamily();
+    auto& a = static_cast<Probe&>(*p.FindChild("A"));
+    auto& b = static_cast<Probe&>(*p.FindChild("B"));
+    a.Add<Probe>("A1", journal);
+    auto& q = world.SceneRoot().Add<Probe>("Q", journal);
+    auto& r = world.SceneRoot().Add<Probe>("R", journal);
+    world.Step(Dt);
+    p.SetActive(false);
+    Take(journal);
+
+    // Q's destruction hook destroys R and adds a node under Q: both go in the same frame.
+    q.onDestroy = [&r, this](Probe& self) {
+        r.Destroy();
+        self.Add<Probe>("Late", journal);
+    };
+    q.Destroy();
+    a.FindChild("A1")->Destroy();
+    b.Destroy();
+    a.Destroy();
+    world.Step(Dt);
+    EXPECT_EQ(Take(journal),
+              (Journal{"R:Update", "A1:Destroy", "A:Destroy", "B:Destroy", "Q:Disable",
+                       "Q:Destroy", "R:Disable", "R:Destroy"}))
+        << "hidden nodes get no OnDisable; Late was never created";
+    EXPECT_TRUE(p.Children().empty());
+    ASSERT_EQ(world.SceneRoot().Children().size(), 1u);
+    EXPECT_EQ(world.SceneRoot().Children()[0].get(), &p);
+    world.Step(Dt);
+    EXPECT_TRUE(Take(journal).empty()) << "each hook ran once";
+}
+
 TEST_F(NodeTest, DestroyedNodeIsSkippedByFindAndChildrenAddedLaterGoWithIt) {
     Probe& p = AttachFamily();
     p.FindChild("A")->Destroy();

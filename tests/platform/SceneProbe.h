@@ -20,6 +20,8 @@ public:
 
     // Runs inside Update, after the journal line.
     std::function<void(Probe&)> onUpdate;
+    // Runs inside OnDestroy, after the journal line.
+    std::function<void(Probe&)> onDestroy;
     bool logUpdates = true;
 
 protected:
@@ -38,7 +40,12 @@ protected:
             f(*this);
         }
     }
-    void OnDestroy() override { Write("Destroy"); }
+    void OnDestroy() override {
+        Write("Destroy");
+        if (auto f = onDestroy) {
+            f(*this);
+        }
+    }
 
 private:
     void Write(const std::string& hook) { _journal->push_back(Name() + ":" + hook); }
