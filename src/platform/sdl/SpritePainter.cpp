@@ -3,17 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cmath>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/Parallel.h"
 #include "platform/sdl/FrameCache.h"
 
 namespace quox {
@@ -234,25 +232,10 @@ void SpritePainter::Prepaint(const std::vector<SpriteNeed>& needs) {
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
         return a.width * a.height > b.width * b.height;
     });
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++) {
-            const Job& job = jobs[i];
-            jobs[i].picture = Paint(job.need->name, job.width, job.height, job.need->grey);
-        }
-    };
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t helpers = std::min(cores, jobs.size()) - (jobs.empty() ? 0 : 1);
-    {
-        std::vector<std::jthread> workers;
-        try {
-            for (size_t i = 0; i < helpers; ++i)
-                workers.emplace_back(work);
-        } catch (const std::system_error&) {
-            // No more threads to be had: the ones started and this one share the work.
-        }
-        work();
-    }  // the workers are joined here
+    ParallelFor(jobs.size(), [&](size_t i) {
+        Job& job = jobs[i];
+        job.picture = Paint(job.need->name, job.width, job.height, job.need->grey);
+    });
     for (Job& job : jobs)
         _impl->Keep(job.key, std::move(job.picture));
 }

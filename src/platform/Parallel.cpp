@@ -1,0 +1,29 @@
+#include "platform/Parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace quox {
+
+void ParallelFor(size_t count, const std::function<void(size_t)>& work) {
+    std::atomic<size_t> next{0};
+    auto share = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            work(i);
+    };
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers = count == 0 ? 0 : std::min(cores, count) - 1;
+    std::vector<std::jthread> workers;
+    try {
+        for (size_t i = 0; i < helpers; ++i)
+            workers.emplace_back(share);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones started and this one share the work.
+    }
+    share();  // this thread's part; the workers are joined as they go out of scope
+}
+
+}  // namespace quox
