@@ -8,14 +8,16 @@
 
 namespace quox {
 
-void ParallelFor(size_t count, const std::function<void(size_t)>& work) {
+void ParallelFor(size_t count, const std::function<void(size_t)>& work,
+                 const std::function<void()>& meanwhile) {
     std::atomic<size_t> next{0};
     auto share = [&] {
         for (size_t i = next++; i < count; i = next++)
             work(i);
     };
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t helpers = count == 0 ? 0 : std::min(cores, count) - 1;
+    const size_t hands = count + (meanwhile ? 1 : 0);
+    const size_t helpers = hands == 0 ? 0 : std::min(cores, hands) - 1;
     std::vector<std::jthread> workers;
     try {
         for (size_t i = 0; i < helpers; ++i)
@@ -23,6 +25,8 @@ void ParallelFor(size_t count, const std::function<void(size_t)>& work) {
     } catch (const std::system_error&) {
         // No more threads to be had: the ones started and this one share the work.
     }
+    if (meanwhile)
+        meanwhile();
     share();  // this thread's part; the workers are joined as they go out of scope
 }
 

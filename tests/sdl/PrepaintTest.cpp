@@ -10,11 +10,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/sdl/Canvas.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SpritePainter.h"
+#include "platform/sdl/TextPainter.h"
 
 namespace quox {
 namespace {
@@ -86,17 +88,49 @@ TEST(Prepaint, EachPictureIsPaintedOnceBeforehandAndNotAgainWhenDrawn) {
     for (int i = 0; i < 24; ++i)
         needs.push_back({"counted_" + std::to_string(i % 12), 40.0f + static_cast<float>(i % 12),
                          48, false});
-    target.painter.Prepaint(needs);
+    int meanwhile = 0;
+    std::thread::id meanwhileOn;
+    target.painter.Prepaint(needs, [&] {
+        ++meanwhile;
+        meanwhileOn = std::this_thread::get_id();
+    });
     EXPECT_EQ(painted, 12) << "twelve pictures, each listed twice";
+    EXPECT_EQ(meanwhile, 1);
+    EXPECT_EQ(meanwhileOn, std::this_thread::get_id()) << "meanwhile runs on the calling thread";
     for (const SpriteNeed& need : needs)
         EXPECT_FALSE(target.Drawn(need).empty()) << need.name;
     EXPECT_EQ(painted, 12);
 }
 
-TEST(Prepaint, TheRecorderListsNamedVisibleSpritesAtTheirDrawnPixelSize) {
+// A text made beforehand is the one its draw uses: preparing adds the texture, drawing then
+// adds none; nothing is made for an empty or invisible text.
+TEST(Prepaint, APreparedTextIsTheTextureItsDrawUses) {
+    Target target;
+    ASSERT_TRUE(target.renderer) << SDL_GetError();
+    TextPainter texts(target.renderer.get());
+    if (!texts.FontAvailable())
+        GTEST_SKIP() << "no font at " << texts.FontPath();
+    ScreenCamera camera;
+    TextDraw title;
+    title.text = "第1-1关";
+    title.rect.size = {200, 60};
+    title.color = Color::White();
+    texts.Prepare(title, camera);
+    EXPECT_EQ(texts.CachedCount(), 1u);
+    texts.Draw(title, camera);
+    EXPECT_EQ(texts.CachedCount(), 1u);
+    TextDraw empty = title, invisible = title;
+    empty.text.clear();
+    invisible.color.a = 0;
+    texts.Prepare(empty, camera);
+    texts.Prepare(invisible, camera);
+    EXPECT_EQ(texts.CachedCount(), 1u);
+}
+
+TEST(Prepaint, TheRecorderListsNamedVisibleSpritesAtTheirDrawnPixelSizeAndTheTexts) {
     ScreenCamera camera;
     camera.scale = 0.75f;
-    SpriteNeedsRecorder recorder(camera);
+    FrameNeedsRecorder recorder(camera);
     auto draw = [&](std::string sprite, Vec2 size, uint8_t alpha, bool grey = false) {
         SpriteDraw d;
         d.sprite = std::move(sprite);
@@ -110,17 +144,22 @@ TEST(Prepaint, TheRecorderListsNamedVisibleSpritesAtTheirDrawnPixelSize) {
     draw("enemy_1", {50, 50}, 0);      // invisible
     draw("enemy_1", {0, 50}, 255);     // no area
     draw("box_2", {40, 20}, 128, true);
+    TextDraw title;
+    title.text = "第1-1关";
     recorder.PushClip({});
-    recorder.DrawText({});
+    recorder.DrawText(title);
     recorder.PopClip();
-    ASSERT_EQ(recorder.Needs().size(), 2u);
-    EXPECT_EQ(recorder.Needs()[0].name, "hero_3");
-    EXPECT_FLOAT_EQ(recorder.Needs()[0].width, 75);
-    EXPECT_FLOAT_EQ(recorder.Needs()[0].height, 60);
-    EXPECT_FALSE(recorder.Needs()[0].grey);
-    EXPECT_EQ(recorder.Needs()[1].name, "box_2");
-    EXPECT_FLOAT_EQ(recorder.Needs()[1].width, 30);
-    EXPECT_TRUE(recorder.Needs()[1].grey);
+    const std::vector<SpriteNeed>& sprites = recorder.Sprites();
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0].name, "hero_3");
+    EXPECT_FLOAT_EQ(sprites[0].width, 75);
+    EXPECT_FLOAT_EQ(sprites[0].height, 60);
+    EXPECT_FALSE(sprites[0].grey);
+    EXPECT_EQ(sprites[1].name, "box_2");
+    EXPECT_FLOAT_EQ(sprites[1].width, 30);
+    EXPECT_TRUE(sprites[1].grey);
+    ASSERT_EQ(recorder.Texts().size(), 1u);
+    EXPECT_EQ(recorder.Texts()[0].text, "第1-1关");
 }
 
 }  // namespace

@@ -101,10 +101,14 @@ struct SdlApp::Impl {
         const ScreenCamera camera = ScreenCamera::Of(world);
         out->SetCamera(camera);
         if (frames == 0) {
-            // The first frame paints every picture it shows: side by side, beforehand.
-            SpriteNeedsRecorder needs(camera);
+            // The first frame makes every picture it shows, beforehand: the sprites on the
+            // other cores, the texts (SDL_ttf is this thread's alone) here meanwhile.
+            FrameNeedsRecorder needs(camera);
             world.Draw(needs);
-            sprites->Prepaint(needs.Needs());
+            sprites->Prepaint(needs.Sprites(), [&] {
+                for (const TextDraw& text : needs.Texts())
+                    texts->Prepare(text, camera);
+            });
         }
         // The window's surface is made anew when the window changes size.
         if (software)

@@ -107,11 +107,11 @@ void SdlRenderer::DrawSprite(const SpriteDraw& d) {
     }
 }
 
-void SpriteNeedsRecorder::DrawSprite(const SpriteDraw& d) {
+void FrameNeedsRecorder::DrawSprite(const SpriteDraw& d) {
     const float w = d.rect.size.x * _camera.scale;
     const float h = d.rect.size.y * _camera.scale;
     if (!d.sprite.empty() && d.color.a != 0 && w > 0 && h > 0)
-        _needs.push_back({d.sprite, w, h, d.grey});
+        _sprites.push_back({d.sprite, w, h, d.grey});
 }
 
 void SdlRenderer::DrawPlain(const SpriteDraw& d, float x, float y, float w, float h) {

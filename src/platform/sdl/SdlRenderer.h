@@ -65,20 +65,23 @@ private:
 };
 
 // Draws nothing: lists the named sprites a frame would draw, at the pixel sizes SdlRenderer
-// draws them, so that their pictures can be painted beforehand (SpritePainter::Prepaint).
-class SpriteNeedsRecorder final : public IRenderer {
+// draws them, and its texts, so that their pictures can be made beforehand
+// (SpritePainter::Prepaint, TextPainter::Prepare).
+class FrameNeedsRecorder final : public IRenderer {
 public:
-    explicit SpriteNeedsRecorder(const ScreenCamera& camera) : _camera(camera) {}
+    explicit FrameNeedsRecorder(const ScreenCamera& camera) : _camera(camera) {}
 
     void DrawSprite(const SpriteDraw& d) override;
-    void DrawText(const TextDraw&) override {}
+    void DrawText(const TextDraw& d) override { _texts.push_back(d); }
     void PushClip(const Rect&) override {}
     void PopClip() override {}
-    const std::vector<SpriteNeed>& Needs() const { return _needs; }
+    const std::vector<SpriteNeed>& Sprites() const { return _sprites; }
+    const std::vector<TextDraw>& Texts() const { return _texts; }
 
 private:
     ScreenCamera _camera;
-    std::vector<SpriteNeed> _needs;
+    std::vector<SpriteNeed> _sprites;
+    std::vector<TextDraw> _texts;
 };
 
 }  // namespace quox

@@ -209,7 +209,8 @@ SDL_Texture* SpritePainter::Texture(const std::string& name, float width, float 
     return texture;
 }
 
-void SpritePainter::Prepaint(const std::vector<SpriteNeed>& needs) {
+void SpritePainter::Prepaint(const std::vector<SpriteNeed>& needs,
+                             const std::function<void()>& meanwhile) {
     struct Job {
         std::string key;
         const SpriteNeed* need;
@@ -235,7 +236,7 @@ void SpritePainter::Prepaint(const std::vector<SpriteNeed>& needs) {
     ParallelFor(jobs.size(), [&](size_t i) {
         Job& job = jobs[i];
         job.picture = Paint(job.need->name, job.width, job.height, job.need->grey);
-    });
+    }, meanwhile);
     for (Job& job : jobs)
         _impl->Keep(job.key, std::move(job.picture));
 }

@@ -6,6 +6,7 @@
 // drop what has not been used for a while once they grow large.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,8 +51,10 @@ public:
     SDL_Texture* Texture(const std::string& name, float width, float height, bool grey);
     // Paints the pictures of needs not painted yet side by side on worker threads, so that a
     // frame that needs many new pictures (the first one) waits for the longest share of the
-    // work rather than for all of it. The pixels are those Texture would paint.
-    void Prepaint(const std::vector<SpriteNeed>& needs);
+    // work rather than for all of it. The pixels are those Texture would paint. meanwhile,
+    // when given, runs on this thread as the workers start.
+    void Prepaint(const std::vector<SpriteNeed>& needs,
+                  const std::function<void()>& meanwhile = {});
     // Marks a new frame; may release textures unused for many frames.
     void BeginFrame();
     // Number of cached textures.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -125,6 +126,61 @@ struct TextPainter::Impl {
         return font;
     }
 
+    // Where a text lands on the screen, the pixel size of its font and its cache key.
+    struct Placement {
+        SDL_FRect area;
+        int pixelSize;
+        int wrap;
+        std::string key;
+    };
+
+    static std::optional<Placement> Place(const TextDraw& d, const ScreenCamera& camera) {
+        if (d.text.empty() || d.color.a == 0 || d.fontSize <= 0)
+            return std::nullopt;
+        Placement p;
+        p.pixelSize = std::clamp(static_cast<int>(std::lround(d.fontSize * camera.scale)), 1,
+                                 kMaxPixelSize);
+        Vec2 topLeft = camera.ToScreen({d.rect.Left(), d.rect.Top()});
+        p.area = {topLeft.x, topLeft.y, std::max(0.0f, d.rect.size.x * camera.scale),
+                  std::max(0.0f, d.rect.size.y * camera.scale)};
+        p.wrap = static_cast<int>(std::lround(p.area.w));
+        p.key = d.text + '\x1f' + std::to_string(p.pixelSize) + (d.bold ? "b" : "r") +
+                std::to_string(p.wrap) + static_cast<char>('0' + static_cast<int>(d.align));
+        return p;
+    }
+
+    // The cached texture of a placed text, made now when it is not there yet; none when
+    // nothing is visible (only spaces, a bad UTF-8 text) or SDL cannot make it.
+    CachedText* Texture(const TextDraw& d, const Placement& p) {
+        auto found = cache.find(p.key);
+        if (found == cache.end()) {
+            TTF_Font* font = Font(p.pixelSize, d.bold);
+            if (font == nullptr)
+                return nullptr;
+            int wrapAlign = d.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                            : d.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                          : TTF_WRAPPED_ALIGN_CENTER;
+            TTF_SetFontWrappedAlign(font, wrapAlign);
+            SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
+                font, d.text.c_str(), SDL_Color{255, 255, 255, 255},
+                static_cast<Uint32>(std::max(p.wrap, 0)));
+            if (surface == nullptr)
+                return nullptr;
+            SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+            CachedText entry;
+            entry.width = surface->w;
+            entry.height = surface->h;
+            SDL_FreeSurface(surface);
+            if (texture == nullptr)
+                return nullptr;
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            entry.texture.reset(texture);
+            found = cache.emplace(p.key, std::move(entry)).first;
+        }
+        found->second.lastUsed = frame;
+        return &found->second;
+    }
+
     // Hollow boxes in place of characters, laid out like the text would be.
     void DrawBoxes(const TextDraw& d, const SDL_FRect& area, int pixelSize) {
         auto lines = LineLengths(d.text);
@@ -192,48 +248,24 @@ bool TextPainter::FontAvailable() {
     return _impl->available;
 }
 
+void TextPainter::Prepare(const TextDraw& d, const ScreenCamera& camera) {
+    if (std::optional<Impl::Placement> p = Impl::Place(d, camera); p && FontAvailable())
+        _impl->Texture(d, *p);
+}
+
 void TextPainter::Draw(const TextDraw& d, const ScreenCamera& camera) {
-    if (d.text.empty() || d.color.a == 0 || d.fontSize <= 0)
+    const std::optional<Impl::Placement> p = Impl::Place(d, camera);
+    if (!p)
         return;
-    int pixelSize =
-        std::clamp(static_cast<int>(std::lround(d.fontSize * camera.scale)), 1, kMaxPixelSize);
-    Vec2 topLeft = camera.ToScreen({d.rect.Left(), d.rect.Top()});
-    SDL_FRect area{topLeft.x, topLeft.y, std::max(0.0f, d.rect.size.x * camera.scale),
-                   std::max(0.0f, d.rect.size.y * camera.scale)};
+    const SDL_FRect& area = p->area;
     if (!FontAvailable()) {
-        _impl->DrawBoxes(d, area, pixelSize);
+        _impl->DrawBoxes(d, area, p->pixelSize);
         return;
     }
-    int wrap = static_cast<int>(std::lround(area.w));
-    std::string key = d.text + '\x1f' + std::to_string(pixelSize) + (d.bold ? "b" : "r") +
-                      std::to_string(wrap) + static_cast<char>('0' + static_cast<int>(d.align));
-    auto found = _impl->cache.find(key);
-    if (found == _impl->cache.end()) {
-        TTF_Font* font = _impl->Font(pixelSize, d.bold);
-        if (font == nullptr)
-            return;
-        int wrapAlign = d.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                        : d.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                      : TTF_WRAPPED_ALIGN_CENTER;
-        TTF_SetFontWrappedAlign(font, wrapAlign);
-        SDL_Surface* surface =
-            TTF_RenderUTF8_Blended_Wrapped(font, d.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                           static_cast<Uint32>(std::max(wrap, 0)));
-        if (surface == nullptr)
-            return;  // nothing visible (only spaces) or a bad UTF-8 text
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(_impl->renderer, surface);
-        CachedText entry;
-        entry.width = surface->w;
-        entry.height = surface->h;
-        SDL_FreeSurface(surface);
-        if (texture == nullptr)
-            return;
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        entry.texture.reset(texture);
-        found = _impl->cache.emplace(key, std::move(entry)).first;
-    }
-    CachedText& text = found->second;
-    text.lastUsed = _impl->frame;
+    CachedText* cached = _impl->Texture(d, *p);
+    if (cached == nullptr)
+        return;
+    CachedText& text = *cached;
     float x = area.x;
     if (d.align == TextAlign::Center)
         x += (area.w - static_cast<float>(text.width)) / 2;

@@ -33,6 +33,9 @@ public:
     // Draws d: wrapped to its rectangle's width (and at line breaks), aligned across by
     // d.align, centred down the rectangle.
     void Draw(const TextDraw& d, const ScreenCamera& camera);
+    // Makes the texture a Draw of d would make, drawing nothing (the first frame's texts are
+    // made while its pictures are painted on other threads).
+    void Prepare(const TextDraw& d, const ScreenCamera& camera);
     // Marks a new frame; may release text unused for many frames.
     void BeginFrame();
     size_t CachedCount() const;
