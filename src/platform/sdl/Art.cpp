@@ -25,9 +25,10 @@ RgbaImage ArtMask(std::string_view name, int width, int height) {
     if (svg.empty() || width <= 0 || height <= 0)
         return {};
     const int side = std::min(width, height);
-    // Pictures are painted on several threads at once (the first frame's), and SDL does not
-    // promise that its surfaces, which share pixel-format records, may be made and freed side
-    // by side: one drawing of art at a time.
+    // Pictures are painted on several threads at once (the first frame's), and SDL_image does
+    // not promise that its SVG reader may run on several at once: one drawing of art at a
+    // time. (The surfaces made meanwhile elsewhere are safe: SDL locks its shared
+    // pixel-format records.)
     static std::mutex sdlSurfaces;
     std::lock_guard lock(sdlSurfaces);
     SDL_RWops* source = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
