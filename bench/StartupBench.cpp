@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-extern char** environ;
+#include "server/ServerProcess.h"
 
 namespace {
 
@@ -95,37 +95,23 @@ double SecondsToFirstFrame(const std::string& dataHome, std::string* why) {
     return seconds;
 }
 
-// A fresh folder for the game's saves, removed at the end.
-struct DataHome {
-    DataHome() {
-        std::string pattern = (fs::temp_directory_path() / "quox-startup-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path = pattern;
-    }
-    ~DataHome() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string path;
-};
-
 void Run(benchmark::State& state, bool returning) {
-    DataHome home;
+    const quox::server_test::TempDir home;  // the game's saves
     std::string why;
-    if (home.path.empty()) {
+    if (home.Path().empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    if (returning && SecondsToFirstFrame(home.path, &why) < 0) {
+    if (returning && SecondsToFirstFrame(home.Path(), &why) < 0) {
         state.SkipWithError(why.c_str());
         return;
     }
     for (auto _ : state) {
         if (!returning) {
             std::error_code ec;
-            fs::remove_all(fs::path(home.path) / "quox", ec);
+            fs::remove_all(fs::path(home.Path()) / "quox", ec);
         }
-        const double seconds = SecondsToFirstFrame(home.path, &why);
+        const double seconds = SecondsToFirstFrame(home.Path(), &why);
         if (seconds < 0) {
             state.SkipWithError(why.c_str());
             return;

@@ -505,7 +505,7 @@ void SdlAudio::Advance(float dt) {
     }
     // The long clips (the music) are synthesised on a worker, started once the first frame
     // is out: the player waits for that frame, not for the music.
-    if (++_impl->advances == 2) {
+    if (!_impl->brewStarted && ++_impl->advances == 2) {
         _impl->BrewLongClips();
     }
     // Plays that waited for a clip still being synthesised start once it is ready.
